@@ -1,0 +1,65 @@
+// The application object: the input files, the attribute table and the
+// export settings of one run, and the operations that collect, build and
+// write them.
+//
+// Threads: RefsReceived and the input collection run on the application's
+// thread; the window's commands call the export operations and write the
+// settings on the window's thread. sharedStateLock guards what both threads
+// reach (the file list and the catalogue); see collection and export code.
+#pragma once
+
+#include <vector>
+
+#include "platform/app/BApplication.h"
+#include "platform/storage/BEntry.h"
+#include "platform/storage/BPath.h"
+#include "platform/support/BList.h"
+#include "platform/support/BLocker.h"
+#include "platform/support/BString.h"
+
+class mytbtApp : public BApplication {
+ public:
+  mytbtApp();
+  ~mytbtApp() override;
+
+  bool QuitRequested() override;
+  void RefsReceived(BMessage* msg) override;
+  void AboutRequested() override;
+
+  void BuildGUI();
+  void Help();
+  void NoRefsAlert();
+  void SetFormat(int format);
+
+  // Input collection.
+  int32 CreateFileList(entry_ref dir_ref, BMessage* msg);
+  void CreateAllTypesList();
+  bool IsTypeInList(char* name, BList* list);
+
+  // The attribute table and the writer.
+  void CopyFilenamesToVector();
+  void CopyAttributesToVector();
+  void CopyVectorToOutfile();
+
+  BList* fileList = nullptr;                       // of BEntry*
+  std::vector<std::vector<BString*>> attrVector;   // columns of cells
+  BPath outfilePath;
+  BString outfileString;
+  BString outfileType;
+  BString headerString;
+  BString footerString;
+  BString emptyChars;
+  BString rowSepChars;
+  BString sepChars;
+  bool listFilenames = false;
+
+  // Held while fileList is replaced or read across threads.
+  BLocker sharedStateLock;
+};
+
+extern mytbtApp* tbtApp;
+extern BList* allTypesList;     // of BString*: every attribute name found, in order found
+extern BList* activeTypesList;  // of BString*: the names chosen for export
+
+// The file manager's add-on entry.
+extern "C" void process_refs(entry_ref dir_ref, BMessage* msg, void*);

@@ -1,0 +1,41 @@
+// BApplication: the application object and its message loop.
+//
+// One per process; its constructor sets be_app. Run() serves the loop on
+// the calling thread and returns once a B_QUIT_REQUESTED is accepted (or
+// Quit() is called). B_REFS_RECEIVED goes to RefsReceived, B_ABOUT_REQUESTED
+// to AboutRequested, B_QUIT_REQUESTED to QuitRequested. When Run returns,
+// every other looper of the process (the windows) has been told to quit and
+// its thread has ended, without being asked through QuitRequested.
+//
+// How the process came to be decides what the constructor does (LaunchRole.h):
+// started by the roster, it becomes the single instance for its signature and
+// queues the launch messages it is handed; started by a user or a file
+// manager, it plays the file manager: it hands its arguments on as a refs
+// message through the image's "process_refs" entry and ends the process.
+#pragma once
+
+#include "platform/app/AppDefs.h"
+#include "platform/app/BLooper.h"
+
+class BApplication : public BLooper {
+ public:
+  explicit BApplication(const char* signature);
+  ~BApplication() override;
+
+  thread_id Run() override;
+  void Quit() override;
+  bool QuitRequested() override;
+  void DispatchMessage(BMessage* message, BHandler* target) override;
+
+  virtual void ReadyToRun();
+  virtual void ArgvReceived(int32 argc, char** argv);
+  virtual void RefsReceived(BMessage* message);
+  virtual void AboutRequested();
+
+  const char* Signature() const;
+
+ private:
+  std::string fSignature;
+};
+
+extern BApplication* be_app;
