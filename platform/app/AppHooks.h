@@ -1,0 +1,22 @@
+// Hooks through which higher kits take part in the application's life
+// without the application kit knowing them (the display registers here).
+//
+// Startup hooks run in the BApplication constructor of a process that is the
+// application (not the file-manager role), in the order registered, before
+// the instance takes launch messages; the first that fails ends the process
+// with status 1 (the hook prints its own one-line reason on standard error).
+// Quit hooks run once when Run() returns, before the other loopers are told
+// to quit, so that a looper blocked in a modal dialog can be released.
+// Thread-safe.
+#pragma once
+
+#include <functional>
+
+#include "platform/support/SupportDefs.h"
+
+void AddStartupHook(std::function<status_t()> hook);
+void AddQuitHook(std::function<void()> hook);
+
+// Run by BApplication.
+status_t RunStartupHooks();
+void RunQuitHooks();
