@@ -1,0 +1,68 @@
+// DisplayBackend: what shows the interface kit's windows, alerts and file
+// panels to the user, and brings the user's actions back.
+//
+// The kit hands the backend value snapshots (DisplayState.h) and never
+// shares its objects. The backend hands back what the user does as input
+// messages (UserInput.h) posted through the BMessenger it got with the
+// window; it never takes a looper's lock, never calls model code and never
+// blocks a caller for long. Every call may come from any thread (windows
+// call from their own threads) and must be thread-safe; a backend that owns
+// a display thread queues the work for it.
+//
+// The process has one backend, chosen at link time: the library that
+// supplies it defines MakeDisplayBackend(), and TheDisplay() creates it on
+// first use and keeps it for the life of the process.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/app/BMessenger.h"
+#include "platform/interface/DisplayState.h"
+
+// Called once with the chosen button's index (or -1 when the alert was
+// dismissed without an answer); from any thread.
+using AlertAnswer = std::function<void(int32 index)>;
+// Called once when the user saves in a file panel: the chosen folder's path
+// and the typed name. From any thread; it only sends a message.
+using FilePanelAnswer = std::function<void(const char* folder, const char* name)>;
+
+class DisplayBackend {
+ public:
+  virtual ~DisplayBackend() = default;
+
+  // A window is shown: its whole state, and where to post the user's input.
+  // Showing a window again (after HideWindow) passes its state anew.
+  virtual void ShowWindow(const WindowState& window, const BMessenger& input) = 0;
+  // Views of a shown window changed; each snapshot replaces the one with the
+  // same id. The tree itself (which views exist, their parents and frames)
+  // does not change while the window is shown.
+  virtual void UpdateViews(display_id window, const std::vector<ViewState>& views) = 0;
+  virtual void SetWindowTitle(display_id window, const char* title) = 0;
+  // The window is hidden; it may be shown again.
+  virtual void HideWindow(display_id window) = 0;
+  // The window is gone for good; the backend forgets it. Input for it that is
+  // still on its way fails safely at the messenger.
+  virtual void RemoveWindow(display_id window) = 0;
+  // The window's looper has handled every input message posted before the
+  // one that carried this token (UserInput::Barrier). Backends that need no
+  // barrier ignore it.
+  virtual void InputHandled(display_id window, uint64 token) = 0;
+
+  // Shows a modal alert; answer is called once with the chosen button.
+  virtual void ShowAlert(const AlertState& alert, AlertAnswer answer) = 0;
+  // Takes a still-open alert down without an answer (the application quits).
+  virtual void DismissAlert(display_id alert) = 0;
+
+  // Shows a non-modal file panel; answer is called on each save. A panel that
+  // hides when done is gone after a save or a cancel.
+  virtual void ShowFilePanel(const FilePanelState& panel, FilePanelAnswer answer) = 0;
+  virtual void HideFilePanel(display_id panel) = 0;
+};
+
+// Defined once by the backend library linked into the program.
+std::unique_ptr<DisplayBackend> MakeDisplayBackend();
+
+// The process's backend, made on first use. Thread-safe.
+DisplayBackend& TheDisplay();
