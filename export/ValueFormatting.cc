@@ -1,0 +1,92 @@
+#include "export/ValueFormatting.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/support/TypeConstants.h"
+
+namespace {
+
+// The value as a T read from a zero-filled buffer of T's width.
+template <typename T>
+T NumberFrom(const void* bytes, size_t size) {
+  T value{};
+  if (size > 0) std::memcpy(&value, bytes, std::min(size, sizeof value));
+  return value;
+}
+
+// The bytes up to the first NUL, at most limit of them.
+BString TextFrom(const void* bytes, size_t size, size_t limit) {
+  const char* text = static_cast<const char*>(bytes);
+  const size_t length = size == 0 ? 0 : strnlen(text, std::min(size, limit));
+  return BString(std::string_view(text, length));
+}
+
+template <typename T, typename Printed>
+BString NumberText(const void* bytes, size_t size) {
+  BString text;
+  text << static_cast<Printed>(NumberFrom<T>(bytes, size));
+  return text;
+}
+
+}  // namespace
+
+size_t ValueReadLength(type_code type) {
+  switch (type) {
+    case B_INT8_TYPE:
+    case B_UINT8_TYPE:
+    case B_BOOL_TYPE:
+      return 1;
+    case B_INT16_TYPE:
+    case B_UINT16_TYPE:
+      return 2;
+    case B_INT32_TYPE:
+    case B_UINT32_TYPE:
+    case B_FLOAT_TYPE:
+      return 4;
+    case B_INT64_TYPE:
+    case B_UINT64_TYPE:
+    case B_DOUBLE_TYPE:
+      return 8;
+    case B_MIME_TYPE:
+      return kMaxMimeLength;
+    case B_RAW_TYPE:
+      return 0;
+    default:
+      return kMaxStringLength;
+  }
+}
+
+BString FormatAttributeValue(type_code type, const void* bytes, size_t size) {
+  if (bytes == nullptr) size = 0;
+  switch (type) {
+    case B_INT8_TYPE:
+      return NumberText<int8, int32>(bytes, size);
+    case B_UINT8_TYPE:
+      return NumberText<uint8, uint32>(bytes, size);
+    case B_INT16_TYPE:
+      return NumberText<int16, int32>(bytes, size);
+    case B_UINT16_TYPE:
+      return NumberText<uint16, uint32>(bytes, size);
+    case B_INT32_TYPE:
+      return NumberText<int32, int32>(bytes, size);
+    case B_UINT32_TYPE:
+      return NumberText<uint32, uint32>(bytes, size);
+    case B_INT64_TYPE:
+      return NumberText<int64, int64>(bytes, size);
+    case B_UINT64_TYPE:
+      return NumberText<uint64, uint64>(bytes, size);
+    case B_FLOAT_TYPE:
+      return NumberText<float, float>(bytes, size);
+    case B_DOUBLE_TYPE:
+      return NumberText<double, double>(bytes, size);
+    case B_BOOL_TYPE:
+      return NumberFrom<uint8>(bytes, size) == 1 ? "true" : "false";
+    case B_RAW_TYPE:
+      return "*raw data*";
+    case B_MIME_TYPE:
+      return TextFrom(bytes, size, kMaxMimeLength);
+    default:
+      return TextFrom(bytes, size, kMaxStringLength);
+  }
+}

@@ -1,0 +1,31 @@
+// The text of one attribute value, chosen by its type code.
+//
+// Integers are written in decimal, signed codes as signed and unsigned codes
+// as unsigned; 'BOOL' is "true" only for the byte 1; 'FLOT' and 'DBLE' are
+// written as the shortest text that reads back to the same float or double;
+// 'CSTR' and every code not listed here (the plain 'XATR' included) are text
+// up to the first NUL, at most kMaxStringLength bytes; 'MIME' likewise, at
+// most kMaxMimeLength bytes; 'RAWT' is "*raw data*" whatever it holds.
+//
+// Pure functions, thread-safe.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/support/BString.h"
+#include "platform/support/SupportDefs.h"
+
+inline constexpr size_t kMaxStringLength = 255;
+inline constexpr size_t kMaxMimeLength = 1024;
+// No type reads more than this.
+inline constexpr size_t kMaxValueReadLength = kMaxMimeLength;
+
+// How many bytes of a value of this type are read: the width of a number,
+// the text limit of a text type, 0 for 'RAWT' (its bytes are never shown).
+size_t ValueReadLength(type_code type);
+
+// The text for the first size bytes at bytes (null allowed when size is 0).
+// Bytes beyond size, up to the type's read length, count as zero, so a short
+// or failed read (size 0) gives the value of a zero-filled buffer; bytes
+// beyond the read length are ignored. Numbers are taken in host byte order.
+BString FormatAttributeValue(type_code type, const void* bytes, size_t size);
