@@ -23,8 +23,9 @@ inline constexpr size_t kMaxNameLength = 255;
 std::string XattrNameFor(std::string_view attrName);
 
 // The attribute name an xattr name stands for, when it is a well-formed
-// typed name ("user.haiku." + a valid escape, at most kMaxNameLength bytes
-// once decoded); nullopt for every other xattr name.
+// typed name: "user.haiku." + a valid escape ("%" only in "%%" or "%\",
+// no bare "/"), 1 to kMaxNameLength bytes once decoded, so that
+// XattrNameFor gives the xattr name back. nullopt for every other name.
 std::optional<std::string> TypedNameFrom(std::string_view xattrName);
 
 // Splits a typed value into its type code and bytes; nullopt when shorter

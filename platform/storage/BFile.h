@@ -1,9 +1,13 @@
 // BFile: a regular file opened by path, with the attributes of its node.
 //
 // Open modes are those of StorageDefs.h; a file that is created gets mode
-// 0666 less the umask. InitCheck fails for a null or bad path. Write writes
-// at the current position and moves on, returning the count written or a
-// negative status. The destructor or Unset closes. Not thread-safe.
+// 0666 less the umask. The path follows links; opening never blocks (a FIFO
+// without a reader fails instead). InitCheck fails for a null or bad path.
+// Write writes all the bytes at the current position and moves on, returning
+// the count, or a negative status when any part failed (a full device shows
+// here). Read reads until size bytes or the end. Errors the device reports
+// late show in Sync (and Close). The destructor or Unset closes. Attributes
+// go through the open descriptor. Not thread-safe.
 #pragma once
 
 #include "platform/storage/BNode.h"

@@ -1,11 +1,19 @@
 // BNode: the typed attributes of one file, folder or link.
 //
 // A node never follows a symbolic link (a link shows its own attributes) and
-// never opens a FIFO, socket or device in a way that could block. The names
-// are listed once, at the first GetNextAttrName after construction or
-// RewindAttrs, in the order the file system lists them; the layout of typed
-// attributes is in AttrLayout.h. ReadAttr and GetAttrInfo reach the named
-// attribute directly, without listing. Not thread-safe.
+// never opens a FIFO, socket or device in a way that could block: it is
+// reached by path with the l*xattr calls (BFile uses its descriptor). The
+// layout of typed attributes in xattrs is in AttrLayout.h.
+//
+// Names are listed once, at the first GetNextAttrName after SetTo or
+// RewindAttrs, in the order the file system lists them: one listxattr, plus
+// one size query for each "user.haiku." xattr (a value shorter than a type
+// code makes it a plain 'XATR' attribute under its full xattr name).
+// ReadAttr and GetAttrInfo reach the named attribute directly, without
+// listing: the typed xattr first, then, for a name with an xattr namespace
+// ("user.", "trusted.", "security.", "system."), the plain xattr of that
+// name. GetAttrInfo keeps the value it read for the next ReadAttr of the
+// same name, so the pair costs one getxattr. Not thread-safe.
 #pragma once
 
 #include <string>
@@ -25,6 +33,7 @@ class BNode {
   BNode(const BNode&) = delete;
   BNode& operator=(const BNode&) = delete;
 
+  // B_ENTRY_NOT_FOUND when nothing is at the path (a dangling link is a node).
   status_t SetTo(const entry_ref* ref);
   status_t SetTo(const BEntry* entry);
   status_t SetTo(const char* path);
@@ -33,7 +42,8 @@ class BNode {
   status_t InitCheck() const { return fStatus; }
 
   // Writes the next attribute name and its NUL into buffer
-  // (B_ATTR_NAME_LENGTH bytes); B_ENTRY_NOT_FOUND after the last.
+  // (B_ATTR_NAME_LENGTH bytes); B_ENTRY_NOT_FOUND after the last. A file
+  // system without xattrs has no attributes.
   status_t GetNextAttrName(char* buffer);
   status_t RewindAttrs();
 
@@ -44,26 +54,48 @@ class BNode {
   ssize_t ReadAttr(const char* name, type_code type, off_t offset, void* buffer,
                    size_t length) const;
   // Creates or replaces a typed attribute; returns the count written, or a
-  // negative status (user attributes on a symbolic link are refused).
+  // negative status (user attributes on a symbolic link are refused). At
+  // offset 0 the value becomes exactly the bytes given; at a later offset the
+  // bytes before it are kept (zeros where there were none).
   ssize_t WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
                     size_t length);
+  // Removes the typed attribute of that name, or else the plain xattr that
+  // GetAttrInfo would find under it.
   status_t RemoveAttr(const char* name);
 
-  // Flushes written data to the device; the error of a failed write shows here.
+  // Flushes written data to the device; the error of a failed write shows
+  // here. B_OK for a node reached by path (its attributes are written at once).
   status_t Sync();
 
  protected:
-  // For BFile: the node as an open descriptor (-1 when path-based).
+  // For BFile: the node as an open descriptor (-1 when path-based), which
+  // the node then owns.
   void AdoptDescriptor(int fd, std::string path);
+  // Closes an adopted descriptor; returns the close's status.
+  status_t CloseDescriptor();
   int Descriptor() const { return fFd; }
   const std::string& HostPath() const { return fHostPath; }
   void SetStatus(status_t status) { fStatus = status; }
 
  private:
+  // One attribute as read: its type code and bytes.
+  struct Value {
+    type_code type = 0;
+    std::string bytes;
+  };
+  status_t FetchAttr(const char* name, Value* value) const;
+  status_t FetchPlainAttr(const char* name, Value* value) const;
+  void ForgetCachedValue() const;
+
   std::string fHostPath;  // the mapped path, for the l*xattr calls
   int fFd = -1;
   status_t fStatus = B_NO_INIT;
   bool fListed = false;
-  std::vector<std::string> fAttrNames;
+  status_t fListStatus = B_OK;
+  std::vector<std::string> fAttrNames;  // xattr names as listed
   size_t fNextAttr = 0;
+  // The value GetAttrInfo read, for the ReadAttr that follows it.
+  mutable bool fHasCachedValue = false;
+  mutable std::string fCachedName;
+  mutable Value fCachedValue;
 };

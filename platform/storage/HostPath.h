@@ -1,10 +1,18 @@
 // The one place where the original desktop's paths meet the Linux file system.
 //
-// A path text that begins with "/boot/home" (exactly, or followed by "/")
-// names the user's home folder ($HOME). Every file-system access goes through
-// HostPathFor; the texts the system holds and shows stay as given.
-// Relative paths stay relative: they are taken from the working directory.
-// Thread-safe.
+// Every file-system access goes through HostPathFor; the texts the system
+// holds and shows stay as given. Two prefixes are mapped, each when the text
+// is exactly the prefix or continues with "/":
+//   "/boot/home/config/documentation/Tabulant documentation" names the
+//     image's documentation folder: $TABULANT_DOC_DIR when set, else
+//     "<folder of the running image>/../share/doc/tabulant" when that folder
+//     exists (an installed image), else "<folder of the running image>/docs"
+//     (the build tree);
+//   "/boot/home" names the user's home folder: $HOME, or the password
+//     database's home folder when $HOME is unset or empty.
+// Every other text is used as it is; relative paths are taken from the
+// working directory. Thread-safe (reads the environment; do not change it
+// concurrently).
 #pragma once
 
 #include <string>

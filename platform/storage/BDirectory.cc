@@ -1,0 +1,128 @@
+#include "platform/storage/BDirectory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/storage/HostPath.h"
+#include "platform/storage/PathText.h"
+#include "platform/storage/StorageCounters.h"
+
+namespace {
+
+// One getdents64 batch; big enough for a few hundred entries.
+constexpr size_t kBatchSize = 32 * 1024;
+
+// Reads every name but "." and ".." into names; on a failure the names read
+// so far stay and its status is returned.
+status_t ReadFolder(const std::string& hostPath, std::vector<std::string>* names) {
+  TheStorageCounters().opens++;
+  int fd = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return StatusFromErrno(errno);
+  std::vector<char> batch(kBatchSize);
+  status_t status = B_OK;
+  for (;;) {
+    TheStorageCounters().dirReads++;
+    ssize_t length = getdents64(fd, batch.data(), batch.size());
+    if (length < 0) {
+      if (errno == EINTR) continue;
+      status = StatusFromErrno(errno);
+      break;
+    }
+    if (length == 0) break;
+    size_t offset = 0;
+    while (offset < static_cast<size_t>(length)) {
+      const auto* record = reinterpret_cast<const struct dirent64*>(batch.data() + offset);
+      offset += record->d_reclen;
+      const char* name = record->d_name;
+      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+      names->emplace_back(name);
+    }
+  }
+  close(fd);
+  return status;
+}
+
+}  // namespace
+
+BDirectory::BDirectory(const entry_ref* ref) { SetTo(ref); }
+
+BDirectory::BDirectory(const char* path) { SetTo(path); }
+
+status_t BDirectory::SetTo(const entry_ref* ref) {
+  if (ref == nullptr) {
+    Unset();
+    return fStatus = B_BAD_VALUE;
+  }
+  return SetTo(ref->Path());
+}
+
+status_t BDirectory::SetTo(const char* path) {
+  Unset();
+  if (path == nullptr || path[0] == '\0') return fStatus = B_BAD_VALUE;
+  struct stat info;
+  TheStorageCounters().stats++;
+  if (stat(HostPathFor(path).c_str(), &info) != 0) return fStatus = StatusFromErrno(errno);
+  if (!S_ISDIR(info.st_mode)) return fStatus = B_NOT_A_DIRECTORY;
+  fPath = path;
+  return fStatus = B_OK;
+}
+
+void BDirectory::Unset() {
+  fPath.clear();
+  fStatus = B_NO_INIT;
+  fRead = false;
+  fReadError = B_OK;
+  fNames.clear();
+  fNext = 0;
+}
+
+status_t BDirectory::ReadNames() {
+  if (fRead) return B_OK;
+  fNames.clear();
+  fNext = 0;
+  fReadError = ReadFolder(HostPathFor(fPath.c_str()), &fNames);
+  std::sort(fNames.begin(), fNames.end());
+  fRead = true;
+  return fReadError;
+}
+
+status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse) {
+  if (entry == nullptr) return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  ReadNames();
+  if (fNext < fNames.size()) {
+    return entry->SetTo(path_text::Join(fPath, fNames[fNext++]).c_str(), traverse);
+  }
+  if (fReadError != B_OK) {
+    status_t error = fReadError;
+    fReadError = B_OK;
+    return error;
+  }
+  return B_ENTRY_NOT_FOUND;
+}
+
+status_t BDirectory::Rewind() {
+  if (fStatus != B_OK) return fStatus;
+  fRead = false;
+  fReadError = B_OK;
+  fNames.clear();
+  fNext = 0;
+  return B_OK;
+}
+
+int32 BDirectory::CountEntries() {
+  if (fStatus != B_OK) return fStatus;
+  ReadNames();
+  return static_cast<int32>(fNames.size());
+}
+
+status_t BDirectory::GetEntry(BEntry* entry) const {
+  if (entry == nullptr) return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  return entry->SetTo(fPath.c_str());
+}

@@ -1,0 +1,124 @@
+#include "platform/storage/BEntry.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/storage/HostPath.h"
+#include "platform/storage/PathText.h"
+#include "platform/storage/StorageCounters.h"
+
+namespace {
+
+// Linux gives up on a chain of links after this many, and so does SetTo.
+constexpr int kMaxLinkHops = 40;
+
+bool LstatPath(const std::string& path, struct stat* info) {
+  TheStorageCounters().stats++;
+  return lstat(HostPathFor(path.c_str()).c_str(), info) == 0;
+}
+
+// Follows the link chain at path's leaf. A relative link target is taken
+// from the link's folder, in the link's own path text.
+status_t Traverse(std::string* path) {
+  for (int hop = 0; hop < kMaxLinkHops; hop++) {
+    struct stat info;
+    if (!LstatPath(*path, &info) || !S_ISLNK(info.st_mode)) return B_OK;
+    std::vector<char> target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 2);
+    ssize_t length = readlink(HostPathFor(path->c_str()).c_str(), target.data(), target.size());
+    if (length < 0) return StatusFromErrno(errno);
+    if (static_cast<size_t>(length) >= target.size()) return B_BUSY;  // changed under us
+    std::string text(target.data(), static_cast<size_t>(length));
+    if (!text.empty() && text.front() == '/') {
+      *path = text;
+    } else {
+      std::string folder;
+      if (!path_text::Parent(*path, &folder)) folder = "/";
+      *path = path_text::Join(folder, text);
+    }
+  }
+  return B_LINK_LIMIT;
+}
+
+}  // namespace
+
+BEntry::BEntry(const entry_ref* ref, bool traverse) { SetTo(ref, traverse); }
+
+BEntry::BEntry(const char* path, bool traverse) { SetTo(path, traverse); }
+
+status_t BEntry::SetTo(const entry_ref* ref, bool traverse) {
+  if (ref == nullptr) {
+    Unset();
+    return fStatus = B_BAD_VALUE;
+  }
+  return SetTo(ref->Path(), traverse);
+}
+
+status_t BEntry::SetTo(const char* path, bool traverse) {
+  Unset();
+  if (path == nullptr || path[0] == '\0') return fStatus = B_BAD_VALUE;
+  std::string text(path);
+  if (traverse) {
+    status_t status = Traverse(&text);
+    if (status != B_OK) return fStatus = status;
+  }
+  fPath = std::move(text);
+  return fStatus = B_OK;
+}
+
+void BEntry::Unset() {
+  fPath.clear();
+  fStatus = B_NO_INIT;
+}
+
+bool BEntry::Exists() const {
+  struct stat info;
+  return fStatus == B_OK && LstatPath(fPath, &info);
+}
+
+bool BEntry::IsFile() const {
+  struct stat info;
+  return fStatus == B_OK && LstatPath(fPath, &info) && S_ISREG(info.st_mode);
+}
+
+bool BEntry::IsDirectory() const {
+  struct stat info;
+  return fStatus == B_OK && LstatPath(fPath, &info) && S_ISDIR(info.st_mode);
+}
+
+bool BEntry::IsSymLink() const {
+  struct stat info;
+  return fStatus == B_OK && LstatPath(fPath, &info) && S_ISLNK(info.st_mode);
+}
+
+status_t BEntry::GetName(char* buffer) const {
+  if (buffer == nullptr) return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  std::string leaf = path_text::Leaf(fPath);
+  if (leaf.size() >= B_FILE_NAME_LENGTH) return B_NAME_TOO_LONG;
+  std::memcpy(buffer, leaf.c_str(), leaf.size() + 1);
+  return B_OK;
+}
+
+status_t BEntry::GetPath(BPath* path) const {
+  if (path == nullptr) return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  return path->SetTo(fPath.c_str());
+}
+
+status_t BEntry::GetRef(entry_ref* ref) const {
+  if (ref == nullptr) return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  *ref = entry_ref(fPath);
+  return B_OK;
+}
+
+status_t BEntry::GetParent(BEntry* parent) const {
+  if (parent == nullptr) return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  std::string folder;
+  if (!path_text::Parent(fPath, &folder)) return B_ENTRY_NOT_FOUND;
+  return parent->SetTo(folder.c_str());
+}

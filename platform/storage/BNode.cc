@@ -1,0 +1,280 @@
+#include "platform/storage/BNode.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/storage/AttrLayout.h"
+#include "platform/storage/HostPath.h"
+#include "platform/storage/StorageCounters.h"
+#include "platform/storage/XattrCalls.h"
+#include "platform/support/TypeConstants.h"
+
+namespace {
+
+// Linux's limits on one xattr's name and value.
+constexpr size_t kMaxXattrNameLength = 255;
+constexpr size_t kMaxXattrValueSize = 64 * 1024;
+
+// Whether name could be the full name of a plain xattr.
+bool HasXattrNamespace(std::string_view name) {
+  for (std::string_view space : {"user.", "trusted.", "security.", "system."}) {
+    if (name.starts_with(space)) return true;
+  }
+  return false;
+}
+
+bool Fits(std::string_view xattrName) {
+  return !xattrName.empty() && xattrName.size() <= kMaxXattrNameLength;
+}
+
+}  // namespace
+
+BNode::BNode(const entry_ref* ref) { SetTo(ref); }
+
+BNode::BNode(const BEntry* entry) { SetTo(entry); }
+
+BNode::BNode(const char* path) { SetTo(path); }
+
+BNode::~BNode() { CloseDescriptor(); }
+
+status_t BNode::SetTo(const entry_ref* ref) {
+  if (ref == nullptr) {
+    Unset();
+    return fStatus = B_BAD_VALUE;
+  }
+  return SetTo(ref->Path());
+}
+
+status_t BNode::SetTo(const BEntry* entry) {
+  if (entry == nullptr || entry->InitCheck() != B_OK) {
+    Unset();
+    return fStatus = entry == nullptr ? B_BAD_VALUE : entry->InitCheck();
+  }
+  return SetTo(entry->PathText().c_str());
+}
+
+status_t BNode::SetTo(const char* path) {
+  Unset();
+  if (path == nullptr || path[0] == '\0') return fStatus = B_BAD_VALUE;
+  std::string hostPath = HostPathFor(path);
+  struct stat info;
+  TheStorageCounters().stats++;
+  if (lstat(hostPath.c_str(), &info) != 0) return fStatus = StatusFromErrno(errno);
+  fHostPath = std::move(hostPath);
+  return fStatus = B_OK;
+}
+
+void BNode::Unset() {
+  CloseDescriptor();
+  fHostPath.clear();
+  fStatus = B_NO_INIT;
+  fListed = false;
+  fListStatus = B_OK;
+  fAttrNames.clear();
+  fNextAttr = 0;
+  ForgetCachedValue();
+}
+
+void BNode::AdoptDescriptor(int fd, std::string path) {
+  Unset();
+  fFd = fd;
+  fHostPath = std::move(path);
+  fStatus = fd >= 0 ? B_OK : B_NO_INIT;
+}
+
+status_t BNode::CloseDescriptor() {
+  if (fFd < 0) return B_OK;
+  int result = close(fFd);
+  fFd = -1;
+  // Linux releases the descriptor even when close reports an error.
+  return result == 0 ? B_OK : StatusFromErrno(errno);
+}
+
+status_t BNode::GetNextAttrName(char* buffer) {
+  if (buffer == nullptr) return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  const xattr_calls::NodeHandle node{fFd, fHostPath.c_str()};
+  if (!fListed) {
+    fListed = true;
+    fNextAttr = 0;
+    fListStatus = xattr_calls::List(node, &fAttrNames);
+    if (fListStatus == B_NOT_SUPPORTED) fListStatus = B_OK;
+    if (fListStatus != B_OK) fAttrNames.clear();
+  }
+  while (fNextAttr < fAttrNames.size()) {
+    const std::string& xattrName = fAttrNames[fNextAttr++];
+    std::string name = xattrName;
+    if (std::optional<std::string> typedName = attr_layout::TypedNameFrom(xattrName)) {
+      size_t size = 0;
+      status_t status = xattr_calls::GetSize(node, xattrName.c_str(), &size);
+      if (status == B_ENTRY_NOT_FOUND) continue;  // removed since the listing
+      if (status == B_OK && size >= attr_layout::kTypeCodeSize) name = std::move(*typedName);
+    }
+    if (name.size() >= B_ATTR_NAME_LENGTH) continue;
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    return B_OK;
+  }
+  if (fListStatus != B_OK) {
+    status_t error = fListStatus;
+    fListStatus = B_OK;
+    return error;
+  }
+  return B_ENTRY_NOT_FOUND;
+}
+
+status_t BNode::RewindAttrs() {
+  if (fStatus != B_OK) return fStatus;
+  fListed = false;
+  fListStatus = B_OK;
+  fAttrNames.clear();
+  fNextAttr = 0;
+  return B_OK;
+}
+
+status_t BNode::FetchAttr(const char* name, Value* value) const {
+  if (name[0] == '\0') return B_BAD_VALUE;
+  const std::string xattrName = attr_layout::XattrNameFor(name);
+  if (Fits(xattrName)) {
+    std::string raw;
+    status_t status = xattr_calls::Get({fFd, fHostPath.c_str()}, xattrName.c_str(), &raw);
+    if (status == B_OK) {
+      if (std::optional<attr_layout::TypedValue> typed = attr_layout::SplitTypedValue(raw)) {
+        value->type = typed->type;
+        value->bytes.assign(typed->bytes);
+        return B_OK;
+      }
+      // Too short for a type code: a plain xattr under its full name.
+    } else if (status != B_ENTRY_NOT_FOUND && status != B_NOT_SUPPORTED) {
+      return status;
+    }
+  }
+  return FetchPlainAttr(name, value);
+}
+
+status_t BNode::FetchPlainAttr(const char* name, Value* value) const {
+  if (!HasXattrNamespace(name) || !Fits(name)) return B_ENTRY_NOT_FOUND;
+  std::string raw;
+  status_t status = xattr_calls::Get({fFd, fHostPath.c_str()}, name, &raw);
+  if (status == B_NOT_SUPPORTED) return B_ENTRY_NOT_FOUND;
+  if (status != B_OK) return status;
+  // A well-formed typed xattr is an attribute under its decoded name only.
+  if (attr_layout::TypedNameFrom(name) && raw.size() >= attr_layout::kTypeCodeSize) {
+    return B_ENTRY_NOT_FOUND;
+  }
+  value->type = B_XATTR_TYPE;
+  value->bytes = std::move(raw);
+  return B_OK;
+}
+
+void BNode::ForgetCachedValue() const {
+  fHasCachedValue = false;
+  fCachedName.clear();
+  fCachedValue = Value();
+}
+
+status_t BNode::GetAttrInfo(const char* name, attr_info* info) const {
+  if (name == nullptr || info == nullptr) return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  ForgetCachedValue();
+  Value value;
+  status_t status = FetchAttr(name, &value);
+  if (status != B_OK) return status;
+  info->type = value.type;
+  info->size = static_cast<off_t>(value.bytes.size());
+  fHasCachedValue = true;
+  fCachedName = name;
+  fCachedValue = std::move(value);
+  return B_OK;
+}
+
+ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
+                        size_t length) const {
+  if (name == nullptr || offset < 0 || (buffer == nullptr && length > 0)) return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  Value value;
+  if (fHasCachedValue && fCachedName == name) {
+    value = std::move(fCachedValue);
+  } else {
+    status_t status = FetchAttr(name, &value);
+    if (status != B_OK) {
+      ForgetCachedValue();
+      return status;
+    }
+  }
+  ForgetCachedValue();
+  const size_t start = static_cast<size_t>(offset);
+  if (start >= value.bytes.size()) return 0;
+  const size_t count = std::min(length, value.bytes.size() - start);
+  if (count > 0) std::memcpy(buffer, value.bytes.data() + start, count);
+  return static_cast<ssize_t>(count);
+}
+
+ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
+                         size_t length) {
+  if (name == nullptr || name[0] == '\0' || offset < 0 || (buffer == nullptr && length > 0)) {
+    return B_BAD_VALUE;
+  }
+  if (fStatus != B_OK) return fStatus;
+  ForgetCachedValue();
+  const std::string xattrName = attr_layout::XattrNameFor(name);
+  if (std::strlen(name) > attr_layout::kMaxNameLength || !Fits(xattrName)) {
+    return B_NAME_TOO_LONG;
+  }
+  const size_t start = static_cast<size_t>(offset);
+  if (start > kMaxXattrValueSize || length > kMaxXattrValueSize - start) {
+    return StatusFromErrno(E2BIG);
+  }
+  const xattr_calls::NodeHandle node{fFd, fHostPath.c_str()};
+  std::string bytes;
+  if (start > 0) {
+    std::string raw;
+    if (xattr_calls::Get(node, xattrName.c_str(), &raw) == B_OK) {
+      if (std::optional<attr_layout::TypedValue> typed = attr_layout::SplitTypedValue(raw)) {
+        bytes.assign(typed->bytes);
+      }
+    }
+  }
+  if (bytes.size() < start + length) bytes.resize(start + length, '\0');
+  if (length > 0) std::memcpy(bytes.data() + start, buffer, length);
+  status_t status =
+      xattr_calls::Set(node, xattrName.c_str(), attr_layout::JoinTypedValue(type, bytes));
+  if (status != B_OK) return status;
+  return static_cast<ssize_t>(length);
+}
+
+status_t BNode::RemoveAttr(const char* name) {
+  if (name == nullptr || name[0] == '\0') return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  ForgetCachedValue();
+  const xattr_calls::NodeHandle node{fFd, fHostPath.c_str()};
+  // Only an xattr that reads as the attribute of this name is removed.
+  const std::string xattrName = attr_layout::XattrNameFor(name);
+  size_t size = 0;
+  if (Fits(xattrName)) {
+    status_t status = xattr_calls::GetSize(node, xattrName.c_str(), &size);
+    if (status == B_OK && size >= attr_layout::kTypeCodeSize) {
+      return xattr_calls::Remove(node, xattrName.c_str());
+    }
+    if (status != B_OK && status != B_ENTRY_NOT_FOUND && status != B_NOT_SUPPORTED) {
+      return status;
+    }
+  }
+  if (!HasXattrNamespace(name) || !Fits(name)) return B_ENTRY_NOT_FOUND;
+  if (attr_layout::TypedNameFrom(name)) {
+    status_t status = xattr_calls::GetSize(node, name, &size);
+    if (status != B_OK) return status == B_NOT_SUPPORTED ? B_ENTRY_NOT_FOUND : status;
+    if (size >= attr_layout::kTypeCodeSize) return B_ENTRY_NOT_FOUND;
+  }
+  status_t status = xattr_calls::Remove(node, name);
+  return status == B_NOT_SUPPORTED ? B_ENTRY_NOT_FOUND : status;
+}
+
+status_t BNode::Sync() {
+  if (fStatus != B_OK) return fStatus;
+  if (fFd < 0) return B_OK;
+  return fsync(fFd) == 0 ? B_OK : StatusFromErrno(errno);
+}

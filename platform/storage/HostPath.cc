@@ -1,0 +1,88 @@
+#include "platform/storage/HostPath.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "platform/storage/StorageCounters.h"
+
+namespace {
+
+constexpr std::string_view kHomePrefix = "/boot/home";
+constexpr std::string_view kDocPrefix = "/boot/home/config/documentation/Tabulant documentation";
+
+// The rest of path after prefix when path is prefix or continues with "/".
+bool StripPrefix(std::string_view path, std::string_view prefix, std::string_view* rest) {
+  if (!path.starts_with(prefix)) return false;
+  std::string_view after = path.substr(prefix.size());
+  if (!after.empty() && after.front() != '/') return false;
+  *rest = after;
+  return true;
+}
+
+std::string WithoutTrailingSlashes(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return WithoutTrailingSlashes(home);
+  long bufferSize = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(bufferSize > 0 ? static_cast<size_t>(bufferSize) : 16384);
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && found->pw_dir[0] != '\0') {
+    return WithoutTrailingSlashes(found->pw_dir);
+  }
+  return "/";
+}
+
+// The documentation folder of the running image; the image does not move
+// while it runs, so this is worked out once.
+const std::string& ImageDocFolder() {
+  static const std::string folder = [] {
+    std::string imageFolder = ".";
+    std::vector<char> target(4096);
+    ssize_t length = readlink("/proc/self/exe", target.data(), target.size() - 1);
+    if (length > 0) {
+      std::string image(target.data(), static_cast<size_t>(length));
+      size_t slash = image.rfind('/');
+      if (slash != std::string::npos) imageFolder = slash == 0 ? "/" : image.substr(0, slash);
+    }
+    std::string installed = imageFolder + "/../share/doc/tabulant";
+    struct stat info;
+    TheStorageCounters().stats++;
+    if (stat(installed.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return installed;
+    return imageFolder + "/docs";
+  }();
+  return folder;
+}
+
+std::string DocFolder() {
+  const char* folder = std::getenv("TABULANT_DOC_DIR");
+  if (folder != nullptr && folder[0] != '\0') return WithoutTrailingSlashes(folder);
+  return ImageDocFolder();
+}
+
+// folder + rest, where rest is empty or begins with "/".
+std::string Joined(std::string folder, std::string_view rest) {
+  if (folder == "/" && !rest.empty()) return std::string(rest);
+  return folder.append(rest);
+}
+
+}  // namespace
+
+std::string HostPathFor(const char* path) {
+  if (path == nullptr) return "";
+  std::string_view text(path);
+  std::string_view rest;
+  if (StripPrefix(text, kDocPrefix, &rest)) return Joined(DocFolder(), rest);
+  if (StripPrefix(text, kHomePrefix, &rest)) return Joined(HomeFolder(), rest);
+  return std::string(text);
+}
