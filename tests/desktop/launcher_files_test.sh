@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# launcher_files_test.sh SOURCE: the desktop entry passes the freedesktop.org
+# validator (a broken entry is silently left out of menus and "Open With"),
+# and the Thunar action snippet is well-formed XML that can be pasted into
+# uca.xml.
+source "$(dirname "$0")/lib.sh"
+source_dir=$(readlink -f "$1")
+
+desktop-file-validate "$source_dir/desktop/tabulant.desktop" ||
+  fail "desktop/tabulant.desktop does not validate"
+xmllint --noout "$source_dir/desktop/thunar-uca.xml" || fail "desktop/thunar-uca.xml is not well-formed"
+
+# Pasted into a uca.xml, the snippet gives Thunar one action named Tabulant.
+uca="$TEST_TMP/uca.xml"
+{ echo '<?xml version="1.0" encoding="UTF-8"?>'; echo '<actions>'
+  cat "$source_dir/desktop/thunar-uca.xml"; echo '</actions>'; } > "$uca"
+name=$(xmllint --xpath 'string(/actions/action/name)' "$uca") || fail "uca.xml with the snippet does not parse"
+[ "$name" = Tabulant ] || fail "the Thunar action is named '$name'"
+echo "PASS: launcher files"

@@ -1,0 +1,175 @@
+# Helpers for the desktop tests: a private home, runtime folder and virtual X
+# server per test, bounded waits, and the clicks that drive Tabulant's window.
+# Sourced by each test script; every test runs in parallel with the others.
+#
+# The window's content has its top-left corner at screen (100, 40) with no
+# window manager; the coordinates below are those of its fixed layout.
+
+set -euo pipefail
+
+readonly WINDOW_LEFT=100 WINDOW_TOP=40
+readonly WAIT_SECONDS=${TBT_TEST_WAIT_SECONDS:-20}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A private temporary folder, removed at exit; the cleanup also stops the
+# virtual X server and any Tabulant instance this test started.
+TEST_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tbt-desktop.XXXXXX")
+XVFB_PID=""
+cleanup() {
+  local rc=$?
+  stop_instances
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+  fi
+  rm -rf -- "$TEST_TMP"
+  return $rc
+}
+trap cleanup EXIT
+
+# HOME and XDG_RUNTIME_DIR of this test alone, so that the single-instance
+# socket, the default output file and the settings of one test never meet
+# another's.
+use_private_session() {
+  export HOME="$TEST_TMP/home"
+  export XDG_RUNTIME_DIR="$TEST_TMP/run"
+  mkdir -p "$HOME/Desktop"
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
+}
+
+# wait_until SECONDS COMMAND...: runs COMMAND every tenth of a second until it
+# succeeds; false once SECONDS have passed.
+wait_until() {
+  local tries=$(($1 * 10))
+  shift
+  while ! "$@" 2>/dev/null; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+file_is_nonempty() { [ -s "$1" ]; }
+
+# Starts Xvfb on a display number it picks itself (-displayfd), so parallel
+# tests never race for one; exports DISPLAY.
+start_xvfb() {
+  local fdfile="$TEST_TMP/xvfb.display"
+  : > "$fdfile"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+       3> "$fdfile" > "$TEST_TMP/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  wait_until 10 file_is_nonempty "$fdfile" || fail "Xvfb did not start: $(cat "$TEST_TMP/xvfb.log")"
+  export DISPLAY=":$(tr -d '[:space:]' < "$fdfile")"
+  wait_until 10 xdpyinfo > /dev/null || fail "display $DISPLAY does not answer"
+}
+
+# The process ids of the Tabulant instances started under this test's runtime
+# folder (the launcher hands over to a detached instance, so its id is found
+# by the environment it was given).
+instance_pids() {
+  local pid environ
+  for environ in /proc/[0-9]*/environ; do
+    pid=${environ#/proc/}
+    pid=${pid%/environ}
+    [ "$pid" = "$$" ] && continue
+    if tr '\0' '\n' 2>/dev/null < "/proc/$pid/cmdline" | head -1 | grep -q 'tabulant$' &&
+       tr '\0' '\n' 2>/dev/null < "$environ" | grep -qxF "XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/nonexistent}"; then
+      echo "$pid"
+    fi
+  done
+}
+
+no_instance_runs() { [ -z "$(instance_pids)" ]; }
+
+stop_instances() {
+  [ -n "${XDG_RUNTIME_DIR:-}" ] || return 0
+  local pid
+  for pid in $(instance_pids); do
+    kill "$pid" 2>/dev/null || true
+  done
+}
+
+# The X window id of the top-level window named exactly NAME, once it shows.
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 | grep .; }
+
+wait_for_window() {
+  wait_until "$WAIT_SECONDS" window_named "$1" > /dev/null ||
+    fail "no window named '$1' appeared within ${WAIT_SECONDS}s"
+  window_named "$1"
+}
+
+# click_window X Y: a left click at (X, Y) of the main window's content.
+click_window() {
+  xdotool mousemove --sync $((WINDOW_LEFT + $1)) $((WINDOW_TOP + $2)) click 1
+}
+
+# Types PATH into the "Specify Outfile:" field, replacing its text, and
+# commits it with Enter.
+type_outfile() {
+  click_window 225 430          # the field's text part: (95, 420)-(355, 440)
+  xdotool key --delay 30 End shift+Home BackSpace
+  xdotool type --delay 5 -- "$1"
+  xdotool key Return
+}
+
+press_go() { click_window 215 500; }       # "Go!": (165, 490)-(265, 510)
+press_help() { click_window 242 540; }     # "Help ...": (220, 530)-(265, 550)
+
+# wait_for_export FILE: waits until the instance has written FILE and ended.
+wait_for_export() {
+  wait_until "$WAIT_SECONDS" file_is_nonempty "$1" ||
+    fail "no output file $1 within ${WAIT_SECONDS}s"
+  wait_until "$WAIT_SECONDS" no_instance_runs || fail "Tabulant did not end after Go!"
+}
+
+# The first field of every row but the header of a tab-separated export.
+filename_column() { tail -n +2 "$1" | cut -f1; }
+
+# A folder of files to select: the names hold spaces, quotes and glob
+# characters, each picked file carries the attribute Test:Picked, and one file
+# that is never picked carries Test:Unpicked. Sets PICKED (absolute paths, in
+# selection order) and PICKED_NAMES.
+make_selection() {
+  local tool=$1 dir="$TEST_TMP/pick" name
+  mkdir -p "$dir"
+  PICKED_NAMES=("one song.ogg" "[odd] *name*.txt" "it's here.txt" "  two  spaces")
+  PICKED=()
+  for name in "${PICKED_NAMES[@]}"; do
+    printf 'x\n' > "$dir/$name"
+    "$tool" set "$dir/$name" Test:Picked CSTR "yes" || fail "tbt-attr set failed on $dir/$name"
+    PICKED+=("$dir/$name")
+  done
+  printf 'x\n' > "$dir/not picked.txt"
+  "$tool" set "$dir/not picked.txt" Test:Unpicked CSTR "no" || fail "tbt-attr set failed"
+  SELECTION_DIR=$dir
+}
+
+# Checks an export made by Go! with the defaults: a header naming
+# Test:Picked and not Test:Unpicked, and one row per picked file, in order.
+check_export_of_selection() {
+  local out=$1
+  head -1 "$out" | tr '\t' '\n' | grep -qxF Test:Picked ||
+    fail "the export's header lacks Test:Picked: $(head -1 "$out")"
+  if head -1 "$out" | tr '\t' '\n' | grep -qxF Test:Unpicked; then
+    fail "the export lists an attribute of a file that was not picked: $(head -1 "$out")"
+  fi
+  local expected actual
+  expected=$(printf '%s\n' "${PICKED_NAMES[@]}")
+  actual=$(filename_column "$out")
+  [ "$actual" = "$expected" ] ||
+    fail "file-name column differs from the selection:"$'\n'"expected:"$'\n'"$expected"$'\n'"actual:"$'\n'"$actual"
+}
+
+# run_export_in_window OUT: with Tabulant's window showing, types OUT as the
+# output file, presses Go! and waits for the export.
+run_export_in_window() {
+  wait_for_window Tabulant > /dev/null
+  type_outfile "$1"
+  press_go
+  wait_for_export "$1"
+}
