@@ -12,10 +12,21 @@
 // queues the launch messages it is handed; started by a user or a file
 // manager, it plays the file manager: it hands its arguments on as a refs
 // message through the image's "process_refs" entry and ends the process.
+//
+// Quit() from the application's thread ends the loop after the current
+// message; from another thread it asks the loop to end and returns without
+// waiting. Neither deletes the object: main does, after Run returns. The
+// base QuitRequested returns true; the base hooks do nothing.
 #pragma once
+
+#include <memory>
+#include <string>
 
 #include "platform/app/AppDefs.h"
 #include "platform/app/BLooper.h"
+#include "platform/app/LaunchRole.h"
+
+class LaunchServer;
 
 class BApplication : public BLooper {
  public:
@@ -35,7 +46,13 @@ class BApplication : public BLooper {
   const char* Signature() const;
 
  private:
+  void BecomeInstance();
+  // Launch messages the ended loop did not handle go to a new instance.
+  void HandOverLeftovers();
+
   std::string fSignature;
+  LaunchRole fRole;
+  std::unique_ptr<LaunchServer> fServer;
 };
 
 extern BApplication* be_app;

@@ -1,9 +1,12 @@
 // BHandler: something that handles messages within a looper.
 //
-// A handler belongs to at most one looper; MessageReceived runs on that
-// looper's thread. The base MessageReceived drops the message.
+// A handler belongs to at most one looper (a looper is its own handler);
+// MessageReceived runs on that looper's thread. The base MessageReceived
+// drops the message. Deleting a handler takes it out of its looper;
+// messages queued for it are then dropped.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "platform/app/BMessage.h"
@@ -19,12 +22,12 @@ class BHandler {
 
   virtual void MessageReceived(BMessage* message);
 
-  BLooper* Looper() const { return fLooper; }
+  BLooper* Looper() const { return fLooper.load(); }
   const char* Name() const { return fName.c_str(); }
   void SetName(const char* name) { fName = name != nullptr ? name : ""; }
 
  private:
   friend class BLooper;
   std::string fName;
-  BLooper* fLooper = nullptr;
+  std::atomic<BLooper*> fLooper{nullptr};
 };

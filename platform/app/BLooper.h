@@ -2,12 +2,27 @@
 //
 // Messages are handled one at a time, in the order they were posted (FIFO),
 // with the looper locked. PostMessage copies the message and returns at
-// once; it may be called from any thread. A target handler must belong to
-// this looper, or the post is refused with B_BAD_HANDLER and nothing is
-// queued. B_QUIT_REQUESTED calls QuitRequested() and, when it returns true,
-// Quit(). Lock/Unlock are recursive and may be taken by any thread to reach
-// the looper's state between messages. After Quit the thread ends and
-// PostMessage returns B_BAD_PORT_ID.
+// once; it may be called from any thread, also before Run (the messages wait
+// in the queue). A target handler must belong to this looper, or the post is
+// refused with B_BAD_HANDLER and nothing is queued; no target means the
+// looper itself. B_QUIT_REQUESTED calls QuitRequested() and, when it returns
+// true, Quit(). Lock/Unlock are recursive and may be taken by any thread to
+// reach the looper's state between messages.
+//
+// Life and deletion (as in the original API, "Quit() deletes the looper"):
+// a looper whose loop was started with Run() is owned by its loop once Run()
+// returns. Quit() ends the loop after the message being handled, and the
+// looper's own thread then deletes the looper (the destructor runs on that
+// thread, after the loop). Quit() from the looper's thread returns at once;
+// from another thread it waits until the looper is deleted (a lock the
+// caller holds on the looper is given up). Quit() on a looper that was never
+// run deletes it at once. So a looper that is Run() must be made with new,
+// and nobody touches it after Quit(). Do not delete a running looper
+// directly. From the moment the loop ends, PostMessage returns
+// B_BAD_PORT_ID; messages still queued are dropped. BMessenger reaches a
+// looper through a process-wide registry, so it fails safely once the
+// looper is gone. BApplication (whose loop runs on the calling thread of its
+// Run) is the exception: see BApplication.h.
 #pragma once
 
 #include <condition_variable>
@@ -24,11 +39,10 @@ class BLooper : public BHandler {
   explicit BLooper(const char* name = nullptr);
   ~BLooper() override;
 
-  // Starts the looper's own thread.
+  // Starts the looper's own thread; returns a positive thread number, or
+  // B_ERROR when the loop runs already or has ended.
   virtual thread_id Run();
-  // Ends the loop after the message being handled. From the looper's own
-  // thread it returns at once; from another thread it waits for the thread
-  // to end. The looper is not deleted: its owner deletes it.
+  // Ends the loop; see "Life and deletion" above.
   virtual void Quit();
   virtual bool QuitRequested();
   virtual void DispatchMessage(BMessage* message, BHandler* target);
@@ -42,6 +56,7 @@ class BLooper : public BHandler {
   void Unlock();
   bool IsLocked() const;  // by the calling thread
 
+  // A handler that belongs to another looper is left where it is.
   void AddHandler(BHandler* handler);
   bool RemoveHandler(BHandler* handler);
   bool HasHandler(const BHandler* handler) const;
@@ -52,23 +67,60 @@ class BLooper : public BHandler {
 
  protected:
   // Runs the loop on the calling thread until Quit (BApplication::Run).
+  // Returns without deleting the looper.
   void Loop();
+  // Ends the loop from any thread without deleting or waiting: the loop
+  // stops before the next message (BApplication::Quit).
+  void EndLoop();
+  // Tells every other running looper to end, without QuitRequested, and
+  // waits until each is deleted (BApplication::Run).
+  void EndOtherLoopers();
+  // Takes the messages left in the queue once the loop has ended.
+  std::vector<std::unique_ptr<BMessage>> TakeQueuedMessages();
 
  private:
+  friend class BMessenger;
+
   struct Envelope {
     std::unique_ptr<BMessage> message;
     BHandler* target;
+    bool endLoop;
   };
-  status_t Enqueue(std::unique_ptr<BMessage> message, BHandler* target);
+  // What a waiting thread needs to know about a loop that may outlive the
+  // looper object: whether the thread has finished with it.
+  struct LoopState {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool deleteOnEnd = true;
+    bool finished = false;
+  };
 
-  mutable std::recursive_mutex fLock;
+  status_t Enqueue(std::unique_ptr<BMessage> message, BHandler* target);
+  // Asks the loop to end: a looper started with Run() gets a request queued
+  // after the messages before it, and its state is returned to wait on; any
+  // other looper ends before its next message, and null is returned.
+  std::shared_ptr<LoopState> RequestEnd();
+  // The same for a looper started with Run(); nothing for any other.
+  std::shared_ptr<LoopState> RequestEndIfRunning();
+  static void WaitFinished(const std::shared_ptr<LoopState>& state);
+  void ReleaseLockFully();
+
+  const uint64 fId;
+  // The looper's lock: recursive, with its owner and depth known so that
+  // Quit from a thread holding it can give it up.
+  mutable std::mutex fLockGuard;
+  std::condition_variable fLockFree;
+  std::thread::id fLockOwner;
+  int fLockDepth = 0;
+
+  // fQueueLock guards the queue, the handler list and the run state.
   mutable std::mutex fQueueLock;
   std::condition_variable fQueueChanged;
   std::deque<Envelope> fQueue;
   std::vector<BHandler*> fHandlers;
-  std::thread fThread;
   std::thread::id fLoopThread;
+  std::shared_ptr<LoopState> fLoopState;
   BMessage* fCurrent = nullptr;
   bool fRunning = false;
-  bool fQuitting = false;
+  bool fEnded = false;
 };

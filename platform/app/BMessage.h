@@ -2,11 +2,18 @@
 //
 // Each field has a name, one type code and one or more items. Pointers
 // returned by the Find calls live as long as the message and its field.
+// A field holds one type: adding an item of another type to it gives
+// B_BAD_TYPE; fixed-width types (integers, bool, float, double, pointer)
+// take items of exactly their width. Find calls give B_NAME_NOT_FOUND,
+// B_BAD_TYPE or B_BAD_INDEX (past the last item). Strings are kept with
+// their NUL.
+//
 // Flatten/Unflatten turn a message into bytes and back for the launch
-// socket: Unflatten treats its input as untrusted, checks every length
-// against kMaxFlattenedSize and the data, and returns B_BAD_DATA for
-// anything malformed without reading outside it. Pointer fields stay in the
-// process and are not flattened. Not thread-safe: one thread at a time.
+// socket (layout in MessageFormat.h): Unflatten treats its input as
+// untrusted, checks every length against kMaxFlattenedSize and the data,
+// and returns B_BAD_DATA for anything malformed without reading outside it,
+// leaving the message as it was. Pointer fields stay in the process and are
+// not flattened. Not thread-safe: one thread at a time.
 #pragma once
 
 #include <string>

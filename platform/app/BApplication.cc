@@ -1,0 +1,134 @@
+#include "platform/app/BApplication.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/app/AppHooks.h"
+#include "platform/app/BRoster.h"
+#include "platform/app/ImageSignature.h"
+#include "platform/app/LaunchMarker.h"
+#include "platform/app/LaunchServer.h"
+#include "platform/app/ProgramName.h"
+#include "platform/tracker/TrackerRole.h"
+
+BApplication* be_app = nullptr;
+
+BApplication::BApplication(const char* signature)
+    : BLooper("application"),
+      fSignature(signature != nullptr ? signature : ""),
+      fRole(CurrentLaunchRole()) {
+  SetImageSignature(fSignature);
+  if (fRole == LaunchRole::kTracker) {
+    // Run by a user or a file manager: hand the selection on and end here.
+    int status = RunTrackerRole();
+    std::fflush(nullptr);
+    std::exit(status);
+  }
+  be_app = this;
+  if (RunStartupHooks() != B_OK) {
+    std::fflush(nullptr);
+    std::exit(1);
+  }
+  if (fRole == LaunchRole::kApplication) BecomeInstance();
+}
+
+BApplication::~BApplication() {
+  fServer.reset();
+  if (be_app == this) be_app = nullptr;
+}
+
+void BApplication::BecomeInstance() {
+  int readyFd = TakeReadyDescriptor();
+  fServer = std::make_unique<LaunchServer>();
+  status_t status = fServer->Start(fSignature, this);
+  if (status != B_OK) {
+    // The launcher sees the ready pipe close without a report.
+    std::fprintf(stderr, "%s: cannot take launch messages for %s\n", ProgramName(),
+                 fSignature.c_str());
+    std::fflush(nullptr);
+    std::exit(1);
+  }
+  if (readyFd >= 0) {
+    // The report carries this process's id, the team of the launch.
+    char report[5] = {'R'};
+    int32 pid = static_cast<int32>(getpid());
+    for (int i = 0; i < 4; ++i) report[1 + i] = static_cast<char>(pid >> (8 * i));
+    ssize_t written = write(readyFd, report, sizeof(report));
+    (void)written;  // a launcher that went away has nothing to learn
+    close(readyFd);
+  }
+}
+
+thread_id BApplication::Run() {
+  PostMessage(B_READY_TO_RUN);
+  Loop();
+  // Stop listening first, so that new launchers start a new instance.
+  if (fServer) fServer->Stop();
+  RunQuitHooks();
+  EndOtherLoopers();
+  HandOverLeftovers();
+  return static_cast<thread_id>(getpid());
+}
+
+void BApplication::HandOverLeftovers() {
+  std::vector<std::unique_ptr<BMessage>> left = TakeQueuedMessages();
+  if (fRole != LaunchRole::kApplication) return;
+  for (const auto& message : left) {
+    if (message->what != B_REFS_RECEIVED) continue;
+    status_t status = be_roster->Launch(fSignature.c_str(), message.get());
+    if (status != B_OK) {
+      std::fprintf(stderr, "%s: a selection that arrived while quitting was lost\n",
+                   ProgramName());
+    }
+  }
+}
+
+void BApplication::Quit() { EndLoop(); }
+
+bool BApplication::QuitRequested() { return true; }
+
+void BApplication::DispatchMessage(BMessage* message, BHandler* target) {
+  if (target != this) {
+    BLooper::DispatchMessage(message, target);
+    return;
+  }
+  switch (message->what) {
+    case B_REFS_RECEIVED:
+      RefsReceived(message);
+      break;
+    case B_ABOUT_REQUESTED:
+      AboutRequested();
+      break;
+    case B_QUIT_REQUESTED:
+      if (QuitRequested()) Quit();
+      break;
+    case B_READY_TO_RUN:
+      ReadyToRun();
+      break;
+    case B_ARGV_RECEIVED: {
+      std::vector<char*> argv;
+      const char* text = nullptr;
+      for (int32 i = 0; message->FindString("argv", i, &text) == B_OK; ++i) {
+        argv.push_back(const_cast<char*>(text));
+      }
+      argv.push_back(nullptr);
+      ArgvReceived(static_cast<int32>(argv.size() - 1), argv.data());
+      break;
+    }
+    default:
+      MessageReceived(message);
+      break;
+  }
+}
+
+void BApplication::ReadyToRun() {}
+
+void BApplication::ArgvReceived(int32 /*argc*/, char** /*argv*/) {}
+
+void BApplication::RefsReceived(BMessage* /*message*/) {}
+
+void BApplication::AboutRequested() {}
+
+const char* BApplication::Signature() const { return fSignature.c_str(); }

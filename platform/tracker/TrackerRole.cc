@@ -1,0 +1,3 @@
+#include "platform/tracker/TrackerRole.h"
+
+int RunTrackerRole() { return 1; }

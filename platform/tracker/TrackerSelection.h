@@ -1,0 +1,30 @@
+// The file manager's selection, from the arguments the file manager (or a
+// user) passes the image.
+//
+// Each argument is one selected entry: an absolute path as it is, a relative
+// path made absolute against the working folder ("." and empty components
+// dropped, ".." kept for the file system to resolve), a "file://" URI (empty
+// host or "localhost") percent-decoded to its path. An argument that names
+// nothing on the file system (not even a dangling link), or a URI of
+// another host, is left out and listed in missing. Pure but for the
+// existence checks; thread-safe.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/app/BMessage.h"
+#include "platform/storage/EntryRef.h"
+
+struct TrackerSelection {
+  entry_ref dirRef;                  // the working folder, the one the Tracker shows
+  std::vector<entry_ref> refs;       // one per entry, in argument order
+  std::vector<std::string> missing;  // arguments that name nothing, as given
+};
+
+TrackerSelection SelectionFromArguments(const std::vector<std::string>& arguments,
+                                        const std::string& workingFolder);
+
+// The Tracker's message for the add-on entry: B_REFS_RECEIVED with one
+// "refs" entry_ref per entry (no field at all when there is none).
+BMessage SelectionMessage(const TrackerSelection& selection);
