@@ -27,8 +27,8 @@ expected=(
   "x share/tabulant/nautilus/Tabulant"
   "- share/tabulant/thunar/thunar-uca.xml"
   "- share/nemo/actions/tabulant.nemo_action"
-  "- share/kio/servicemenus/tabulant.desktop"
-  "- share/kservices5/ServiceMenus/tabulant.desktop"
+  "x share/kio/servicemenus/tabulant.desktop"
+  "x share/kservices5/ServiceMenus/tabulant.desktop"
 )
 for entry in "${expected[@]}"; do
   kind=${entry%% *} file=${entry#* }
