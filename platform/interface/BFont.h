@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/interface/InterfaceDefs.h"
 #include "platform/support/SupportDefs.h"
 
 class BFont {

@@ -11,7 +11,8 @@
 //
 // The process has one backend, chosen at link time: the library that
 // supplies it defines MakeDisplayBackend(), and TheDisplay() creates it on
-// first use and keeps it for the life of the process.
+// first use; it is never destroyed (a backend with a thread of its own stops
+// it in a quit hook, see AppHooks.h).
 #pragma once
 
 #include <functional>
@@ -24,8 +25,9 @@
 // Called once with the chosen button's index (or -1 when the alert was
 // dismissed without an answer); from any thread.
 using AlertAnswer = std::function<void(int32 index)>;
-// Called once when the user saves in a file panel: the chosen folder's path
-// and the typed name. From any thread; it only sends a message.
+// Called when the user saves in a file panel, with the chosen folder's host
+// path and the typed name, or with two nulls when the user cancels. From any
+// thread; it only sends a message.
 using FilePanelAnswer = std::function<void(const char* folder, const char* name)>;
 
 class DisplayBackend {
@@ -55,8 +57,9 @@ class DisplayBackend {
   // Takes a still-open alert down without an answer (the application quits).
   virtual void DismissAlert(display_id alert) = 0;
 
-  // Shows a non-modal file panel; answer is called on each save. A panel that
-  // hides when done is gone after a save or a cancel.
+  // Shows a non-modal file panel; answer is called on each save and on a
+  // cancel. A panel that hides when done closes after a save, and every panel
+  // closes on a cancel. A save panel asks before it replaces a file.
   virtual void ShowFilePanel(const FilePanelState& panel, FilePanelAnswer answer) = 0;
   virtual void HideFilePanel(display_id panel) = 0;
 };

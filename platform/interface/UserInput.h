@@ -23,6 +23,7 @@ enum class UserAction : int32 {
   kTab = 8,         // "backward": Tab or Shift-Tab moves the focus
   kClose = 9,       // the window's close box
   kBarrier = 10,    // "token": answered by DisplayBackend::InputHandled
+  kDragItem = 11,   // "index", "x", "y": a drag begins on a list item
 };
 
 class UserInput {
@@ -39,4 +40,5 @@ class UserInput {
   static BMessage Tab(bool backward);
   static BMessage Close();
   static BMessage Barrier(uint64 token);
+  static BMessage DragItem(display_id view, int32 index, int32 x, int32 y);
 };

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -76,13 +77,17 @@ class HeadlessDisplay : public DisplayBackend {
   status_t SelectItem(display_id window, const char* list, int32 index, bool extend = false);
   // A double-click (or Enter) on the item at index.
   status_t InvokeItem(display_id window, const char* list, int32 index);
+  // The start of a drag on the item at index (the list's InitiateDrag hook).
+  status_t DragItem(display_id window, const char* list, int32 index);
   // Gives the view the keyboard focus, as a click into it does. Leaving a
   // text control whose text the user changed commits it.
   status_t Focus(display_id window, const char* view);
   // Replaces the text of a text control as if typed, without committing.
   // The field takes the focus first when it does not hold it.
   status_t TypeText(display_id window, const char* view, const char* text);
-  // Enter in the text control: commits its current text.
+  // Enter in a view: a text control commits the text its field holds (what
+  // was typed, or what the program set since), a button, radio button or
+  // check box is pressed, a list invokes its first selected item.
   status_t PressEnter(display_id window, const char* view);
   // TypeText then PressEnter.
   status_t EnterText(display_id window, const char* view, const char* text);
@@ -148,9 +153,17 @@ class HeadlessDisplay : public DisplayBackend {
     FilePanelAnswer answer;
   };
 
-  // Looks the view up and posts an input message for it; lock not held.
-  status_t PostToView(display_id window, const char* view, BMessage* input,
-                      bool (*suits)(const ViewState&));
+  // What the user typed into a text control's field, as a real field keeps
+  // it, and the program's text serial it was typed over.
+  struct Typed {
+    std::string text;
+    uint64 serial = 0;
+  };
+
+  // Looks the view up, checks it suits the action (and that item, unless -1,
+  // is one of its items) and posts make(view); lock not held by the caller.
+  status_t PostToView(display_id window, const char* view, bool (*suits)(const ViewState&),
+                      int32 item, const std::function<BMessage(const ViewState&)>& make);
   status_t Post(display_id window, BMessage* input);
   const Window* FindLocked(display_id window) const;
   const ViewState* FindViewLocked(const Window& window, const char* name) const;
@@ -161,5 +174,6 @@ class HeadlessDisplay : public DisplayBackend {
   std::vector<display_id> fShownOrder;
   std::vector<Alert> fAlerts;
   std::vector<Panel> fPanels;
+  std::map<display_id, Typed> fTyped;  // by text control
   uint64 fNextToken = 1;
 };

@@ -1,0 +1,11 @@
+#include "platform/interface/BButton.h"
+
+BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
+                 uint32 resizingMode, uint32 flags)
+    : BControl(frame, name, label, message, resizingMode, flags) {}
+
+BButton::~BButton() = default;
+
+ViewKind BButton::Kind() const { return ViewKind::kButton; }
+
+void BButton::Clicked() { Invoke(); }

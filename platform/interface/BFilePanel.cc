@@ -1,0 +1,59 @@
+#include "platform/interface/BFilePanel.h"
+
+#include <atomic>
+
+#include "platform/app/AppDefs.h"
+#include "platform/app/BApplication.h"
+#include "platform/interface/DisplayBackend.h"
+#include "platform/interface/DisplayId.h"
+#include "platform/storage/HostPath.h"
+
+// What the display's answer needs; it outlives the panel when the user
+// answers after the panel is gone.
+struct BFilePanel::Shared {
+  BMessenger target;
+  std::unique_ptr<BMessage> message;
+  bool hideWhenDone = true;
+  std::atomic<bool> showing{false};
+};
+
+BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref* directory,
+                       uint32 nodeFlavors, bool allowMultipleSelection, BMessage* message,
+                       BRefFilter* /*filter*/, bool /*modal*/, bool hideWhenDone)
+    : fShared(std::make_shared<Shared>()) {
+  fState.id = NewDisplayId();
+  fState.mode = mode;
+  fState.startFolder =
+      HostPathFor(directory != nullptr && directory->IsSet() ? directory->Path() : "/boot/home");
+  fState.nodeFlavors = nodeFlavors;
+  fState.allowMultipleSelection = allowMultipleSelection;
+  fState.hideWhenDone = hideWhenDone;
+  fShared->target = target != nullptr ? *target : BMessenger(be_app);
+  fShared->message.reset(message != nullptr ? message : new BMessage(B_REFS_RECEIVED));
+  fShared->hideWhenDone = hideWhenDone;
+}
+
+BFilePanel::~BFilePanel() { Hide(); }
+
+void BFilePanel::Show() {
+  if (fShared->showing.exchange(true)) return;
+  std::shared_ptr<Shared> shared = fShared;
+  TheDisplay().ShowFilePanel(fState, [shared](const char* folder, const char* name) {
+    if (folder == nullptr || name == nullptr) {  // cancelled
+      shared->showing = false;
+      return;
+    }
+    if (shared->hideWhenDone) shared->showing = false;
+    BMessage answer(*shared->message);
+    const entry_ref directory(folder);
+    answer.AddRef("directory", &directory);
+    answer.AddString("name", name);
+    shared->target.SendMessage(&answer);
+  });
+}
+
+void BFilePanel::Hide() {
+  if (fShared->showing.exchange(false)) TheDisplay().HideFilePanel(fState.id);
+}
+
+bool BFilePanel::IsShowing() const { return fShared->showing; }

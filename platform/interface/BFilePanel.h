@@ -1,0 +1,48 @@
+// BFilePanel: a file dialog that is not modal.
+//
+// Show() opens the panel through the display; the call returns at once.
+// When the user saves in a save panel, the panel sends its target a copy of
+// its message with an entry_ref "directory" (the chosen folder) and a string
+// "name" (the typed file name); with hideWhenDone it then closes, as it does
+// on cancel, and Show() opens it again. Several panels may be open at once.
+// The panel takes over the message it is given (null: a B_REFS_RECEIVED
+// message) and copies the target (null: be_app). The reference filter and
+// modal flag are accepted and not used. A panel lives until it is deleted;
+// deleting it closes it. One thread at a time; what the display does for the
+// panel never reaches the panel object itself.
+#pragma once
+
+#include <memory>
+
+#include "platform/app/BMessage.h"
+#include "platform/app/BMessenger.h"
+#include "platform/interface/DisplayState.h"
+#include "platform/storage/EntryRef.h"
+
+class BRefFilter;
+
+class BFilePanel {
+ public:
+  explicit BFilePanel(file_panel_mode mode = B_OPEN_PANEL, BMessenger* target = nullptr,
+                      const entry_ref* directory = nullptr, uint32 nodeFlavors = 0,
+                      bool allowMultipleSelection = true, BMessage* message = nullptr,
+                      BRefFilter* filter = nullptr, bool modal = false,
+                      bool hideWhenDone = true);
+  virtual ~BFilePanel();
+  BFilePanel(const BFilePanel&) = delete;
+  BFilePanel& operator=(const BFilePanel&) = delete;
+
+  void Show();
+  void Hide();
+  bool IsShowing() const;
+
+  file_panel_mode PanelMode() const { return fState.mode; }
+  // The folder the panel opens in, as a host path (the home folder unless
+  // a directory was given).
+  const char* StartFolder() const { return fState.startFolder.c_str(); }
+
+ private:
+  struct Shared;
+  FilePanelState fState;
+  std::shared_ptr<Shared> fShared;
+};
