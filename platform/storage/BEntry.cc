@@ -35,7 +35,7 @@ status_t Traverse(std::string* path) {
       *path = text;
     } else {
       std::string folder;
-      if (!path_text::Parent(*path, &folder)) folder = "/";
+      if (!path_text::Parent(*path, &folder)) folder.assign(1, '/');
       *path = path_text::Join(folder, text);
     }
   }

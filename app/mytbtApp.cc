@@ -1,0 +1,101 @@
+// The application object: construction, output formats, launch paths,
+// the About alert, help and the alert for a launch without a selection.
+#include "app/mytbtApp.h"
+
+#include "app/Signature.h"
+#include "export/Escaping.h"
+#include "platform/app/BRoster.h"
+#include "platform/interface/BAlert.h"
+#include "ui/myWindow.h"
+
+namespace {
+
+constexpr const char* kDefaultOutfile = "/boot/home/Desktop/Tbt Outfile";
+constexpr const char* kBrowserSignature = "application/x-vnd.Be-NPOS";
+constexpr const char* kHelpFile =
+    "/boot/home/config/documentation/Tabulant documentation/Tabulant.html";
+
+constexpr int kSeparatedValues = 1;
+constexpr int kHtmlTable = 2;
+
+}  // namespace
+
+mytbtApp::mytbtApp() : BApplication(kAppSignature) {
+  outfilePath.SetTo(kDefaultOutfile, nullptr, false);
+  SetFormat(kSeparatedValues);
+}
+
+mytbtApp::~mytbtApp() = default;
+
+void mytbtApp::SetFormat(int format) {
+  if (format == kSeparatedValues) {
+    headerString.SetTo("");
+    sepChars.SetTo("\t");
+    emptyChars.SetTo(" ");
+    rowSepChars.SetTo("\n");
+    footerString.SetTo("");
+    outfileType.SetTo("text/plain");
+  } else if (format == kHtmlTable) {
+    // The path is outside input: escaped so that it cannot end the title.
+    const char* path = outfilePath.Path();
+    headerString.SetTo("");
+    headerString.Append("<HTML>\n<HEAD>\n<TITLE>");
+    headerString.Append(EscapeHtml(path != nullptr ? path : "").c_str());
+    headerString.Append("</TITLE>\n</HEAD>\n<BODY>\n<TABLE BORDER=1>\n<TR><TD>");
+    sepChars.SetTo("</TD><TD>");
+    emptyChars.SetTo("&nbsp;");
+    rowSepChars.SetTo("</TD></TR>\n<TR><TD>");
+    footerString.SetTo("</TD></TR>\n</BODY>\n</HTML>");
+    outfileType.SetTo("text/html");
+  }
+}
+
+bool mytbtApp::QuitRequested() { return true; }
+
+void mytbtApp::RefsReceived(BMessage* msg) {
+  entry_ref dirRef;
+  msg->FindRef("dir_ref", &dirRef);
+  if (CreateFileList(dirRef, msg) != 0) {
+    CreateAllTypesList();
+    BuildGUI();
+  } else {
+    NoRefsAlert();
+  }
+}
+
+void mytbtApp::BuildGUI() {
+  myWindow* window = new myWindow();
+  window->Show();
+}
+
+void mytbtApp::AboutRequested() {
+  BAlert* alert = new BAlert("About",
+                             "Tabulant Tracker Add-on\n"
+                             "Written by the Tabulant developers\n"
+                             "Version 1.0beta",
+                             "Great", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+  alert->Go();
+}
+
+void mytbtApp::Help() {
+  const char* args[] = {kHelpFile};
+  be_roster->Launch(kBrowserSignature, 1, const_cast<char**>(args), nullptr);
+}
+
+void mytbtApp::NoRefsAlert() {
+  BAlert* alert = new BAlert("noarg_alert",
+                             "No parameters were passed to the app. What do you want to do?",
+                             "Quit", "I need help!", nullptr, B_WIDTH_AS_USUAL, B_OFFSET_SPACING,
+                             B_WARNING_ALERT);
+  alert->SetShortcut(0, B_ESCAPE);
+  switch (alert->Go()) {
+    case 0:
+      be_app->PostMessage(B_QUIT_REQUESTED);
+      break;
+    case 1:
+      Help();
+      break;
+    default:  // the dialog was dismissed by the application's own quit
+      break;
+  }
+}

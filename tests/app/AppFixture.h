@@ -1,0 +1,62 @@
+// A test's application: a mytbtApp running its loop on a thread of its own,
+// over a temporary folder of real files with real extended attributes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/mytbtApp.h"
+#include "platform/interface/headless/HeadlessDisplay.h"
+
+// A private temporary folder, removed with everything in it at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  const std::string& Path() const { return fPath; }
+  std::string operator/(const std::string& leaf) const { return fPath + "/" + leaf; }
+
+  // Makes a file (and its folders) with typed attributes NAME=VALUE of type CSTR.
+  std::string File(const std::string& leaf,
+                   const std::vector<std::pair<std::string, std::string>>& attributes = {});
+  std::string Folder(const std::string& leaf);
+  std::string Link(const std::string& leaf, const std::string& target);
+
+ private:
+  std::string fPath;
+};
+
+// Writes a typed attribute in the file system's layout, without the kit.
+void SetTypedXattr(const std::string& path, const std::string& name, type_code type,
+                   const std::string& bytes);
+
+// A refs message selecting these paths.
+BMessage RefsMessage(const std::vector<std::string>& paths);
+
+// The texts of a list of BString*.
+std::vector<std::string> Texts(BList* list);
+// The leaf names of a list of BEntry*.
+std::vector<std::string> LeafNames(BList* list);
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs the application's loop on a thread of its own.
+  void StartLoop();
+  // Waits until Run() has returned; false when it does not within the bound.
+  bool WaitForLoopEnd();
+
+  HeadlessDisplay& display() { return HeadlessDisplay::Get(); }
+
+  mytbtApp* app = nullptr;
+  TempFolder folder;
+
+ private:
+  std::thread fLoop;
+  std::atomic<bool> fLoopEnded{false};
+};

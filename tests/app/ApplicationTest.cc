@@ -1,0 +1,203 @@
+// The application object: its export texts, its launch paths and alerts.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+struct ExportTexts {
+  std::string header, sep, empty, rowSep, footer, type;
+};
+
+ExportTexts TextsOf(const mytbtApp& app) {
+  return {app.headerString.String(), app.sepChars.String(),   app.emptyChars.String(),
+          app.rowSepChars.String(),  app.footerString.String(), app.outfileType.String()};
+}
+
+void ExpectTexts(const ExportTexts& expected, const ExportTexts& actual) {
+  EXPECT_EQ(expected.header, actual.header);
+  EXPECT_EQ(expected.sep, actual.sep);
+  EXPECT_EQ(expected.empty, actual.empty);
+  EXPECT_EQ(expected.rowSep, actual.rowSep);
+  EXPECT_EQ(expected.footer, actual.footer);
+  EXPECT_EQ(expected.type, actual.type);
+}
+
+const ExportTexts kSeparatedValues{"", "\t", " ", "\n", "", "text/plain"};
+
+std::string HtmlHeader(const std::string& title) {
+  return "<HTML>\n<HEAD>\n<TITLE>" + title +
+         "</TITLE>\n</HEAD>\n<BODY>\n<TABLE BORDER=1>\n<TR><TD>";
+}
+
+ExportTexts HtmlTexts(const std::string& title) {
+  return {HtmlHeader(title),           "</TD><TD>", "&nbsp;", "</TD></TR>\n<TR><TD>",
+          "</TD></TR>\n</BODY>\n</HTML>", "text/html"};
+}
+
+using ApplicationTest = AppTest;
+
+TEST_F(ApplicationTest, StartsWithTheSeparatedValuesTextsAndTheDefaultOutfile) {
+  ExpectTexts(kSeparatedValues, TextsOf(*app));
+  EXPECT_STREQ("/boot/home/Desktop/Tbt Outfile", app->outfilePath.Path());
+  EXPECT_STREQ("", app->outfileString.String());
+  EXPECT_TRUE(app->attrVector.empty());
+}
+
+TEST_F(ApplicationTest, SetFormatSwitchesAllSixTexts) {
+  app->SetFormat(2);
+  ExpectTexts(HtmlTexts("/boot/home/Desktop/Tbt Outfile"), TextsOf(*app));
+  // A later outfile change keeps the title until the HTML format is chosen again.
+  app->outfilePath.SetTo("/tmp/other", nullptr, false);
+  EXPECT_EQ(HtmlHeader("/boot/home/Desktop/Tbt Outfile"), app->headerString.String());
+  app->SetFormat(2);
+  EXPECT_EQ(HtmlHeader("/tmp/other"), app->headerString.String());
+  app->SetFormat(1);
+  ExpectTexts(kSeparatedValues, TextsOf(*app));
+}
+
+TEST_F(ApplicationTest, SetFormatWithAnotherCodeChangesNothing) {
+  app->sepChars.SetTo(";");
+  for (int code : {0, 3, -1, 100}) {
+    app->SetFormat(code);
+    EXPECT_STREQ(";", app->sepChars.String()) << code;
+    EXPECT_STREQ("text/plain", app->outfileType.String()) << code;
+  }
+}
+
+TEST_F(ApplicationTest, HtmlTitleEscapesThePathAndIsEmptyWithoutOne) {
+  app->outfilePath.SetTo("/tmp/a<b>&\"c", nullptr, false);
+  app->SetFormat(2);
+  EXPECT_EQ(HtmlHeader("/tmp/a&lt;b&gt;&amp;&quot;c"), app->headerString.String());
+  app->outfilePath.SetTo("", nullptr, false);
+  app->SetFormat(2);
+  EXPECT_EQ(HtmlHeader(""), app->headerString.String());
+}
+
+TEST_F(ApplicationTest, RefsMessageOpensTheWindowWithTheCatalogue) {
+  std::string song = folder.File("song", {{"Title", "t"}});
+  StartLoop();
+  BMessage refs = RefsMessage({song});
+  ASSERT_EQ(B_OK, app->PostMessage(&refs));
+  display_id window = display().WaitForWindow("Tabulant");
+  ASSERT_NE(0u, window);
+  ViewState list;
+  ASSERT_TRUE(display().GetView(window, "activeList", &list));
+  ASSERT_EQ(1u, list.items.size());
+  EXPECT_EQ("Title", list.items[0].text);
+  EXPECT_EQ(1, app->fileList->CountItems());
+}
+
+TEST_F(ApplicationTest, EachSelectionOpensAWindowWithOrWithoutDirRef) {
+  std::string song = folder.File("song", {{"Title", "t"}});
+  const size_t before = display().ShownWindows().size();
+  StartLoop();
+  BMessage refs = RefsMessage({song});
+  entry_ref dir(folder.Path());
+  refs.AddRef("dir_ref", &dir);
+  ASSERT_EQ(B_OK, app->PostMessage(&refs));
+  BMessage withoutDir = RefsMessage({song});
+  ASSERT_EQ(B_OK, app->PostMessage(&withoutDir));
+  // Two selections, two windows: a second invocation opens a further window.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (display().ShownWindows().size() < before + 2 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(before + 2, display().ShownWindows().size());
+}
+
+TEST_F(ApplicationTest, NoSelectionAlertAsksAndQuitEndsTheRun) {
+  StartLoop();
+  BMessage empty(B_REFS_RECEIVED);
+  ASSERT_EQ(B_OK, app->PostMessage(&empty));
+  AlertState alert;
+  ASSERT_TRUE(display().WaitForAlert(&alert));
+  EXPECT_EQ("noarg_alert", alert.title);
+  EXPECT_EQ("No parameters were passed to the app. What do you want to do?", alert.text);
+  EXPECT_EQ((std::vector<std::string>{"Quit", "I need help!"}), alert.buttons);
+  EXPECT_EQ(B_WARNING_ALERT, alert.type);
+  EXPECT_EQ(B_OFFSET_SPACING, alert.spacing);
+  ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
+  EXPECT_TRUE(WaitForLoopEnd());
+}
+
+TEST_F(ApplicationTest, EscapeInTheNoSelectionAlertEndsTheRun) {
+  StartLoop();
+  BMessage empty(B_REFS_RECEIVED);
+  ASSERT_EQ(B_OK, app->PostMessage(&empty));
+  AlertState alert;
+  ASSERT_TRUE(display().WaitForAlert(&alert));
+  ASSERT_EQ(B_OK, display().PressAlertKey(alert.id, B_ESCAPE));
+  EXPECT_TRUE(WaitForLoopEnd());
+}
+
+// A stand-in for the desktop's opener that records what it was asked to open.
+class OpenerTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    std::string bin = folder.Folder("bin");
+    record = folder / "opened";
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << record
+                                     << "'\n";
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    oldPath = getenv("PATH");
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    docs = folder.Folder("docs");
+    std::ofstream(docs + "/Tabulant.html") << "<p>help</p>";
+    setenv("TABULANT_DOC_DIR", docs.c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath.c_str(), 1);
+    unsetenv("TABULANT_DOC_DIR");
+    AppTest::TearDown();
+  }
+  std::string Opened() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string text;
+    while (text.empty() && std::chrono::steady_clock::now() < deadline) {
+      std::ifstream in(record);
+      std::stringstream buffer;
+      buffer << in.rdbuf();
+      text = buffer.str();
+      if (text.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return text;
+  }
+  std::string record, oldPath, docs;
+};
+
+TEST_F(OpenerTest, INeedHelpOpensTheHelpFileAndTheApplicationStays) {
+  StartLoop();
+  BMessage empty(B_REFS_RECEIVED);
+  ASSERT_EQ(B_OK, app->PostMessage(&empty));
+  AlertState alert;
+  ASSERT_TRUE(display().WaitForAlert(&alert));
+  ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 1));
+  EXPECT_EQ(docs + "/Tabulant.html\n", Opened());
+  // Still running, without a window: a refs message still opens one.
+  std::string song = folder.File("song", {{"Title", "t"}});
+  BMessage refs = RefsMessage({song});
+  ASSERT_EQ(B_OK, app->PostMessage(&refs));
+  EXPECT_NE(0u, display().WaitForWindow("Tabulant"));
+}
+
+TEST_F(ApplicationTest, AboutShowsItsAlert) {
+  std::thread about([this] { app->AboutRequested(); });
+  AlertState alert;
+  ASSERT_TRUE(display().WaitForAlert(&alert));
+  EXPECT_EQ("About", alert.title);
+  EXPECT_EQ(0u, alert.text.find("Tabulant Tracker Add-on\n"));
+  EXPECT_NE(std::string::npos, alert.text.find("\nVersion 1.0beta"));
+  EXPECT_EQ((std::vector<std::string>{"Great"}), alert.buttons);
+  EXPECT_EQ(B_INFO_ALERT, alert.type);
+  ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
+  about.join();
+}
+
+}  // namespace

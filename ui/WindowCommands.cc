@@ -1,0 +1,183 @@
+// The main window's commands: what each control's message does.
+#include <cstdio>
+#include <cstring>
+
+#include "app/mytbtApp.h"
+#include "platform/app/BMessenger.h"
+#include "platform/interface/BAlert.h"
+#include "platform/interface/BFilePanel.h"
+#include "platform/interface/BStringItem.h"
+#include "platform/storage/BDirectory.h"
+#include "ui/myWindow.h"
+
+namespace {
+
+constexpr int kSeparatedValues = 1;
+constexpr int kHtmlTable = 2;
+
+// Moves the selected items of `from` to the end of `to`, each in its turn
+// from the top; the scan starts again at the top after every move.
+void MoveSelectedItems(BListView* from, BListView* to) {
+  int32 i = 0;
+  while (i < from->CountItems()) {
+    if (from->IsItemSelected(i)) {
+      to->AddItem(from->ItemAt(i));
+      from->RemoveItem(i);
+      i = 0;
+    } else {
+      i++;
+    }
+  }
+}
+
+void MoveAllItems(BListView* from, BListView* to) {
+  while (from->CountItems() > 0) {
+    to->AddItem(from->ItemAt(0));
+    from->RemoveItem(static_cast<int32>(0));
+  }
+}
+
+// Copies a control's text into a setting unless the text is empty.
+void TakeTextUnlessEmpty(BTextControl* control, BString& setting) {
+  if (strcmp(control->Text(), "") != 0) setting.SetTo(control->Text());
+}
+
+bool IsWindowCommand(uint32 code) {
+  switch (code) {
+    case 'btac': case 'btde': case 'btto': case 'btcs': case 'btht':
+    case 'tcsc': case 'tcec': case 'chfi': case 'tcof': case 'btbr':
+    case 'fpof': case 'btgo': case 'btab': case 'bthe': case 'ainv':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void myWindow::MessageReceived(BMessage* message) {
+  if (!IsWindowCommand(message->what)) {
+    BWindow::MessageReceived(message);
+    return;
+  }
+  // After "Go!" the application is quitting: nothing may use it any more.
+  if (exportStarted) return;
+
+  switch (message->what) {
+    case 'btab':
+      tbtApp->AboutRequested();
+      return;
+    case 'bthe':
+      tbtApp->Help();
+      return;
+    case 'ainv': {
+      printf("Item was invoked\n");
+      fflush(stdout);
+      BAlert* alert = new BAlert("invoc_alert", "Item was invoked", "Ok", nullptr, nullptr,
+                                 B_WIDTH_AS_USUAL, B_INFO_ALERT);
+      alert->Go();
+      return;
+    }
+    default:
+      break;
+  }
+
+  // The settings, the table and the file list belong to the application and
+  // are shared with its other windows and its own thread.
+  BAutolock lock(tbtApp->sharedStateLock);
+  switch (message->what) {
+    case 'btac':
+      MoveSelectedItems(inactiveList, activeList);
+      break;
+    case 'btde':
+      MoveSelectedItems(activeList, inactiveList);
+      break;
+    case 'btto':
+      if (activeList->CountItems() > 0)
+        MoveAllItems(activeList, inactiveList);
+      else
+        MoveAllItems(inactiveList, activeList);
+      break;
+    case 'btcs':
+      sepCharsTxtCtrl->SetEnabled(true);
+      emptyCharsTxtCtrl->SetEnabled(true);
+      tbtApp->SetFormat(kSeparatedValues);
+      break;
+    case 'btht':
+      sepCharsTxtCtrl->SetEnabled(false);
+      emptyCharsTxtCtrl->SetEnabled(false);
+      tbtApp->SetFormat(kHtmlTable);
+      break;
+    case 'tcsc':
+      TakeTextUnlessEmpty(sepCharsTxtCtrl, tbtApp->sepChars);
+      break;
+    case 'tcec':
+      TakeTextUnlessEmpty(emptyCharsTxtCtrl, tbtApp->emptyChars);
+      break;
+    case 'chfi':
+      break;
+    case 'tcof':
+      tbtApp->outfilePath.SetTo(outfileTxtCtrl->Text(), nullptr, false);
+      break;
+    case 'btbr': {
+      BMessage* panelMessage = new BMessage('fpof');
+      BMessenger* target = new BMessenger(this, nullptr, nullptr);
+      BFilePanel* panel = new BFilePanel(B_SAVE_PANEL, target, nullptr, B_FILE_NODE, false,
+                                         panelMessage, nullptr, false, true);
+      panel->Show();
+      break;
+    }
+    case 'fpof':
+      ChooseOutfile(message);
+      break;
+    case 'btgo':
+      Go();
+      break;
+  }
+}
+
+void myWindow::ChooseOutfile(BMessage* message) {
+  entry_ref directoryRef;
+  const char* name = nullptr;
+  if (message->FindRef("directory", &directoryRef) != B_OK ||
+      message->FindString("name", &name) != B_OK)
+    return;
+
+  BDirectory directory;
+  directory.SetTo(&directoryRef);
+  BEntry directoryEntry;
+  directory.GetEntry(&directoryEntry);
+  BPath directoryPath;
+  directoryEntry.GetPath(&directoryPath);
+
+  tbtApp->outfileString.SetTo(directoryPath.Path());
+  tbtApp->outfileString.Append("/", 1);
+  tbtApp->outfileString.Append(name, static_cast<int32>(strlen(name)));
+  tbtApp->outfilePath.SetTo(tbtApp->outfileString.String(), nullptr, false);
+  outfileTxtCtrl->SetText(tbtApp->outfileString.String());
+}
+
+void myWindow::Go() {
+  exportStarted = true;
+  for (int32 i = 0; i < activeList->CountItems(); i++) {
+    auto* item = static_cast<BStringItem*>(activeList->ItemAt(i));
+    activeTypesList->AddItem(new BString(item->Text()));
+  }
+  // The separated-values texts apply only to that format: while the HTML
+  // table is chosen its own separator and empty-cell texts stay.
+  const bool separatedValues = csvRBtn->Value() == B_CONTROL_ON;
+  if (separatedValues) TakeTextUnlessEmpty(emptyCharsTxtCtrl, tbtApp->emptyChars);
+  tbtApp->CopyFilenamesToVector();
+  tbtApp->CopyAttributesToVector();
+  if (separatedValues) TakeTextUnlessEmpty(sepCharsTxtCtrl, tbtApp->sepChars);
+  tbtApp->listFilenames = listFilenamesCBox->Value() != 0;
+  tbtApp->CopyVectorToOutfile();
+
+  be_app->PostMessage(B_QUIT_REQUESTED, this, nullptr);
+  be_app->PostMessage(B_QUIT_REQUESTED, be_app, nullptr);
+}
+
+bool myWindow::QuitRequested() {
+  be_app->PostMessage(B_QUIT_REQUESTED, be_app, nullptr);
+  return true;
+}

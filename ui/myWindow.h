@@ -1,0 +1,58 @@
+// The main window: three framed steps that choose the attributes, the
+// output details and start the export. Built once by the application on
+// its own thread; from Show() on its views are used only on the window's
+// thread, where its commands run.
+#pragma once
+
+#include "platform/interface/BBox.h"
+#include "platform/interface/BButton.h"
+#include "platform/interface/BCheckBox.h"
+#include "platform/interface/BRadioButton.h"
+#include "platform/interface/BScrollBar.h"
+#include "platform/interface/BStringView.h"
+#include "platform/interface/BTextControl.h"
+#include "platform/interface/BView.h"
+#include "platform/interface/BWindow.h"
+#include "ui/myListView.h"
+
+class myWindow : public BWindow {
+ public:
+  myWindow();
+  ~myWindow() override;
+
+  void MessageReceived(BMessage* message) override;
+  bool QuitRequested() override;
+
+  BBox* beginBox;
+  BBox* listsBox;
+  BBox* optionsBox;
+  BBox* formatBox;
+  BButton* actButton;
+  BButton* deactButton;
+  BButton* toggleButton;
+  BButton* aboutButton;
+  BButton* browseButton;
+  BButton* goButton;
+  BButton* helpButton;
+  BCheckBox* listFilenamesCBox;
+  myListView* activeList;
+  myListView* inactiveList;
+  BStringView* aListStringView;
+  BStringView* iListStringView;
+  BRadioButton* csvRBtn;
+  BRadioButton* htmlRBtn;
+  BScrollBar* aListBar;
+  BScrollBar* iListBar;
+  BTextControl* sepCharsTxtCtrl;
+  BTextControl* emptyCharsTxtCtrl;
+  BTextControl* outfileTxtCtrl;
+  BView* mainView;
+
+ private:
+  void ChooseOutfile(BMessage* message);
+  void Go();
+
+  // Set once "Go!" has begun: the window takes no further command, since the
+  // application is then quitting.
+  bool exportStarted = false;
+};
