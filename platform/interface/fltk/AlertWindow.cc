@@ -1,0 +1,159 @@
+#include "platform/interface/fltk/AlertWindow.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+
+#include "platform/interface/UserInput.h"
+#include "platform/interface/fltk/AlertIcon.h"
+#include "platform/interface/fltk/ButtonWidget.h"
+#include "platform/interface/fltk/Drawing.h"
+#include "platform/interface/fltk/Look.h"
+
+namespace {
+constexpr int kWidth = 340;
+constexpr int kStripWidth = 30;
+constexpr int kIconX = 18;
+constexpr int kIconY = 6;
+constexpr int kTextX = 60;
+constexpr int kMargin = 10;
+constexpr int kButtonHeight = 24;
+constexpr int kButtonMinimumWidth = 75;
+constexpr int kButtonPadding = 20;
+constexpr int kButtonSpacing = 8;
+constexpr int kOffsetGap = 26;  // wider gap after the first, offset button
+constexpr rgb_color kStrip{184, 184, 184, 255};
+}  // namespace
+
+AlertWindow::AlertWindow(const AlertState& state, std::function<void(int32)> chosen)
+    : Fl_Double_Window(kWidth, 100), fState(state), fChosen(std::move(chosen)) {
+  end();
+  label(fState.title.c_str());
+  xclass("Tabulant");
+  color(look::ToFlColor(look::kPanel));
+  callback(&AlertWindow::CloseBox, this);
+  int height = LayOut();
+  size(kWidth, height);
+  size_range(kWidth, height, kWidth, height);
+  position((Fl::w() - kWidth) / 2, Fl::h() / 4);
+}
+
+int AlertWindow::LayOut() {
+  BFont plain;
+  look::Use(look::FaceFor(plain));
+  fTextX = fState.type == B_EMPTY_ALERT ? kMargin + 4 : kTextX;
+  fTextWidth = kWidth - fTextX - kMargin;
+  int textWidth = fTextWidth;
+  int textHeight = 0;
+  fl_measure(fState.text.c_str(), textWidth, textHeight, 0);
+  fTextHeight = textHeight;
+  int contentHeight = std::max(fTextHeight, fState.type == B_EMPTY_ALERT ? 0 : alert_icon::kSize);
+
+  std::vector<int> widths;
+  int widest = 0;
+  for (const std::string& label : fState.buttons) {
+    int width = static_cast<int>(fl_width(label.c_str())) + kButtonPadding;
+    if (fState.width == B_WIDTH_AS_USUAL) width = std::max(width, kButtonMinimumWidth);
+    widths.push_back(width);
+    widest = std::max(widest, width);
+  }
+  if (fState.width == B_WIDTH_FROM_WIDEST) std::fill(widths.begin(), widths.end(), widest);
+
+  int buttonY = kMargin + contentHeight + 2 * kMargin;
+  int x = kWidth - kMargin;
+  std::vector<int> lefts(widths.size());
+  for (size_t i = widths.size(); i-- > 0;) {
+    bool offsetFirst = i == 0 && fState.spacing == B_OFFSET_SPACING && widths.size() > 1;
+    x -= widths[i];
+    if (offsetFirst) x = std::min(x, fTextX);
+    lefts[i] = x;
+    x -= (i == 1 && fState.spacing == B_OFFSET_SPACING) ? kOffsetGap : kButtonSpacing;
+  }
+  for (size_t i = 0; i < widths.size(); ++i) {
+    ViewState view;
+    view.id = i + 1;
+    view.kind = ViewKind::kButton;
+    view.label = fState.buttons[i];
+    view.windowFrame = BRect(lefts[i], buttonY, lefts[i] + widths[i], buttonY + kButtonHeight);
+    view.frame = view.windowFrame;
+    auto* button = new ButtonWidget(this, view);
+    button->clear_visible_focus();
+    button->SetClip(ClipRect{0, 0, kWidth, buttonY + kButtonHeight + kMargin});
+    button->SetDefault(i + 1 == widths.size());
+    add(button);
+    fButtons.push_back(button);
+  }
+  return buttonY + kButtonHeight + kMargin;
+}
+
+void AlertWindow::draw() {
+  drawing::Fill(0, 0, w(), h(), look::kPanel);
+  if (fState.type != B_EMPTY_ALERT) {
+    drawing::Fill(0, 0, kStripWidth, h(), kStrip);
+    alert_icon::Draw(fState.type, kIconX, kIconY);
+  }
+  BFont plain;
+  look::Use(look::FaceFor(plain));
+  fl_color(look::ToFlColor(look::kText));
+  fl_draw(fState.text.c_str(), fTextX, kMargin, fTextWidth, fTextHeight,
+          FL_ALIGN_TOP_LEFT | FL_ALIGN_WRAP | FL_ALIGN_INSIDE, nullptr, 0);
+  draw_children();
+}
+
+void AlertWindow::Choose(int32 index) {
+  if (fAnswered || index < 0 || index >= static_cast<int32>(fButtons.size())) return;
+  fAnswered = true;
+  hide();
+  if (fChosen) fChosen(index);
+}
+
+void AlertWindow::Withdraw() {
+  fAnswered = true;
+  hide();
+}
+
+void AlertWindow::Send(const BMessage& input) {
+  int32 action = 0;
+  int64 view = 0;
+  if (input.FindInt32("action", &action) != B_OK || input.FindInt64("view", &view) != B_OK) return;
+  if (action == static_cast<int32>(UserAction::kClick)) Choose(static_cast<int32>(view) - 1);
+}
+
+int AlertWindow::handle(int event) {
+  if (event == FL_FOCUS) {
+    Fl::focus(this);
+    return 1;
+  }
+  if (event == FL_UNFOCUS) return 1;
+  if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
+    int key = Fl::event_key();
+    char code = 0;
+    if (key == FL_Escape) {
+      code = B_ESCAPE;
+    } else if (key == FL_Enter || key == FL_KP_Enter) {
+      code = B_ENTER;
+    } else if (Fl::event_length() == 1) {
+      code = Fl::event_text()[0];
+    }
+    if (code != 0) {
+      for (size_t i = 0; i < fState.shortcuts.size() && i < fButtons.size(); ++i) {
+        if (fState.shortcuts[i] == code) {
+          Choose(static_cast<int32>(i));
+          return 1;
+        }
+      }
+      if (code == B_ENTER && !fButtons.empty()) {
+        Choose(static_cast<int32>(fButtons.size()) - 1);
+        return 1;
+      }
+    }
+    if (event == FL_KEYBOARD) return 0;
+  }
+  return Fl_Double_Window::handle(event);
+}
+
+void AlertWindow::CloseBox(Fl_Widget*, void*) {
+  // Escape reaches here as FLTK's close shortcut, and the close box asks
+  // for no button: neither answers the alert.
+}

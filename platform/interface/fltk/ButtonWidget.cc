@@ -1,0 +1,97 @@
+#include "platform/interface/fltk/ButtonWidget.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+#include "platform/interface/UserInput.h"
+#include "platform/interface/fltk/Drawing.h"
+
+namespace {
+constexpr int kLabelPadding = 3;  // on each side of the label
+}  // namespace
+
+ButtonWidget::ButtonWidget(InputSink* sink, const ViewState& state)
+    : Fl_Widget(FrameOf(state).x, FrameOf(state).y, FrameOf(state).w, FrameOf(state).h),
+      ViewWidget(sink, state) {}
+
+void ButtonWidget::SetDefault(bool isDefault) {
+  fDefault = isDefault;
+  redraw();
+}
+
+void ButtonWidget::draw() {
+  ClipScope clip(*this);
+  const ViewState& state = State();
+  int bx = x(), by = y(), bw = w(), bh = h();
+  drawing::Fill(bx, by, bw, bh, Background());
+  if (fDefault) {
+    drawing::Frame(bx, by, bw, bh, look::kDarkShadow);
+    bx += 1;
+    by += 1;
+    bw -= 2;
+    bh -= 2;
+  }
+  bool sunken = fPressed && state.enabled;
+  drawing::Fill(bx + 1, by + 1, bw - 2, bh - 2, sunken ? look::kButtonPressed : look::kButtonFace);
+  // A dark outline with its corner pixels left out, so the corners look round.
+  rgb_color outline = state.enabled ? look::kDarkShadow : look::kShadow;
+  drawing::Line(bx + 1, by, bx + bw - 2, by, outline);
+  drawing::Line(bx + 1, by + bh - 1, bx + bw - 2, by + bh - 1, outline);
+  drawing::Line(bx, by + 1, bx, by + bh - 2, outline);
+  drawing::Line(bx + bw - 1, by + 1, bx + bw - 1, by + bh - 2, outline);
+  drawing::Bevel(bx + 1, by + 1, bw - 2, bh - 2, sunken);
+
+  int room = bw - 2 * (kLabelPadding + 1);
+  look::FitText(state.font, state.label.c_str(), room);
+  int textWidth = static_cast<int>(fl_width(state.label.c_str()));
+  int textX = bx + (bw - textWidth) / 2;
+  int baseline = drawing::CentredBaseline(by, bh);
+  drawing::Text(state.label.c_str(), textX, baseline,
+                state.enabled ? look::kText : look::kDisabledText);
+  if (Fl::focus() == this && state.enabled) drawing::FocusMark(textX, baseline, textWidth);
+}
+
+void ButtonWidget::Press() { Sink()->Send(UserInput::Click(Id())); }
+
+int ButtonWidget::handle(int event) {
+  switch (event) {
+    case FL_PUSH:
+      if (Fl::event_button() != FL_LEFT_MOUSE) return 0;
+      fPressed = true;
+      redraw();
+      return 1;
+    case FL_DRAG: {
+      bool inside = Fl::event_inside(this) != 0;
+      if (inside != fPressed) {
+        fPressed = inside;
+        redraw();
+      }
+      return 1;
+    }
+    case FL_RELEASE:
+      if (fPressed) {
+        fPressed = false;
+        redraw();
+        if (Fl::event_inside(this)) Press();
+      }
+      return 1;
+    case FL_FOCUS:
+    case FL_UNFOCUS:
+      redraw();
+      if (event == FL_FOCUS) ReportFocus();
+      return 1;
+    case FL_KEYBOARD: {
+      int key = Fl::event_key();
+      if (key == ' ' || key == FL_Enter || key == FL_KP_Enter) {
+        Press();
+        return 1;
+      }
+      return 0;
+    }
+    case FL_ENTER:
+    case FL_LEAVE:
+      return 1;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,191 @@
+#include "platform/interface/fltk/FltkDisplay.h"
+
+#include <FL/Fl.H>
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "platform/app/AppHooks.h"
+#include "platform/interface/fltk/AlertWindow.h"
+#include "platform/interface/fltk/Look.h"
+#include "platform/interface/fltk/SavePanelWindow.h"
+#include "platform/interface/fltk/WindowWidget.h"
+
+FltkDisplay::FltkDisplay() = default;
+
+FltkDisplay::~FltkDisplay() { Close(); }
+
+status_t FltkDisplay::Open() {
+  std::lock_guard<std::mutex> hold(fOpenLock);
+  if (fClosed) return B_ERROR;
+  if (fThread.IsRunning()) return B_OK;
+  status_t status = fThread.Start([] { look::Install(); });
+  if (status != B_OK) fClosed = true;  // no second try at a display that is not there
+  return status;
+}
+
+void FltkDisplay::Close() {
+  std::lock_guard<std::mutex> hold(fOpenLock);
+  fClosed = true;
+  fThread.Stop([this] { TearDown(); });
+}
+
+void FltkDisplay::TearDown() {
+  for (auto& [id, alert] : fAlerts) {
+    alert.window->Withdraw();
+    delete alert.window;
+    if (alert.answer) alert.answer(-1);
+  }
+  fAlerts.clear();
+  for (auto& [id, panel] : fPanels) {
+    panel->Withdraw();
+    delete panel;
+  }
+  fPanels.clear();
+  for (auto& [id, window] : fWindows) {
+    window->hide();
+    delete window;
+  }
+  fWindows.clear();
+}
+
+bool FltkDisplay::Run(std::function<void()> work) {
+  // The display thread itself never opens the display (Close may be waiting
+  // for it with the open lock held).
+  if (!fThread.IsRunning() && !fThread.IsDisplayThread() && Open() != B_OK) return false;
+  return fThread.Post(std::move(work));
+}
+
+WindowWidget* FltkDisplay::FindWindow(display_id id) const {
+  auto found = fWindows.find(id);
+  return found == fWindows.end() ? nullptr : found->second;
+}
+
+void FltkDisplay::DropWindow(display_id id) {
+  WindowWidget* window = FindWindow(id);
+  if (window == nullptr) return;
+  fWindows.erase(id);
+  window->hide();
+  Fl::delete_widget(window);
+}
+
+void FltkDisplay::ShowWindow(const WindowState& state, const BMessenger& input) {
+  Run([this, state, input] {
+    DropWindow(state.id);
+    auto* window = new WindowWidget(state, input);
+    fWindows[state.id] = window;
+    window->show();
+  });
+}
+
+void FltkDisplay::UpdateViews(display_id id, const std::vector<ViewState>& views) {
+  Run([this, id, views] {
+    if (WindowWidget* window = FindWindow(id)) window->ApplyViews(views);
+  });
+}
+
+void FltkDisplay::SetWindowTitle(display_id id, const char* title) {
+  std::string text = title != nullptr ? title : "";
+  Run([this, id, text] {
+    if (WindowWidget* window = FindWindow(id)) window->SetTitle(text.c_str());
+  });
+}
+
+void FltkDisplay::HideWindow(display_id id) {
+  Run([this, id] {
+    if (WindowWidget* window = FindWindow(id)) window->hide();
+  });
+}
+
+void FltkDisplay::RemoveWindow(display_id id) {
+  Run([this, id] { DropWindow(id); });
+}
+
+void FltkDisplay::InputHandled(display_id, uint64) {}
+
+void FltkDisplay::ShowAlert(const AlertState& state, AlertAnswer answer) {
+  // The answer is shared by the work and by the failure path, and called once.
+  auto shared = std::make_shared<AlertAnswer>(std::move(answer));
+  bool queued = Run([this, state, shared] {
+    display_id id = state.id;
+    auto* window = new AlertWindow(state, [this, id](int32 index) {
+      auto found = fAlerts.find(id);
+      if (found == fAlerts.end()) return;
+      AlertAnswer reply = std::move(found->second.answer);
+      Fl::delete_widget(found->second.window);
+      fAlerts.erase(found);
+      if (reply) reply(index);
+    });
+    fAlerts[id] = OpenAlert{window, std::move(*shared)};
+    window->show();
+  });
+  if (!queued && *shared) (*shared)(-1);
+}
+
+void FltkDisplay::DismissAlert(display_id id) {
+  Run([this, id] {
+    auto found = fAlerts.find(id);
+    if (found == fAlerts.end()) return;
+    AlertAnswer reply = std::move(found->second.answer);
+    found->second.window->Withdraw();
+    Fl::delete_widget(found->second.window);
+    fAlerts.erase(found);
+    if (reply) reply(-1);
+  });
+}
+
+void FltkDisplay::ShowFilePanel(const FilePanelState& state, FilePanelAnswer answer) {
+  auto shared = std::make_shared<FilePanelAnswer>(std::move(answer));
+  bool queued = Run([this, state, shared] {
+    display_id id = state.id;
+    if (fPanels.count(id) != 0) {
+      fPanels[id]->show();  // already open: bring it to the front
+      return;
+    }
+    auto* panel = new SavePanelWindow(
+        state, [shared](const char* folder, const char* name) { if (*shared) (*shared)(folder, name); },
+        [this, id] {
+          auto found = fPanels.find(id);
+          if (found == fPanels.end()) return;
+          Fl::delete_widget(found->second);
+          fPanels.erase(found);
+        });
+    fPanels[id] = panel;
+    panel->show();
+  });
+  if (!queued && *shared) (*shared)(nullptr, nullptr);
+}
+
+void FltkDisplay::HideFilePanel(display_id id) {
+  Run([this, id] {
+    auto found = fPanels.find(id);
+    if (found == fPanels.end()) return;
+    found->second->Withdraw();
+    Fl::delete_widget(found->second);
+    fPanels.erase(found);
+  });
+}
+
+std::unique_ptr<DisplayBackend> MakeDisplayBackend() { return std::make_unique<FltkDisplay>(); }
+
+namespace {
+
+// Linked into the program, this file makes the display part of its start
+// and of its end.
+const bool kRegistered = [] {
+  AddStartupHook([] {
+    auto* display = dynamic_cast<FltkDisplay*>(&TheDisplay());
+    if (display == nullptr || display->Open() != B_OK) {
+      std::fputs("tabulant: cannot open display\n", stderr);
+      return static_cast<status_t>(B_ERROR);
+    }
+    return static_cast<status_t>(B_OK);
+  });
+  AddQuitHook([] {
+    if (auto* display = dynamic_cast<FltkDisplay*>(&TheDisplay())) display->Close();
+  });
+  return true;
+}();
+
+}  // namespace

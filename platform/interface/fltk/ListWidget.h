@@ -1,0 +1,50 @@
+// ListWidget: a list of text items on a white ground, with no frame and no
+// scroll bar of its own; a ScrollBarWidget aimed at it scrolls it.
+//
+// What the user does goes to the model, which sends the selection back:
+// a click selects the item alone (UserInput::Select), Ctrl-click toggles it
+// (Select with extend), Shift-click adds the items from the last clicked one
+// to it (UserInput::SetSelection); a double-click or Enter invokes
+// (UserInput::InvokeItem); Up and Down move the selection. A press never
+// starts a drag. A click gives the list the keyboard focus.
+#pragma once
+
+#include <FL/Fl_Widget.H>
+
+#include <functional>
+
+#include "platform/interface/fltk/ViewWidget.h"
+
+class ListWidget : public Fl_Widget, public ViewWidget {
+ public:
+  ListWidget(InputSink* sink, const ViewState& state);
+  Fl_Widget* AsWidget() override { return this; }
+
+  // Scrolling, in pixels from the top of the first item.
+  int ContentHeight() const;
+  int VisibleHeight() const { return h(); }
+  int ScrollOffset() const { return fOffset; }
+  void ScrollTo(int offset);
+  // Called whenever the offset or the content height changes.
+  void OnScroll(std::function<void()> listener) { fScrolled = std::move(listener); }
+
+  int RowHeight() const;
+  // The item index under window y, or -1.
+  int IndexAt(int windowY) const;
+
+ protected:
+  void draw() override;
+  int handle(int event) override;
+  void Mirror() override;
+
+ private:
+  int CountItems() const { return static_cast<int>(State().items.size()); }
+  void Click(int index);
+  void MoveSelection(int step, bool extend);
+  void ShowIndex(int index);
+  void Notify();
+
+  int fOffset = 0;
+  int fAnchor = -1;  // the last clicked (or keyed) item
+  std::function<void()> fScrolled;
+};

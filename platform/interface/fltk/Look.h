@@ -1,0 +1,52 @@
+// The look of the desktop as the FLTK display draws it: colours, the
+// 12-pixel sans-serif faces, and fitting a label into the room it has.
+//
+// Every function here runs on the display thread only (they call FLTK).
+#pragma once
+
+#include <FL/Enumerations.H>
+
+#include "platform/interface/BFont.h"
+#include "platform/interface/GraphicsDefs.h"
+
+namespace look {
+
+// Panel grey and the shades drawn around it.
+constexpr rgb_color kPanel{216, 216, 216, 255};
+constexpr rgb_color kShine{255, 255, 255, 255};
+constexpr rgb_color kShadow{152, 152, 152, 255};
+constexpr rgb_color kDarkShadow{96, 96, 96, 255};
+constexpr rgb_color kText{0, 0, 0, 255};
+constexpr rgb_color kDisabledText{136, 136, 136, 255};
+constexpr rgb_color kFocus{0, 0, 229, 255};  // keyboard navigation blue
+constexpr rgb_color kDocument{255, 255, 255, 255};
+constexpr rgb_color kSelected{178, 178, 178, 255};
+constexpr rgb_color kButtonFace{232, 232, 232, 255};
+constexpr rgb_color kButtonPressed{176, 176, 176, 255};
+
+// The labels' nominal size in pixels and the smallest a label is shrunk to.
+constexpr int kFontSize = 12;
+constexpr int kMinimumFontSize = 8;
+
+// Sets FLTK's global colours, scheme and default sizes; call once on the
+// display thread after the display opened.
+void Install();
+
+Fl_Color ToFlColor(rgb_color color);
+
+struct Face {
+  Fl_Font font;
+  Fl_Fontsize size;
+};
+
+// The face for a kit font (family, bold or not, size).
+Face FaceFor(const BFont& font);
+// The face for font that draws text within room pixels: the font itself
+// when the text fits; otherwise its condensed cut, and then smaller sizes
+// down to kMinimumFontSize, whichever first fits. Leaves the face set
+// (fl_font) for drawing.
+Face FitText(const BFont& font, const char* text, int room);
+// Sets face for drawing (fl_font).
+void Use(Face face);
+
+}  // namespace look

@@ -1,0 +1,67 @@
+// SavePanelWindow: a non-modal dialog in which the user picks a folder and
+// types a file name to save under.
+//
+// It opens in its start folder (the home folder when none is given) and
+// lists the folder's entries, sub-folders first; a double-click on a folder
+// (or "..") enters it, a click on a file takes its name. A name may also be
+// a path, relative to the shown folder or absolute. Save (or Enter) with a
+// name of an existing file asks before replacing it; with a folder's name
+// it enters that folder; with a name whose folder does not exist it says so
+// and stays. On a save, answer(folder, name) is called and the panel hides
+// when it hides when done; Cancel, Escape or the close box call
+// answer(nullptr, nullptr) and hide it. closed is called once when it has
+// hidden. Display thread only.
+#pragma once
+
+#include <FL/Fl_Double_Window.H>
+
+#include <functional>
+#include <string>
+
+#include "platform/interface/DisplayState.h"
+
+class AlertWindow;
+class Fl_Box;
+class Fl_Button;
+class Fl_Hold_Browser;
+class Fl_Input;
+
+class SavePanelWindow : public Fl_Double_Window {
+ public:
+  using Answer = std::function<void(const char* folder, const char* name)>;
+
+  SavePanelWindow(const FilePanelState& state, Answer answer, std::function<void()> closed);
+  ~SavePanelWindow() override;
+
+  // Hides the panel (and a pending question) without an answer.
+  void Withdraw();
+  const std::string& Folder() const { return fFolder; }
+
+ private:
+  static void FolderEntered(Fl_Widget* widget, void* self);
+  static void EntryPicked(Fl_Widget* widget, void* self);
+  static void SavePressed(Fl_Widget* widget, void* self);
+  static void CancelPressed(Fl_Widget* widget, void* self);
+
+  // Shows folder's entries; false (and a message) when it is no folder.
+  bool Enter(const std::string& folder);
+  void TrySave();
+  void Finish(const std::string& folder, const std::string& name);
+  void Close();
+  void Say(const std::string& message);
+  void AskToReplace(const std::string& folder, const std::string& name);
+
+  FilePanelState fState;
+  Answer fAnswer;
+  std::function<void()> fClosed;
+  std::string fFolder;
+  std::string fStatusText;
+  Fl_Input* fFolderField;
+  Fl_Hold_Browser* fEntries;
+  Fl_Input* fNameField;
+  Fl_Box* fStatus;
+  Fl_Button* fCancel;
+  Fl_Button* fSave;
+  AlertWindow* fQuestion = nullptr;
+  bool fClosedOnce = false;
+};

@@ -1,0 +1,44 @@
+#include "platform/interface/fltk/ViewWidget.h"
+
+#include <FL/fl_draw.H>
+
+#include <cmath>
+
+#include "platform/interface/UserInput.h"
+
+ViewWidget::ViewWidget(InputSink* sink, const ViewState& state) : fSink(sink), fState(state) {
+  fClip = FrameOf(state);
+}
+
+void ViewWidget::Apply(const ViewState& state) {
+  fState = state;
+  Fl_Widget* widget = AsWidget();
+  if (state.enabled) {
+    widget->activate();
+  } else {
+    widget->deactivate();
+  }
+  Mirror();
+  widget->redraw();
+}
+
+ClipRect ViewWidget::FrameOf(const ViewState& state) {
+  const BRect& f = state.windowFrame;
+  int left = static_cast<int>(std::lround(f.left));
+  int top = static_cast<int>(std::lround(f.top));
+  int right = static_cast<int>(std::lround(f.right));
+  int bottom = static_cast<int>(std::lround(f.bottom));
+  return ClipRect{left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0};
+}
+
+void ViewWidget::ReportFocus() {
+  if (fSink->Applying()) return;
+  fSink->Send(UserInput::Focus(fState.id));
+}
+
+ClipScope::ClipScope(const ViewWidget& view) {
+  const ClipRect& c = view.Clip();
+  fl_push_clip(c.x, c.y, c.w, c.h);
+}
+
+ClipScope::~ClipScope() { fl_pop_clip(); }

@@ -1,0 +1,67 @@
+// ViewWidget: the part every FLTK widget that mirrors a kit view shares.
+//
+// It keeps the view's last snapshot, the sink its user input goes to, the
+// colour of the background it sits on and the rectangle its ancestors leave
+// visible (views are clipped to their parents, as the kit's views are).
+// Widgets are placed in window coordinates from the snapshot's windowFrame,
+// as wide as right minus left and as high as bottom minus top. Display
+// thread only.
+#pragma once
+
+#include <FL/Fl_Widget.H>
+
+#include "platform/interface/DisplayState.h"
+#include "platform/interface/fltk/InputSink.h"
+
+struct ClipRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+};
+
+class ViewWidget {
+ public:
+  ViewWidget(InputSink* sink, const ViewState& state);
+  virtual ~ViewWidget() = default;
+  ViewWidget(const ViewWidget&) = delete;
+  ViewWidget& operator=(const ViewWidget&) = delete;
+
+  virtual Fl_Widget* AsWidget() = 0;
+  // Takes a new snapshot of the view (same id, same frame) and redraws.
+  void Apply(const ViewState& state);
+  // The widget that takes the keyboard focus for this view.
+  virtual Fl_Widget* FocusWidget() { return AsWidget(); }
+
+  const ViewState& State() const { return fState; }
+  display_id Id() const { return fState.id; }
+  void SetBackground(rgb_color color) { fBackground = color; }
+  rgb_color Background() const { return fBackground; }
+  void SetClip(const ClipRect& clip) { fClip = clip; }
+  const ClipRect& Clip() const { return fClip; }
+
+  // The frame in window coordinates, as FLTK takes it.
+  static ClipRect FrameOf(const ViewState& state);
+
+ protected:
+  // Called by Apply after the snapshot was stored.
+  virtual void Mirror() {}
+  // Reports a focus change that came from the user (not while applying).
+  void ReportFocus();
+  InputSink* Sink() const { return fSink; }
+
+ private:
+  InputSink* fSink;
+  ViewState fState;
+  rgb_color fBackground{216, 216, 216, 255};
+  ClipRect fClip;
+};
+
+// Clips drawing to a widget's visible rectangle for its lifetime.
+class ClipScope {
+ public:
+  explicit ClipScope(const ViewWidget& view);
+  ~ClipScope();
+  ClipScope(const ClipScope&) = delete;
+  ClipScope& operator=(const ClipScope&) = delete;
+};
