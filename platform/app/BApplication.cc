@@ -8,6 +8,7 @@
 #include "platform/app/AppHooks.h"
 #include "platform/app/BRoster.h"
 #include "platform/app/ImageSignature.h"
+#include "platform/app/InstanceStarter.h"
 #include "platform/app/LaunchMarker.h"
 #include "platform/app/LaunchServer.h"
 #include "platform/app/ProgramName.h"
@@ -50,15 +51,7 @@ void BApplication::BecomeInstance() {
     std::fflush(nullptr);
     std::exit(1);
   }
-  if (readyFd >= 0) {
-    // The report carries this process's id, the team of the launch.
-    char report[5] = {'R'};
-    int32 pid = static_cast<int32>(getpid());
-    for (int i = 0; i < 4; ++i) report[1 + i] = static_cast<char>(pid >> (8 * i));
-    ssize_t written = write(readyFd, report, sizeof(report));
-    (void)written;  // a launcher that went away has nothing to learn
-    close(readyFd);
-  }
+  if (readyFd >= 0) ReportInstanceReady(readyFd);
 }
 
 thread_id BApplication::Run() {

@@ -40,6 +40,7 @@ status_t LaunchWithMessage(const char* signature, BMessage* message, team_id* te
 const BRoster* be_roster = &gRoster;
 
 status_t BRoster::Launch(const char* signature, BMessage* message, team_id* team) const {
+  BeginLaunchRecord();
   status_t status = LaunchWithMessage(signature, message, team);
   RecordLaunchStatus(status);
   return status;

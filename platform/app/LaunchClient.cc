@@ -1,6 +1,104 @@
 #include "platform/app/LaunchClient.h"
 
-status_t DeliverLaunchMessage(const std::string& /*signature*/, const std::string& /*flattened*/,
-                              team_id* /*team*/) {
-  return B_LAUNCH_FAILED;
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "platform/app/ImageSignature.h"
+#include "platform/app/InstanceStarter.h"
+#include "platform/app/LaunchFolder.h"
+#include "platform/app/LaunchLock.h"
+#include "platform/app/LaunchProtocol.h"
+#include "platform/app/LaunchStatus.h"
+
+namespace {
+
+using launch_protocol::Clock;
+
+// A running instance acknowledges within moments; these bounds only keep a
+// hung or dying one from holding a launcher forever.
+constexpr auto kAnswerTime = std::chrono::seconds(5);
+constexpr int kStartTimeoutMs = 10000;
+// Long enough for a queue of launchers, each of which may have to start
+// the instance.
+constexpr int kLockTimeoutMs = 30000;
+
+enum class Outcome { kDelivered, kNoInstance, kRefused };
+
+// Hands the frame to the instance listening at path, if any.
+Outcome TryDeliver(const std::string& path, const std::string& frame, team_id* team) {
+  status_t owner = CheckOwnSocket(path);
+  if (owner == B_ENTRY_NOT_FOUND) return Outcome::kNoInstance;
+  if (owner != B_OK) return Outcome::kRefused;
+
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return Outcome::kNoInstance;
+  // Bounds connect() too, should the instance's backlog be full.
+  timeval timeout{static_cast<time_t>(kAnswerTime.count()), 0};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  Outcome outcome = Outcome::kNoInstance;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+    auto deadline = Clock::now() + kAnswerTime;
+    std::string ack(launch_protocol::kAckSize, '\0');
+    if (launch_protocol::WriteAll(fd, frame.data(), frame.size(), deadline) &&
+        launch_protocol::ReadAll(fd, ack.data(), ack.size(), deadline) ==
+            static_cast<ssize_t>(ack.size())) {
+      int32 pid = launch_protocol::PidFromAck(ack);
+      if (pid > 0) {
+        if (team != nullptr) *team = pid;
+        outcome = Outcome::kDelivered;
+      }
+    }
+  }
+  close(fd);
+  return outcome;
+}
+
+status_t Fail(status_t status, const std::string& problem) {
+  RecordLaunchProblem(problem);
+  return status;
+}
+
+}  // namespace
+
+status_t DeliverLaunchMessage(const std::string& signature, const std::string& flattened,
+                              team_id* team) {
+  LaunchPaths paths;
+  std::string problem;
+  status_t status = PrepareLaunchPaths(signature, &paths, &problem);
+  if (status != B_OK) return Fail(status, problem);
+  std::string frame = launch_protocol::FrameFor(flattened);
+  const std::string refused = "the launch socket " + paths.socket + " is not one of this user's";
+
+  // An instance that runs takes the message at once, without the lock.
+  Outcome outcome = TryDeliver(paths.socket, frame, team);
+  if (outcome == Outcome::kDelivered) return B_OK;
+  if (outcome == Outcome::kRefused) return Fail(B_NOT_ALLOWED, refused);
+
+  // Otherwise one launcher at a time looks again and, if there is still no
+  // instance, starts one and hands it the message before letting go.
+  LaunchLock lock;
+  status = lock.Acquire(paths.lock, kLockTimeoutMs);
+  if (status != B_OK) return Fail(status, "another launch holds the launch lock");
+  outcome = TryDeliver(paths.socket, frame, team);
+  if (outcome == Outcome::kDelivered) return B_OK;
+  if (outcome == Outcome::kRefused) return Fail(B_NOT_ALLOWED, refused);
+
+  // What is left at the path is a crashed or quitting instance's socket.
+  if (unlink(paths.socket.c_str()) != 0 && errno != ENOENT) {
+    return Fail(StatusFromErrno(errno), "cannot remove the stale launch socket " + paths.socket);
+  }
+  pid_t pid = -1;
+  status = StartInstance(ImagePath(), kStartTimeoutMs, &pid, &problem);
+  if (status != B_OK) return Fail(status, problem);
+  outcome = TryDeliver(paths.socket, frame, team);
+  if (outcome != Outcome::kDelivered) {
+    return Fail(B_LAUNCH_FAILED, "the new instance did not take the launch message");
+  }
+  return B_OK;
 }

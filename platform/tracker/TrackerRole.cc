@@ -1,3 +1,107 @@
 #include "platform/tracker/TrackerRole.h"
 
-int RunTrackerRole() { return 1; }
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/app/LaunchStatus.h"
+#include "platform/app/ProgramName.h"
+#include "platform/tracker/TrackerSelection.h"
+
+namespace {
+
+using AddOnEntry = void (*)(entry_ref, BMessage*, void*);
+
+// The arguments after the program's name. The system's main takes none, so
+// they are read where the kernel keeps them.
+std::vector<std::string> CommandLineArguments() {
+  std::vector<std::string> arguments;
+  int fd = open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return arguments;
+  std::string all;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof(buffer))) > 0) all.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  size_t start = 0;
+  bool first = true;
+  while (start < all.size()) {
+    size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    if (!first) arguments.emplace_back(all, start, end - start);
+    first = false;
+    start = end + 1;
+  }
+  return arguments;
+}
+
+std::string WorkingFolder() {
+  std::vector<char> buffer(4096);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return "";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+// A text for standard error: control characters are shown as \xNN, so a
+// file name cannot move the cursor or start a new line.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof(escaped), "\\x%02x", c);
+      out.append(escaped);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+std::string StatusText(status_t status) {
+  if (status < 0 && status > -4096) return std::strerror(-status);
+  switch (status) {
+    case B_TIMED_OUT:
+      return "timed out";
+    case B_LAUNCH_FAILED_APP_NOT_FOUND:
+      return "the application was not found";
+    case B_BAD_VALUE:
+      return "the selection is too large to hand over";
+    default:
+      return "the launch failed";
+  }
+}
+
+}  // namespace
+
+int RunTrackerRole() {
+  TrackerSelection selection = SelectionFromArguments(CommandLineArguments(), WorkingFolder());
+  for (const std::string& missing : selection.missing) {
+    std::fprintf(stderr, "%s: no such file or folder: %s\n", ProgramName(),
+                 Printable(missing).c_str());
+  }
+  auto entry = reinterpret_cast<AddOnEntry>(dlsym(RTLD_DEFAULT, "process_refs"));
+  if (entry == nullptr) {
+    std::fprintf(stderr, "%s: cannot hand the selection over: the program has no process_refs\n",
+                 ProgramName());
+    return 1;
+  }
+  BMessage message = SelectionMessage(selection);
+  ResetLaunchRecord();
+  entry(selection.dirRef, &message, nullptr);
+  status_t status = LastLaunchStatus();
+  if (status == B_OK) return 0;
+  std::string why = status == B_NO_INIT ? "process_refs did not launch the application"
+                                        : LastLaunchProblem();
+  if (why.empty()) why = StatusText(status);
+  std::fprintf(stderr, "%s: could not hand the selection over to the application: %s\n",
+               ProgramName(), why.c_str());
+  return 1;
+}

@@ -1,0 +1,37 @@
+// What launcher and instance say on the launch socket, and deadline-bound
+// socket I/O for both ends.
+//
+// The launcher connects, sends one frame (a 4-byte little-endian length,
+// then that many bytes of a flattened BMessage; length 0 carries no message)
+// and waits for the acknowledgement, kAckSize bytes: 'A' and the instance's
+// process id (4 bytes, little-endian). The instance acknowledges a frame
+// only once its message is queued for the application. Thread-safe.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "platform/support/SupportDefs.h"
+
+namespace launch_protocol {
+
+using Clock = std::chrono::steady_clock;
+
+inline constexpr size_t kLengthSize = 4;
+inline constexpr size_t kAckSize = 5;
+inline constexpr char kAckTag = 'A';
+
+std::string FrameFor(const std::string& flattened);
+uint32 DecodeUint32(const char* bytes);
+std::string AckFor(int32 pid);
+// The process id in an acknowledgement; -1 when it is none.
+int32 PidFromAck(const std::string& ack);
+
+// Write (to a socket) or read (from a socket or pipe) exactly count bytes
+// before the deadline. ReadAll returns the count read (less at end of data
+// or on timeout), or -1 on an error; WriteAll returns whether everything
+// was written.
+bool WriteAll(int fd, const void* data, size_t count, Clock::time_point deadline);
+ssize_t ReadAll(int fd, void* data, size_t count, Clock::time_point deadline);
+
+}  // namespace launch_protocol
