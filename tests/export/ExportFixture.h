@@ -1,0 +1,45 @@
+// A temporary folder of real files with real attributes, an in-process
+// application object and the headless display, for tests of the export.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/mytbtApp.h"
+#include "platform/interface/DisplayState.h"
+#include "platform/support/SupportDefs.h"
+
+class ExportTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A new empty file in the temporary folder; returns its path.
+  std::string MakeFile(const std::string& name);
+  void SetTyped(const std::string& path, const char* name, type_code type, std::string_view bytes);
+  void SetString(const std::string& path, const char* name, std::string_view text);  // with its NUL
+  void SetPlainXattr(const std::string& path, const char* xattr, std::string_view value);
+
+  // The input list, in this order, and the chosen attribute names.
+  void UseFiles(const std::vector<std::string>& paths);
+  void Choose(const std::vector<std::string>& names);
+
+  // Both table operations, as "Go!" runs them.
+  void FillTable();
+  // The text of cell row of column; fails the test outside the table.
+  std::string Cell(size_t column, size_t row) const;
+
+  // Runs the writer on a thread of its own, as the window's thread would,
+  // answering each alert it shows with its first button. Returns the alerts.
+  std::vector<AlertState> WriteOutfile();
+  void SetOutfile(const std::string& path);
+
+  std::string dir_;
+  std::string runtimeDir_;
+  mytbtApp* app_ = nullptr;
+};
+
+std::string ReadWholeFile(const std::string& path);
