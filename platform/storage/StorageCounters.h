@@ -1,5 +1,17 @@
 // Counters of the storage layer's calls to the file system, for tests and
-// benchmarks that must show how the work grows. Thread-safe (atomics).
+// benchmarks that must show how the work grows. Every call the kit issues is
+// counted once, whatever its outcome; a size query or a retry after a buffer
+// proved too small counts as a call of its own. Thread-safe (atomics).
+//
+// What the common operations cost:
+//   BNode/BEntry set from a path     1 stat (BEntry: none until asked)
+//   BEntry Exists/IsFile/...         1 stat each
+//   listing a node's names           1 listing, plus 1 read per "user.haiku." xattr
+//   GetAttrInfo then ReadAttr        1 read (a name with an xattr namespace
+//                                    that is not typed: 2)
+//   WriteAttr / RemoveAttr           1 write (at an offset, or to remove: 1 read first)
+//   BDirectory SetTo                 1 stat; reading it: 1 open, then batches
+//   BFile SetTo                      1 open
 #pragma once
 
 #include <atomic>
@@ -8,12 +20,14 @@
 struct StorageCounters {
   std::atomic<uint64_t> listings{0};   // listxattr-style calls
   std::atomic<uint64_t> reads{0};      // getxattr-style calls
-  std::atomic<uint64_t> writes{0};     // setxattr-style calls
+  std::atomic<uint64_t> writes{0};     // setxattr- and removexattr-style calls
   std::atomic<uint64_t> stats{0};      // stat-style calls
   std::atomic<uint64_t> opens{0};      // open-style calls
-  std::atomic<uint64_t> dirReads{0};   // readdir-style calls
+  std::atomic<uint64_t> dirReads{0};   // readdir batches (the last one finds the end)
 
+  // Sets every counter to zero.
   void Reset();
 };
 
+// The process's one set of counters.
 StorageCounters& TheStorageCounters();
