@@ -11,6 +11,11 @@ namespace {
 // Posted to the window when a thread other than its own changed a view, so
 // the change reaches the display without waiting for the next message.
 constexpr uint32 kFlushCode = '_UFL';
+// A barrier goes round the queue until a whole round passes with no other
+// message handled, so that the messages the handled ones posted to this
+// window (a control's own message after a click) are handled too. A window
+// that keeps getting messages from elsewhere is answered after this many.
+constexpr int32 kMostBarrierRounds = 16;
 
 }  // namespace
 
@@ -74,6 +79,7 @@ bool BWindow::QuitRequested() { return true; }
 void BWindow::MessageReceived(BMessage* message) { BLooper::MessageReceived(message); }
 
 void BWindow::DispatchMessage(BMessage* message, BHandler* target) {
+  if (!IsBarrier(*message) && message->what != kFlushCode) ++fHandledCount;
   if (message->what == UserInput::kUserInputCode) {
     ApplyUserInput(*message);
   } else if (message->what == kFlushCode) {
@@ -184,6 +190,18 @@ void BWindow::ApplyUserInput(const BMessage& input) {
       if ((fFlags & B_NOT_CLOSABLE) == 0 && QuitRequested()) Quit();
       return;
     case UserAction::kBarrier: {
+      int64 seen = -1;
+      int32 rounds = 0;
+      input.FindInt64("seen", &seen);
+      input.FindInt32("rounds", &rounds);
+      if (seen != fHandledCount && rounds < kMostBarrierRounds) {
+        BMessage again(input);
+        again.RemoveName("seen");
+        again.RemoveName("rounds");
+        again.AddInt64("seen", fHandledCount);
+        again.AddInt32("rounds", rounds + 1);
+        if (PostMessage(&again) == B_OK) return;
+      }
       int64 token = 0;
       input.FindInt64("token", &token);
       FlushChanges();
@@ -238,6 +256,13 @@ WindowState BWindow::Snapshot() const {
     state.views.back().parent = view->Parent() == fTop ? 0 : view->Parent()->DisplayId();
   }
   return state;
+}
+
+bool BWindow::IsBarrier(const BMessage& message) {
+  int32 action = 0;
+  return message.what == UserInput::kUserInputCode &&
+         message.FindInt32("action", &action) == B_OK &&
+         action == static_cast<int32>(UserAction::kBarrier);
 }
 
 BView* BWindow::ViewById(display_id id) const {

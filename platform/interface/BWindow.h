@@ -84,6 +84,7 @@ class BWindow : public BLooper {
   void FlushChanges();
   WindowState Snapshot() const;
   BView* ViewById(display_id id) const;
+  static bool IsBarrier(const BMessage& message);
   void CollectViews(const BView* view, std::vector<BView*>* out) const;
 
   display_id fId;
@@ -100,5 +101,6 @@ class BWindow : public BLooper {
   bool fStarted = false;
   bool fTreeChanged = false;
   bool fFlushPosted = false;
+  int64 fHandledCount = 0;  // messages handled, barriers and flushes aside
   std::atomic<bool> fQuitCalled{false};
 };

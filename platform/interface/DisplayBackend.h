@@ -47,9 +47,9 @@ class DisplayBackend {
   // The window is gone for good; the backend forgets it. Input for it that is
   // still on its way fails safely at the messenger.
   virtual void RemoveWindow(display_id window) = 0;
-  // The window's looper has handled every input message posted before the
-  // one that carried this token (UserInput::Barrier). Backends that need no
-  // barrier ignore it.
+  // The window's looper has handled every message queued before the barrier
+  // that carried this token (UserInput::Barrier), and the messages those
+  // posted to the window in turn. Backends that need no barrier ignore it.
   virtual void InputHandled(display_id window, uint64 token) = 0;
 
   // Shows a modal alert; answer is called once with the chosen button.

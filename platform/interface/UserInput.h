@@ -22,7 +22,8 @@ enum class UserAction : int32 {
   kCommitText = 7,  // "text": Enter in a text control
   kTab = 8,         // "backward": Tab or Shift-Tab moves the focus
   kClose = 9,       // the window's close box
-  kBarrier = 10,    // "token": answered by DisplayBackend::InputHandled
+  kBarrier = 10,    // "token": answered by DisplayBackend::InputHandled once the
+                    // window has handled everything before it, and what that posted
   kDragItem = 11,   // "index", "x", "y": a drag begins on a list item
 };
 

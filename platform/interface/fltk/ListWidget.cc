@@ -13,6 +13,7 @@ namespace {
 constexpr int kTextIndent = 4;
 constexpr int kOutlineIndent = 12;  // per outline level
 constexpr int kRowPadding = 2;
+constexpr int kDragDistance = 4;  // pixels the mouse moves before a drag begins
 }  // namespace
 
 ListWidget::ListWidget(InputSink* sink, const ViewState& state)
@@ -135,6 +136,10 @@ int ListWidget::handle(int event) {
       if (Fl::event_button() != FL_LEFT_MOUSE) return 0;
       if (Fl::focus() != this) take_focus();
       int index = IndexAt(Fl::event_y());
+      fPressIndex = index;
+      fPressX = Fl::event_x();
+      fPressY = Fl::event_y();
+      fDragReported = false;
       if (index < 0) return 1;
       if (Fl::event_clicks() > 0 && index == fAnchor) {
         Sink()->Send(UserInput::InvokeItem(Id(), index));
@@ -145,9 +150,19 @@ int ListWidget::handle(int event) {
       }
       return 1;
     }
-    case FL_DRAG:
+    case FL_DRAG: {
+      int dx = Fl::event_x() - fPressX;
+      int dy = Fl::event_y() - fPressY;
+      bool far = dx * dx + dy * dy >= kDragDistance * kDragDistance;
+      if (fPressIndex >= 0 && !fDragReported && far) {
+        fDragReported = true;
+        Sink()->Send(UserInput::DragItem(Id(), fPressIndex, fPressX - x(), fPressY - y() + fOffset));
+      }
+      return 1;
+    }
     case FL_RELEASE:
-      return 1;  // no drag starts from a list
+      fPressIndex = -1;
+      return 1;
     case FL_MOUSEWHEEL:
       ScrollTo(fOffset + Fl::event_dy() * RowHeight() * 3);
       return 1;

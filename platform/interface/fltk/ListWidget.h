@@ -5,8 +5,11 @@
 // a click selects the item alone (UserInput::Select), Ctrl-click toggles it
 // (Select with extend), Shift-click adds the items from the last clicked one
 // to it (UserInput::SetSelection); a double-click or Enter invokes
-// (UserInput::InvokeItem); Up and Down move the selection. A press never
-// starts a drag. A click gives the list the keyboard focus.
+// (UserInput::InvokeItem); Up and Down move the selection. Moving the mouse
+// a few pixels with the button held on an item reports the start of a drag
+// once (UserInput::DragItem, the press point in the list's coordinates);
+// the display itself never drags anything. A click gives the list the
+// keyboard focus.
 #pragma once
 
 #include <FL/Fl_Widget.H>
@@ -46,5 +49,9 @@ class ListWidget : public Fl_Widget, public ViewWidget {
 
   int fOffset = 0;
   int fAnchor = -1;  // the last clicked (or keyed) item
+  int fPressIndex = -1;  // the item the button went down on, while it is held
+  int fPressX = 0;
+  int fPressY = 0;
+  bool fDragReported = false;
   std::function<void()> fScrolled;
 };

@@ -62,7 +62,9 @@ class HeadlessDisplay : public DisplayBackend {
   std::string FocusedView(display_id window) const;
 
   // Waits until the window's looper has handled every message queued before
-  // this call (and the snapshots those produced have arrived). B_TIMED_OUT
+  // this call, and the messages those posted to the window in turn (a
+  // control's own message after a click), and the snapshots they produced
+  // have arrived. B_TIMED_OUT
   // when it does not get there in time, e.g. while the window's thread is
   // blocked in an alert; B_BAD_PORT_ID when the window is gone.
   status_t Sync(display_id window, bigtime_t timeout = kDefaultTimeout);
@@ -87,7 +89,8 @@ class HeadlessDisplay : public DisplayBackend {
   status_t TypeText(display_id window, const char* view, const char* text);
   // Enter in a view: a text control commits the text its field holds (what
   // was typed, or what the program set since), a button, radio button or
-  // check box is pressed, a list invokes its first selected item.
+  // check box is pressed, a list invokes the first item it shows selected
+  // (B_BAD_INDEX when none; Sync after selecting).
   status_t PressEnter(display_id window, const char* view);
   // TypeText then PressEnter.
   status_t EnterText(display_id window, const char* view, const char* text);

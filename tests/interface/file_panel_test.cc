@@ -1,0 +1,110 @@
+// Save panels: a save sends the panel's message with "directory" and "name"
+// to its target; several panels may be open, and the last save wins.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "platform/app/BMessenger.h"
+#include "platform/interface/BFilePanel.h"
+#include "tests/interface/WindowFixture.h"
+
+namespace {
+
+constexpr uint32 kSaved = 'fpof';
+
+class FilePanelTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    char pattern[] = "/tmp/tbt-file-panel-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    std::filesystem::create_directory(root / "first");
+    std::filesystem::create_directory(root / "second");
+  }
+
+  void TearDown() override {
+    WindowFixture::TearDown();
+    std::filesystem::remove_all(root);
+  }
+
+  std::unique_ptr<BFilePanel> SavePanel() {
+    BMessenger target(window);
+    return std::make_unique<BFilePanel>(B_SAVE_PANEL, &target, nullptr, B_FILE_NODE, false,
+                                        new BMessage(kSaved), nullptr, false, true);
+  }
+
+  std::filesystem::path root;
+};
+
+TEST_F(FilePanelTest, TheLastSaveOfTwoPanelsWins) {
+  std::unique_ptr<BFilePanel> one = SavePanel();
+  std::unique_ptr<BFilePanel> two = SavePanel();
+  one->Show();
+  two->Show();
+  const std::vector<FilePanelState> open = display().OpenFilePanels();
+  ASSERT_EQ(open.size(), 2u);
+  EXPECT_EQ(open[0].mode, B_SAVE_PANEL);
+  EXPECT_EQ(open[0].nodeFlavors, uint32(B_FILE_NODE));
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') {
+    EXPECT_EQ(open[0].startFolder, home);
+  }
+
+  const std::string first = (root / "first").string();
+  const std::string second = (root / "second").string();
+  ASSERT_EQ(display().SaveInFilePanel(open[1].id, second.c_str(), "later"), B_OK);
+  ASSERT_EQ(display().SaveInFilePanel(open[0].id, first.c_str(), "table"), B_OK);
+  Sync();
+
+  const std::vector<BMessage> received = window->Received();
+  ASSERT_EQ(received.size(), 2u);
+  const BMessage& last = received.back();
+  EXPECT_EQ(last.what, kSaved);
+  entry_ref directory;
+  const char* name = nullptr;
+  ASSERT_EQ(last.FindRef("directory", &directory), B_OK);
+  ASSERT_EQ(last.FindString("name", &name), B_OK);
+  EXPECT_STREQ(directory.Path(), first.c_str());
+  EXPECT_STREQ(name, "table");
+  EXPECT_FALSE(one->IsShowing()) << "hides when done";
+  EXPECT_FALSE(two->IsShowing());
+  EXPECT_TRUE(display().OpenFilePanels().empty());
+}
+
+TEST_F(FilePanelTest, CancelAndRefusedSavesSendNothing) {
+  std::unique_ptr<BFilePanel> panel = SavePanel();
+  panel->Show();
+  FilePanelState state;
+  ASSERT_TRUE(display().WaitForFilePanel(&state));
+  const std::string missing = (root / "missing").string();
+  EXPECT_EQ(display().SaveInFilePanel(state.id, missing.c_str(), "x"), B_BAD_VALUE);
+  EXPECT_EQ(display().SaveInFilePanel(state.id, root.c_str(), ""), B_BAD_VALUE);
+  EXPECT_TRUE(panel->IsShowing());
+  ASSERT_EQ(display().CancelFilePanel(state.id), B_OK);
+  EXPECT_FALSE(panel->IsShowing());
+  Sync();
+  EXPECT_TRUE(window->Received().empty());
+
+  // Shown again after the cancel, it saves as before.
+  panel->Show();
+  ASSERT_TRUE(display().WaitForFilePanel(&state));
+  ASSERT_EQ(display().SaveInFilePanel(state.id, root.c_str(), "again"), B_OK);
+  Sync();
+  EXPECT_EQ(window->Received().size(), 1u);
+}
+
+TEST_F(FilePanelTest, ASaveAfterTheTargetIsGoneIsDroppedSafely) {
+  std::unique_ptr<BFilePanel> panel = SavePanel();
+  panel->Show();
+  FilePanelState state;
+  ASSERT_TRUE(display().WaitForFilePanel(&state));
+  ASSERT_EQ(display().CloseWindow(id), B_OK);
+  ASSERT_TRUE(WaitDestroyed());
+  EXPECT_EQ(display().SaveInFilePanel(state.id, root.c_str(), "late"), B_OK);
+}
+
+}  // namespace
