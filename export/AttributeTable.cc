@@ -2,13 +2,17 @@
 // k-th chosen attribute name and one value text per file.
 //
 // Each file is opened once and each chosen attribute is read by its name,
-// so the work is one node and at most two attribute calls per cell, instead
+// so the work is one node and one or two attribute reads per cell, instead
 // of listing every file's attribute names once per chosen attribute. The
 // table comes out the same: names match exactly, as the file system's
-// names do.
+// names do. Large inputs are read by a few threads, each filling the rows
+// of its own files; the table and the printed lines do not depend on it.
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
-#include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/mytbtApp.h"
@@ -47,6 +51,68 @@ BString* NewValueCell(const BNode& node, const char* name, const BString& emptyC
   return new BString(FormatAttributeValue(info.type, buffer, valid));
 }
 
+// Fills the value cells of rows of the table, one file at a time; the cells
+// of different files are different slots, so blocks of files may be filled
+// on different threads at once.
+class RowFiller {
+ public:
+  RowFiller(const BList& files, const std::vector<const char*>& names, const BString& emptyChars,
+            std::vector<Column>& table)
+      : fFiles(files), fNames(names), fEmptyChars(emptyChars), fTable(table) {}
+
+  // Files begin to end (row f + 1 for file f); vanished[f] is set for a file
+  // that no longer exists.
+  void Fill(size_t begin, size_t end, std::vector<uint8>& vanished) const {
+    for (size_t f = begin; f < end; f++) {
+      const auto* entry = static_cast<const BEntry*>(fFiles.ItemAt(static_cast<int32>(f)));
+      BNode node;
+      if (entry != nullptr) node.SetTo(entry);
+      const bool open = node.InitCheck() == B_OK;
+      if (!open && (entry == nullptr || !entry->Exists())) vanished[f] = 1;
+      for (size_t t = 0; t < fNames.size(); t++) {
+        fTable[t + 1][f + 1] =
+            open ? NewValueCell(node, fNames[t], fEmptyChars) : new BString(fEmptyChars);
+      }
+    }
+  }
+
+ private:
+  const BList& fFiles;
+  const std::vector<const char*>& fNames;
+  const BString& fEmptyChars;
+  std::vector<Column>& fTable;
+};
+
+// Runs work over [0, count) in blocks, on several threads when there is
+// enough to share: the time goes into system calls, one file at a time.
+template <typename Work>
+void ForEachBlock(size_t count, const Work& work) {
+  constexpr size_t kBlock = 128;
+  const size_t blocks = (count + kBlock - 1) / kBlock;
+  const size_t threads =
+      std::min<size_t>({blocks, std::max(1u, std::thread::hardware_concurrency()), 8});
+  if (threads <= 1) {
+    work(0, count);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  auto takeBlocks = [&] {
+    for (size_t b = next++; b < blocks; b = next++)
+      work(b * kBlock, std::min(count, (b + 1) * kBlock));
+  };
+  std::vector<std::thread> helpers;
+  for (size_t i = 1; i < threads; i++) {
+    // Without a helper the remaining threads take its blocks.
+    try {
+      helpers.emplace_back(takeBlocks);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  takeBlocks();
+  for (std::thread& helper : helpers) helper.join();
+}
+
 }  // namespace
 
 void mytbtApp::CopyFilenamesToVector() {
@@ -68,7 +134,7 @@ void mytbtApp::CopyFilenamesToVector() {
 void mytbtApp::CopyAttributesToVector() {
   BAutolock lock(sharedStateLock);
   const int32 attrCount = activeTypesList != nullptr ? activeTypesList->CountItems() : 0;
-  const int32 fileCount = fileList != nullptr ? fileList->CountItems() : 0;
+  const size_t fileCount = fileList != nullptr ? static_cast<size_t>(fileList->CountItems()) : 0;
   ResizeTable(attrVector, static_cast<size_t>(attrCount) + 1);
 
   std::vector<const char*> names;
@@ -78,26 +144,22 @@ void mytbtApp::CopyAttributesToVector() {
     names.push_back(name != nullptr ? name->String() : "");
     Column& column = attrVector[t + 1];
     DeleteCells(column);
-    column.reserve(static_cast<size_t>(fileCount) + 1);
-    column.push_back(new BString(names.back()));
+    column.assign(fileCount + 1, nullptr);
+    column[0] = new BString(names.back());
   }
-  if (attrCount == 0) return;
+  if (attrCount == 0 || fileCount == 0) return;
 
-  for (int32 f = 0; f < fileCount; f++) {
-    const auto* entry = static_cast<const BEntry*>(fileList->ItemAt(f));
-    BNode node;
-    if (entry != nullptr) node.SetTo(entry);
-    if (node.InitCheck() != B_OK) {
-      // A vanished entry keeps its row, and is reported once per column.
-      const bool vanished = entry == nullptr || !entry->Exists();
-      for (int32 t = 0; t < attrCount; t++) {
-        if (vanished) std::fputs(kVanishedLine, stdout);
-        attrVector[t + 1].push_back(new BString(emptyChars));
-      }
-      if (vanished) std::fflush(stdout);
-      continue;
-    }
-    for (int32 t = 0; t < attrCount; t++)
-      attrVector[t + 1].push_back(NewValueCell(node, names[t], emptyChars));
+  const RowFiller filler(*fileList, names, emptyChars, attrVector);
+  std::vector<uint8> vanished(fileCount, 0);
+  ForEachBlock(fileCount, [&](size_t begin, size_t end) { filler.Fill(begin, end, vanished); });
+
+  // Every line is the same text, so printing them file by file gives what a
+  // pass per column would print.
+  bool printed = false;
+  for (size_t f = 0; f < fileCount; f++) {
+    if (vanished[f] == 0) continue;
+    for (int32 t = 0; t < attrCount; t++) std::fputs(kVanishedLine, stdout);
+    printed = true;
   }
+  if (printed) std::fflush(stdout);
 }

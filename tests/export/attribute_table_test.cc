@@ -114,31 +114,40 @@ TEST_F(ExportTest, FileNameColumnHoldsEveryEntryAndTheTableItsOwnCopies) {
 }
 
 // An entry removed after the input was collected keeps its row, and its
-// disappearance is reported once per attribute column.
-TEST_F(ExportTest, VanishedEntryKeepsItsRowAndIsReportedPerColumn) {
-  const std::string first = MakeFile("first");
-  const std::string gone = MakeFile("gone");
-  const std::string last = MakeFile("last");
-  for (const std::string& file : {first, gone, last}) {
-    SetString(file, "A", "a of " + file.substr(file.rfind('/') + 1));
-    SetString(file, "B", "b");
+// disappearance is reported once per attribute column. Large inputs are read
+// in blocks on several threads, small ones in one pass: both must agree.
+class VanishedEntryTest : public ExportTest, public testing::WithParamInterface<int> {};
+
+TEST_P(VanishedEntryTest, KeepsItsRowAndIsReportedPerColumn) {
+  const int fileCount = GetParam();
+  std::vector<std::string> files;
+  for (int i = 0; i < fileCount; i++) {
+    files.push_back(MakeFile("f" + std::to_string(i)));
+    SetString(files.back(), "A", "a" + std::to_string(i));
+    SetString(files.back(), "B", "b");
   }
-  UseFiles({first, gone, last});
+  UseFiles(files);
   Choose({"A", "B"});
-  std::filesystem::remove(gone);
+  const std::vector<int> gone = {1, fileCount - 1};
+  for (int i : gone) std::filesystem::remove(files[i]);
 
   testing::internal::CaptureStdout();
   FillTable();
   const std::string printed = testing::internal::GetCapturedStdout();
 
-  EXPECT_EQ(printed, "Entry does not exist.\nEntry does not exist.\n");
-  for (size_t k = 0; k < 3; k++) ASSERT_EQ(app_->attrVector[k].size(), 4u) << k;
-  EXPECT_EQ(Cell(0, 2), "gone");
-  EXPECT_EQ(Cell(1, 1), "a of first");
-  EXPECT_EQ(Cell(1, 2), " ");
-  EXPECT_EQ(Cell(2, 2), " ");
-  EXPECT_EQ(Cell(1, 3), "a of last");
+  std::string expectedLines;
+  for (size_t i = 0; i < gone.size() * 2; i++) expectedLines += "Entry does not exist.\n";
+  EXPECT_EQ(printed, expectedLines);
+  for (size_t k = 0; k < 3; k++) ASSERT_EQ(app_->attrVector[k].size(), files.size() + 1) << k;
+  for (int i = 0; i < fileCount; i++) {
+    const bool vanished = i == gone[0] || i == gone[1];
+    EXPECT_EQ(Cell(0, i + 1), "f" + std::to_string(i));
+    EXPECT_EQ(Cell(1, i + 1), vanished ? " " : "a" + std::to_string(i));
+    EXPECT_EQ(Cell(2, i + 1), vanished ? " " : "b");
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(FileCounts, VanishedEntryTest, testing::Values(3, 1000));
 
 // Chosen attributes are read by name: no file's names are listed, and each
 // file costs at most two attribute reads per chosen name.
