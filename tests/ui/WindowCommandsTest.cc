@@ -1,0 +1,331 @@
+// The main window's commands, driven as a user drives them: through the
+// display's user actions, with the output file compared byte for byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/app/AppFixture.h"
+#include "ui/myWindow.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+// A window opened on four files, each carrying one of the attributes Name,
+// Size, Title and Year, so that the catalogue holds them in that order.
+class WindowCommandsTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    files = {folder.File("input/a", {{"Name", "alpha"}}), folder.File("input/b", {{"Size", "2"}}),
+             folder.File("input/c", {{"Title", "gamma"}}), folder.File("input/d", {{"Year", "4"}})};
+    outfile = folder / "out.txt";
+    OpenWindow(files);
+  }
+
+  void OpenWindow(const std::vector<std::string>& paths) {
+    if (!looping) StartLoop();
+    looping = true;
+    const display_id previous = window;
+    BMessage refs = RefsMessage(paths);
+    ASSERT_EQ(B_OK, app->PostMessage(&refs));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+      window = display().WaitForWindow("Tabulant");
+    } while (window == previous && std::chrono::steady_clock::now() < deadline);
+    ASSERT_NE(previous, window);
+  }
+
+  // Waits until the window has handled what the user did and what that sent.
+  void Settle() {
+    ASSERT_EQ(B_OK, display().Sync(window));
+    ASSERT_EQ(B_OK, display().Sync(window));
+  }
+
+  Names Items(const char* list) {
+    ViewState state;
+    EXPECT_TRUE(display().GetView(window, list, &state));
+    Names names;
+    for (const auto& item : state.items) names.push_back(item.text);
+    return names;
+  }
+
+  void SelectItems(const char* list, const Names& texts) {
+    Names items = Items(list);
+    bool first = true;
+    for (const auto& text : texts) {
+      auto at = std::find(items.begin(), items.end(), text);
+      ASSERT_NE(items.end(), at) << text;
+      ASSERT_EQ(B_OK, display().SelectItem(window, list, static_cast<int32>(at - items.begin()),
+                                           !first));
+      first = false;
+    }
+  }
+
+  void Click(const char* view) {
+    ASSERT_EQ(B_OK, display().Click(window, view));
+    Settle();
+  }
+
+  // Types the output path, presses Go! and waits for the application to end.
+  std::string Export() {
+    EXPECT_EQ(B_OK, display().EnterText(window, "outfileTxtCtrl", outfile.c_str()));
+    EXPECT_EQ(B_OK, display().Click(window, "goButton"));
+    EXPECT_TRUE(WaitForLoopEnd());
+    return ReadFile(outfile);
+  }
+
+  std::string Setting(const BString& setting) {
+    BAutolock lock(app->sharedStateLock);
+    return setting.String();
+  }
+
+  std::vector<std::string> files;
+  std::string outfile;
+  display_id window = 0;
+  bool looping = false;
+};
+
+TEST_F(WindowCommandsTest, EnableMovesTheSelectedItemsInOrderToTheEnd) {
+  Click("toggleButton");
+  ASSERT_EQ((Names{"Name", "Size", "Title", "Year"}), Items("inactiveList"));
+  SelectItems("inactiveList", {"Size", "Year"});
+  Click("actButton");
+  EXPECT_EQ((Names{"Name", "Title"}), Items("inactiveList"));
+  EXPECT_EQ((Names{"Size", "Year"}), Items("activeList"));
+}
+
+TEST_F(WindowCommandsTest, DisableMovesTheSelectedItemsTheOtherWay) {
+  SelectItems("activeList", {"Title", "Name"});
+  Click("deactButton");
+  EXPECT_EQ((Names{"Size", "Year"}), Items("activeList"));
+  EXPECT_EQ((Names{"Name", "Title"}), Items("inactiveList"));
+}
+
+TEST_F(WindowCommandsTest, EnableOrDisableWithNothingSelectedChangesNothing) {
+  Click("actButton");
+  Click("deactButton");
+  EXPECT_EQ((Names{"Name", "Size", "Title", "Year"}), Items("activeList"));
+  EXPECT_EQ(Names{}, Items("inactiveList"));
+}
+
+TEST_F(WindowCommandsTest, ToggleGathersEverythingInOneListThenMovesItBack) {
+  SelectItems("activeList", {"Title"});
+  Click("deactButton");
+  ASSERT_EQ((Names{"Name", "Size", "Year"}), Items("activeList"));
+  Click("toggleButton");
+  EXPECT_EQ(Names{}, Items("activeList"));
+  EXPECT_EQ((Names{"Title", "Name", "Size", "Year"}), Items("inactiveList"));
+  Click("toggleButton");
+  EXPECT_EQ((Names{"Title", "Name", "Size", "Year"}), Items("activeList"));
+  EXPECT_EQ(Names{}, Items("inactiveList"));
+}
+
+TEST_F(WindowCommandsTest, FormatButtonsSwitchTheTextsAndTheFields) {
+  Click("htmlRBtn");
+  ViewState separator;
+  ASSERT_TRUE(display().GetView(window, "sepCharsTxtCtrl", &separator));
+  EXPECT_FALSE(separator.enabled);
+  EXPECT_EQ("</TD><TD>", Setting(app->sepChars));
+  EXPECT_EQ("text/html", Setting(app->outfileType));
+  Click("csvRBtn");
+  ASSERT_TRUE(display().GetView(window, "sepCharsTxtCtrl", &separator));
+  EXPECT_TRUE(separator.enabled);
+  EXPECT_EQ("\t", Setting(app->sepChars));
+  EXPECT_EQ(" ", Setting(app->emptyChars));
+}
+
+TEST_F(WindowCommandsTest, CommittedSeparatorIsKeptUntilTheFormatIsChosenAgain) {
+  ASSERT_EQ(B_OK, display().EnterText(window, "sepCharsTxtCtrl", ";"));
+  Settle();
+  EXPECT_EQ(";", Setting(app->sepChars));
+  // An empty commit keeps the value.
+  ASSERT_EQ(B_OK, display().EnterText(window, "sepCharsTxtCtrl", ""));
+  Settle();
+  EXPECT_EQ(";", Setting(app->sepChars));
+  Click("htmlRBtn");
+  Click("csvRBtn");
+  EXPECT_EQ("\t", Setting(app->sepChars));
+}
+
+TEST_F(WindowCommandsTest, TypedOutfileSetsThePathOnly) {
+  ASSERT_EQ(B_OK, display().EnterText(window, "outfileTxtCtrl", "/tmp/typed"));
+  Settle();
+  BAutolock lock(app->sharedStateLock);
+  EXPECT_STREQ("/tmp/typed", app->outfilePath.Path());
+  EXPECT_STREQ("", app->outfileString.String());
+}
+
+TEST_F(WindowCommandsTest, SavePanelAnswerSetsThePathAndShowsIt) {
+  Click("browseButton");
+  Click("browseButton");
+  std::vector<FilePanelState> panels = display().OpenFilePanels();
+  ASSERT_EQ(2u, panels.size());
+  EXPECT_EQ(B_SAVE_PANEL, panels[0].mode);
+  std::string desk = folder.Folder("Desktop");
+  ASSERT_EQ(B_OK, display().SaveInFilePanel(panels[1].id, folder.Path().c_str(), "first"));
+  ASSERT_EQ(B_OK, display().SaveInFilePanel(panels[0].id, desk.c_str(), "table"));
+  Settle();
+  ViewState field;
+  ASSERT_TRUE(display().GetView(window, "outfileTxtCtrl", &field));
+  EXPECT_EQ(desk + "/table", field.text);
+  BAutolock lock(app->sharedStateLock);
+  EXPECT_EQ(desk + "/table", std::string(app->outfilePath.Path()));
+  EXPECT_EQ(desk + "/table", std::string(app->outfileString.String()));
+}
+
+TEST_F(WindowCommandsTest, GoWritesTheSeparatedValuesAndEndsTheRun) {
+  EXPECT_EQ(
+      "File\tName\tSize\tTitle\tYear\n"
+      "a\talpha\t \t \t \n"
+      "b\t \t2\t \t \n"
+      "c\t \t \tgamma\t \n"
+      "d\t \t \t \t4",
+      Export());
+}
+
+TEST_F(WindowCommandsTest, GoWritesTheHtmlTable) {
+  Click("htmlRBtn");
+  ASSERT_EQ(B_OK, display().EnterText(window, "outfileTxtCtrl", outfile.c_str()));
+  Settle();
+  Click("htmlRBtn");  // the title takes the path the format is chosen with
+  SelectItems("activeList", {"Size", "Year"});
+  Click("deactButton");
+  EXPECT_EQ("<HTML>\n<HEAD>\n<TITLE>" + outfile +
+                "</TITLE>\n</HEAD>\n<BODY>\n<TABLE BORDER=1>\n"
+                "<TR><TD>File</TD><TD>Name</TD><TD>Title</TD></TR>\n"
+                "<TR><TD>a</TD><TD>alpha</TD><TD>&nbsp;</TD></TR>\n"
+                "<TR><TD>b</TD><TD>&nbsp;</TD><TD>&nbsp;</TD></TR>\n"
+                "<TR><TD>c</TD><TD>&nbsp;</TD><TD>gamma</TD></TR>\n"
+                "<TR><TD>d</TD><TD>&nbsp;</TD><TD>&nbsp;</TD></TR>\n"
+                "</BODY>\n</HTML>",
+            Export());
+}
+
+TEST_F(WindowCommandsTest, LeftoverSeparatorDoesNotBreakTheHtmlTable) {
+  ASSERT_EQ(B_OK, display().EnterText(window, "sepCharsTxtCtrl", ";"));
+  ASSERT_EQ(B_OK, display().TypeText(window, "emptyCharsTxtCtrl", "-"));
+  Click("htmlRBtn");
+  Click("toggleButton");
+  std::string html = Export();
+  EXPECT_EQ(std::string::npos, html.find(';'));
+  EXPECT_NE(std::string::npos, html.find("<TR><TD>a</TD></TR>"));
+}
+
+TEST_F(WindowCommandsTest, UncommittedEmptyTextAndSeparatorAreUsedByGo) {
+  ASSERT_EQ(B_OK, display().TypeText(window, "emptyCharsTxtCtrl", "-"));
+  ASSERT_EQ(B_OK, display().TypeText(window, "sepCharsTxtCtrl", ","));
+  SelectItems("activeList", {"Name", "Size"});
+  Click("deactButton");
+  ASSERT_EQ(B_OK, display().Click(window, "listFilenamesCBox"));
+  EXPECT_EQ("Title,Year\n-,-\n-,-\ngamma,-\n-,4", Export());
+}
+
+TEST_F(WindowCommandsTest, GoWithNothingActiveListsTheFileNames) {
+  Click("toggleButton");
+  EXPECT_EQ("File\na\nb\nc\nd", Export());
+}
+
+TEST_F(WindowCommandsTest, GoWithAWriteFailureAlertsAndStillQuits) {
+  outfile = folder / "missing-folder/out.txt";
+  ASSERT_EQ(B_OK, display().EnterText(window, "outfileTxtCtrl", outfile.c_str()));
+  ASSERT_EQ(B_OK, display().Click(window, "goButton"));
+  AlertState alert;
+  ASSERT_TRUE(display().WaitForAlert(&alert));
+  EXPECT_EQ("outfile_create_fail", alert.title);
+  EXPECT_EQ("File could not be created", alert.text);
+  EXPECT_EQ(Names{"Hm..."}, alert.buttons);
+  ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
+  EXPECT_TRUE(WaitForLoopEnd());
+}
+
+TEST_F(WindowCommandsTest, CommandsAfterGoAreIgnored) {
+  // The window's thread is held in the failure alert while more commands
+  // queue up behind Go!.
+  outfile = folder / "missing-folder/out.txt";
+  ASSERT_EQ(B_OK, display().EnterText(window, "outfileTxtCtrl", outfile.c_str()));
+  ASSERT_EQ(B_OK, display().Click(window, "goButton"));
+  AlertState alert;
+  ASSERT_TRUE(display().WaitForAlert(&alert));
+  ASSERT_EQ(B_OK, display().Click(window, "goButton"));
+  ASSERT_EQ(B_OK, display().Click(window, "toggleButton"));
+  ASSERT_EQ(B_OK, display().Click(window, "aboutButton"));
+  ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
+  EXPECT_TRUE(WaitForLoopEnd());
+  EXPECT_EQ(4, activeTypesList->CountItems());  // names taken once
+  EXPECT_TRUE(display().PendingAlerts().empty());
+}
+
+TEST_F(WindowCommandsTest, CloseBoxEndsTheRun) {
+  ASSERT_EQ(B_OK, display().CloseWindow(window));
+  EXPECT_TRUE(WaitForLoopEnd());
+}
+
+TEST_F(WindowCommandsTest, AboutShowsTheApplicationsAlert) {
+  ASSERT_EQ(B_OK, display().Click(window, "aboutButton"));
+  AlertState alert;
+  ASSERT_TRUE(display().WaitForAlert(&alert));
+  EXPECT_EQ("About", alert.title);
+  ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
+  Settle();
+}
+
+TEST_F(WindowCommandsTest, InvokingAnActiveItemWritesALineAndAlerts) {
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(B_OK, display().InvokeItem(window, "activeList", 0));
+  AlertState alert;
+  ASSERT_TRUE(display().WaitForAlert(&alert));
+  EXPECT_EQ("invoc_alert", alert.title);
+  EXPECT_EQ("Item was invoked", alert.text);
+  EXPECT_EQ(Names{"Ok"}, alert.buttons);
+  EXPECT_EQ(B_INFO_ALERT, alert.type);
+  ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
+  Settle();
+  EXPECT_EQ("Item was invoked\n", testing::internal::GetCapturedStdout());
+  EXPECT_EQ((Names{"Name", "Size", "Title", "Year"}), Items("activeList"));
+}
+
+TEST_F(WindowCommandsTest, InvokingAnInactiveItemSendsNothing) {
+  Click("toggleButton");
+  ASSERT_EQ(B_OK, display().InvokeItem(window, "inactiveList", 0));
+  Settle();
+  EXPECT_TRUE(display().PendingAlerts().empty());
+}
+
+TEST_F(WindowCommandsTest, SecondSelectionOpensASecondWindowOnTheNewFiles) {
+  display_id first = window;
+  std::string extra = folder.File("more/e", {{"Genre", "g"}});
+  OpenWindow({extra});
+  ASSERT_NE(first, window);
+  EXPECT_EQ((Names{"Name", "Size", "Title", "Year", "Genre"}), Items("activeList"));
+  EXPECT_EQ("File\tName\tSize\tTitle\tYear\tGenre\ne\t \t \t \t \tg", Export());
+}
+
+// A panel answer lacking its folder or its name is dropped; the window is
+// driven directly here, by its creator, before it is shown.
+TEST_F(AppTest, PanelAnswerWithoutItsFieldsChangesNothing) {
+  myWindow* window = new myWindow();
+  entry_ref dir(folder.Path());
+  BMessage noName('fpof');
+  noName.AddRef("directory", &dir);
+  BMessage noFolder('fpof');
+  noFolder.AddString("name", "x");
+  for (BMessage* answer : {&noName, &noFolder}) {
+    window->MessageReceived(answer);
+    EXPECT_STREQ("/boot/home/Desktop/Tbt Outfile", app->outfilePath.Path());
+    EXPECT_STREQ("/boot/home/Desktop/Tbt Outfile", window->outfileTxtCtrl->Text());
+    EXPECT_STREQ("", app->outfileString.String());
+  }
+  delete window;
+}
+
+}  // namespace
