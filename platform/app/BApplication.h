@@ -14,8 +14,8 @@
 // message through the image's "process_refs" entry and ends the process.
 //
 // Quit() from the application's thread ends the loop after the current
-// message; from another thread it asks the loop to end and returns without
-// waiting. Neither deletes the object: main does, after Run returns. The
+// message; from another thread it asks the loop to end once the messages
+// posted before have been handled, and returns without waiting. Neither deletes the object: main does, after Run returns. The
 // base QuitRequested returns true; the base hooks do nothing.
 #pragma once
 

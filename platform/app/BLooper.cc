@@ -132,16 +132,11 @@ void BLooper::EndLoop() {
 
 std::shared_ptr<BLooper::LoopState> BLooper::RequestEnd() {
   std::lock_guard<std::mutex> guard(fQueueLock);
-  if (fLoopState) {
-    if (!fEnded) {
-      fQueue.push_back(Envelope{nullptr, nullptr, true});
-      fQueueChanged.notify_all();
-    }
-    return fLoopState;
+  if (!fEnded) {
+    fQueue.push_back(Envelope{nullptr, nullptr, true});
+    fQueueChanged.notify_all();
   }
-  fEnded = true;
-  fQueueChanged.notify_all();
-  return nullptr;
+  return fLoopState;
 }
 
 void BLooper::WaitFinished(const std::shared_ptr<LoopState>& state) {

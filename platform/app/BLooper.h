@@ -69,8 +69,9 @@ class BLooper : public BHandler {
   // Runs the loop on the calling thread until Quit (BApplication::Run).
   // Returns without deleting the looper.
   void Loop();
-  // Ends the loop from any thread without deleting or waiting: the loop
-  // stops before the next message (BApplication::Quit).
+  // Ends the loop from any thread without deleting or waiting: from the
+  // loop's own thread after the current message, from another after the
+  // messages queued before the call (BApplication::Quit).
   void EndLoop();
   // Tells every other running looper to end, without QuitRequested, and
   // waits until each is deleted (BApplication::Run).
@@ -96,9 +97,8 @@ class BLooper : public BHandler {
   };
 
   status_t Enqueue(std::unique_ptr<BMessage> message, BHandler* target);
-  // Asks the loop to end: a looper started with Run() gets a request queued
-  // after the messages before it, and its state is returned to wait on; any
-  // other looper ends before its next message, and null is returned.
+  // Queues a request to end the loop after the messages before it; returns
+  // the state to wait on for a looper started with Run(), else null.
   std::shared_ptr<LoopState> RequestEnd();
   // The same for a looper started with Run(); nothing for any other.
   std::shared_ptr<LoopState> RequestEndIfRunning();

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/app/AppDefs.h"
+#include "platform/tracker/TrackerSelection.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TrackerSelectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tbt-selection-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    fRoot = pattern;
+    fs::create_directories(fRoot + "/sub dir");
+    std::ofstream(fRoot + "/plain.txt") << "x";
+    std::ofstream(fRoot + "/sub dir/with space.txt") << "x";
+    std::ofstream(fRoot + "/100%.txt") << "x";
+    fs::create_symlink(fRoot + "/gone", fRoot + "/dangling");
+  }
+  void TearDown() override { fs::remove_all(fRoot); }
+  std::string fRoot;
+};
+
+TEST_F(TrackerSelectionTest, ArgumentsBecomeAbsoluteRefsInOrder) {
+  struct Case {
+    std::string argument;
+    std::string ref;  // "" when the argument must be reported missing
+  };
+  const std::string r = fRoot;
+  const std::vector<Case> cases = {
+      {"plain.txt", r + "/plain.txt"},
+      {"./sub dir//with space.txt", r + "/sub dir/with space.txt"},
+      {"sub dir/", r + "/sub dir"},
+      {".", r},
+      {r + "/plain.txt", r + "/plain.txt"},
+      {"file://" + r + "/sub%20dir/with%20space.txt", r + "/sub dir/with space.txt"},
+      {"file://localhost" + r + "/plain.txt", r + "/plain.txt"},
+      {"file://" + r + "/100%25.txt", r + "/100%.txt"},
+      {r + "/100%.txt", r + "/100%.txt"},  // a '%' in a plain path is no escape
+      {"dangling", r + "/dangling"},       // a link names something, even a broken one
+      {"missing.txt", ""},
+      {"", ""},
+      {"file://otherhost" + r + "/plain.txt", ""},
+      {"file://" + r + "/sub%2", ""},
+      {"file://" + r + "/plain%00.txt", ""},
+  };
+  std::vector<std::string> arguments;
+  for (const Case& c : cases) arguments.push_back(c.argument);
+
+  TrackerSelection selection = SelectionFromArguments(arguments, r);
+  EXPECT_STREQ(selection.dirRef.Path(), r.c_str());
+  std::vector<std::string> refs, missing, expectedRefs, expectedMissing;
+  for (const entry_ref& ref : selection.refs) refs.push_back(ref.Path());
+  for (const Case& c : cases) (c.ref.empty() ? expectedMissing : expectedRefs).push_back(
+      c.ref.empty() ? c.argument : c.ref);
+  EXPECT_EQ(refs, expectedRefs);
+  EXPECT_EQ(selection.missing, expectedMissing);
+}
+
+TEST_F(TrackerSelectionTest, MessageHasOneRefPerEntryAndNoFieldWhenEmpty) {
+  TrackerSelection selection = SelectionFromArguments({"plain.txt", "sub dir"}, fRoot);
+  BMessage message = SelectionMessage(selection);
+  EXPECT_EQ(message.what, uint32(B_REFS_RECEIVED));
+  type_code type = 0;
+  int32 count = 0;
+  ASSERT_EQ(message.GetInfo("refs", &type, &count), B_OK);
+  EXPECT_EQ(type, B_REF_TYPE);
+  EXPECT_EQ(count, 2);
+
+  BMessage empty = SelectionMessage(SelectionFromArguments({"nothing here"}, fRoot));
+  EXPECT_EQ(empty.what, uint32(B_REFS_RECEIVED));
+  EXPECT_FALSE(empty.HasField("refs"));
+}
+
+TEST_F(TrackerSelectionTest, RelativeArgumentsNeedAWorkingFolder) {
+  TrackerSelection selection = SelectionFromArguments({"plain.txt", fRoot + "/plain.txt"}, "");
+  ASSERT_EQ(selection.refs.size(), 1u);
+  EXPECT_EQ(selection.missing, std::vector<std::string>{"plain.txt"});
+}
+
+}  // namespace
