@@ -35,11 +35,13 @@ class DisplayBackend {
   virtual ~DisplayBackend() = default;
 
   // A window is shown: its whole state, and where to post the user's input.
-  // Showing a window again (after HideWindow) passes its state anew.
+  // It comes again, for a window already shown, when views were added to or
+  // removed from the shown window (the new state replaces the old), and
+  // after HideWindow when the window is shown again.
   virtual void ShowWindow(const WindowState& window, const BMessenger& input) = 0;
   // Views of a shown window changed; each snapshot replaces the one with the
-  // same id. The tree itself (which views exist, their parents and frames)
-  // does not change while the window is shown.
+  // same id. Which views exist, and their parents, change only through
+  // ShowWindow.
   virtual void UpdateViews(display_id window, const std::vector<ViewState>& views) = 0;
   virtual void SetWindowTitle(display_id window, const char* title) = 0;
   // The window is hidden; it may be shown again.

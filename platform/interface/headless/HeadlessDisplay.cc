@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
 #include "platform/interface/UserInput.h"
@@ -29,7 +31,14 @@ std::unique_ptr<DisplayBackend> MakeDisplayBackend() {
   return std::make_unique<HeadlessDisplay>();
 }
 
-HeadlessDisplay& HeadlessDisplay::Get() { return static_cast<HeadlessDisplay&>(TheDisplay()); }
+HeadlessDisplay& HeadlessDisplay::Get() {
+  auto* display = dynamic_cast<HeadlessDisplay*>(&TheDisplay());
+  if (display == nullptr) {
+    std::fprintf(stderr, "HeadlessDisplay::Get: another display backend is linked in\n");
+    std::abort();
+  }
+  return *display;
+}
 
 HeadlessDisplay::HeadlessDisplay() = default;
 HeadlessDisplay::~HeadlessDisplay() = default;
