@@ -1,0 +1,183 @@
+#include "tests/launch/LaunchHarness.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Generous bounds: a test fails when they pass, it never measures time.
+constexpr auto kExitWait = std::chrono::seconds(20);
+constexpr auto kLineWait = std::chrono::seconds(15);
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> parts;
+  std::stringstream in(line);
+  std::string part;
+  while (std::getline(in, part, '\t')) parts.push_back(part);
+  return parts;
+}
+
+}  // namespace
+
+LaunchHarness::LaunchHarness() {
+  char pattern[] = "/tmp/tbt-launch-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) std::abort();
+  fRoot = pattern;
+  fRuntime = fRoot + "/run";
+  fHome = fRoot + "/home";
+  fFiles = fRoot + "/files";
+  fLog = fRoot + "/probe.log";
+  fs::create_directories(fRuntime);
+  fs::create_directories(fHome);
+  fs::create_directories(fFiles);
+}
+
+LaunchHarness::~LaunchHarness() {
+  for (const auto& line : Lines("start")) {
+    if (line.size() > 1) kill(static_cast<pid_t>(std::stol(line[1])), SIGKILL);
+  }
+  std::error_code ignored;
+  fs::remove_all(fRoot, ignored);
+}
+
+std::string LaunchHarness::MakeFile(const std::string& name) {
+  std::string path = fFiles + "/" + name;
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path) << "x";
+  return path;
+}
+
+pid_t LaunchHarness::Start(const std::vector<std::string>& args, const std::string& errPath,
+                           const std::string& cwd) {
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry = *e;
+    if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 || entry.rfind("HOME=", 0) == 0 ||
+        entry.rfind("PROBE_LOG=", 0) == 0) {
+      continue;
+    }
+    environment.push_back(entry);
+  }
+  environment.push_back("XDG_RUNTIME_DIR=" + fRuntime);
+  environment.push_back("HOME=" + fHome);
+  environment.push_back("PROBE_LOG=" + fLog);
+  std::vector<char*> envp;
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  std::string program = LAUNCH_PROBE_PATH;
+  std::vector<std::string> argvText = {program};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& arg : argvText) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  std::string folder = cwd.empty() ? fFiles : cwd;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t pid = -1;
+  int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? pid : -1;
+}
+
+int LaunchHarness::WaitExit(pid_t pid) {
+  if (pid <= 0) return -1;
+  auto deadline = Clock::now() + kExitWait;
+  for (;;) {
+    int status = 0;
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (done < 0 || Clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+int LaunchHarness::Run(const std::vector<std::string>& args, std::string* err,
+                       const std::string& cwd) {
+  // The first launcher's standard error is the one the instance keeps.
+  std::string errPath =
+      fRunCount++ == 0 ? InstanceErr() : fRoot + "/run-" + std::to_string(fRunCount) + ".err";
+  int status = WaitExit(Start(args, errPath, cwd));
+  if (err != nullptr) *err = ReadFile(errPath);
+  return status;
+}
+
+std::vector<std::vector<std::string>> LaunchHarness::Lines(const std::string& kind) const {
+  std::vector<std::vector<std::string>> lines;
+  std::ifstream in(fLog);
+  std::string line;
+  while (std::getline(in, line)) {
+    auto parts = SplitTabs(line);
+    if (!parts.empty() && parts[0] == kind) lines.push_back(parts);
+  }
+  return lines;
+}
+
+bool LaunchHarness::WaitLines(const std::string& kind, size_t count) const {
+  auto deadline = Clock::now() + kLineWait;
+  while (Lines(kind).size() < count) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+pid_t LaunchHarness::InstancePid() const {
+  auto starts = Lines("start");
+  return starts.size() == 1 && starts[0].size() > 1 ? static_cast<pid_t>(std::stol(starts[0][1]))
+                                                     : -1;
+}
+
+bool LaunchHarness::QuitInstance() {
+  pid_t pid = InstancePid();
+  MakeFile("quit-probe");
+  if (Run({"quit-probe"}) != 0) return false;
+  return pid > 0 && WaitGone(pid);
+}
+
+bool LaunchHarness::WaitGone(pid_t pid) {
+  auto deadline = Clock::now() + kExitWait;
+  for (;;) {
+    // Gone, or a zombie that only waits for its new parent to reap it.
+    std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    if (stat.empty() || (close != std::string::npos && close + 2 < stat.size() &&
+                         stat[close + 2] == 'Z')) {
+      return true;
+    }
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+std::string LaunchHarness::ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}

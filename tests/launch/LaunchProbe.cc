@@ -1,0 +1,74 @@
+// A small application of its own signature that behaves like the image at
+// launch: run by a user it plays the file manager and calls its exported
+// process_refs, which launches the single instance. The instance writes one
+// line per message to the file named by PROBE_LOG:
+//   start <pid> <clean|marked>   (whether the roster's marker is still visible)
+//   refs <pid> <dir_ref> <count> <ref>...   (TAB-separated)
+// and quits after a message whose refs include a file named "quit-probe".
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "platform/app/BApplication.h"
+#include "platform/app/BRoster.h"
+#include "platform/app/LaunchMarker.h"
+
+namespace {
+
+constexpr const char* kProbeSignature = "application/x-vnd.tbt-probe";
+
+void Log(const std::string& line) {
+  const char* path = std::getenv("PROBE_LOG");
+  if (path == nullptr) return;
+  int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  std::string text = line + "\n";
+  // One write per line, so lines from concurrent writers never mix.
+  ssize_t written = write(fd, text.data(), text.size());
+  (void)written;
+  close(fd);
+}
+
+class ProbeApp : public BApplication {
+ public:
+  ProbeApp() : BApplication(kProbeSignature) {}
+
+  void ReadyToRun() override {
+    const char* marker = std::getenv(kLaunchMarkerVariable);
+    Log("start\t" + std::to_string(getpid()) + (marker != nullptr ? "\tmarked" : "\tclean"));
+  }
+
+  void RefsReceived(BMessage* message) override {
+    entry_ref dir;
+    message->FindRef("dir_ref", &dir);
+    std::string refs;
+    int32 count = 0;
+    bool quit = false;
+    entry_ref ref;
+    for (; message->FindRef("refs", count, &ref) == B_OK; ++count) {
+      refs += std::string("\t") + ref.Path();
+      const char* slash = std::strrchr(ref.Path(), '/');
+      if (slash != nullptr && std::strcmp(slash + 1, "quit-probe") == 0) quit = true;
+    }
+    Log("refs\t" + std::to_string(getpid()) + "\t" + dir.Path() + "\t" + std::to_string(count) +
+        refs);
+    if (quit) PostMessage(B_QUIT_REQUESTED);
+  }
+};
+
+}  // namespace
+
+extern "C" void process_refs(entry_ref dir_ref, BMessage* msg, void*) {
+  msg->what = B_REFS_RECEIVED;
+  msg->AddRef("dir_ref", &dir_ref);
+  be_roster->Launch(kProbeSignature, msg);
+}
+
+int main() {
+  ProbeApp* app = new ProbeApp;
+  app->Run();
+  delete app;
+  return 0;
+}

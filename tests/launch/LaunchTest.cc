@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/app/AppDefs.h"
+#include "platform/app/BMessage.h"
+#include "tests/launch/LaunchHarness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Connects to the launch socket as the test's own user.
+int Connect(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    close(fd);
+    return -1;
+  }
+  timeval timeout{10, 0};  // bounds the reads below
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+  return fd;
+}
+
+std::string LengthPrefix(uint32 length) {
+  std::string bytes;
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(length >> shift));
+  return bytes;
+}
+
+// Sends raw bytes, ends the sending side, and returns what came back.
+std::string Exchange(const std::string& path, const std::string& bytes) {
+  int fd = Connect(path);
+  if (fd < 0) return "<no connection>";
+  send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  shutdown(fd, SHUT_WR);
+  std::string answer;
+  char buffer[64];
+  ssize_t n;
+  while ((n = recv(fd, buffer, sizeof(buffer), 0)) > 0) answer.append(buffer, n);
+  close(fd);
+  return answer;
+}
+
+std::string RefsFrame(const std::string& path) {
+  BMessage message(B_REFS_RECEIVED);
+  entry_ref ref(path);
+  message.AddRef("refs", &ref);
+  std::string flat = message.Flatten();
+  return LengthPrefix(static_cast<uint32>(flat.size())) + flat;
+}
+
+TEST(FileManagerRole, ArgumentsBecomeRefsAndMissingOnesAreReported) {
+  LaunchHarness h;
+  std::string a = h.MakeFile("a.txt");
+  std::string spaced = h.MakeFile("sub dir/b c.txt");
+  std::string err;
+  ASSERT_EQ(h.Run({"a.txt", "file://" + h.Files() + "/sub%20dir/b%20c.txt", "no-such-thing"}, &err),
+            0)
+      << err;
+  EXPECT_EQ(err, "launch-probe: no such file or folder: no-such-thing\n");
+  ASSERT_TRUE(h.WaitLines("refs", 1));
+  auto line = h.Lines("refs")[0];
+  EXPECT_EQ(line, (std::vector<std::string>{"refs", line[1], h.Files(), "2", a, spaced}));
+
+  // Nothing left: the application still gets a message, without refs.
+  ASSERT_EQ(h.Run({"gone-1", "gone-2"}, &err), 0);
+  EXPECT_EQ(CountOf(err, "no such file or folder"), 2);
+  ASSERT_TRUE(h.WaitLines("refs", 2));
+  EXPECT_EQ(h.Lines("refs")[1][3], "0");
+  EXPECT_TRUE(h.QuitInstance());
+}
+
+TEST(FileManagerRole, TheInstanceRunsDetached) {
+  LaunchHarness h;
+  h.MakeFile("a.txt");
+  ASSERT_EQ(h.Run({"a.txt"}), 0);
+  ASSERT_TRUE(h.WaitLines("start", 1));
+  pid_t pid = h.InstancePid();
+  ASSERT_GT(pid, 0);
+  EXPECT_NE(getsid(pid), getsid(0)) << "a session of its own";
+  EXPECT_NE(getsid(pid), pid) << "not a session leader: it cannot take a terminal";
+  std::string proc = "/proc/" + std::to_string(pid);
+  EXPECT_EQ(fs::read_symlink(proc + "/fd/0"), "/dev/null");
+  EXPECT_EQ(fs::read_symlink(proc + "/cwd"), h.Home());
+  // The roster's marker is gone before main, so nothing the instance starts
+  // inherits it.
+  EXPECT_EQ(h.Lines("start")[0][2], "clean");
+  EXPECT_TRUE(h.QuitInstance());
+}
+
+TEST(SingleLaunch, ASecondLaunchReachesTheRunningInstance) {
+  LaunchHarness h;
+  std::string first = h.MakeFile("first");
+  std::string second = h.MakeFile("second");
+  ASSERT_EQ(h.Run({"first"}), 0);
+  ASSERT_EQ(h.Run({"second"}), 0);
+  ASSERT_TRUE(h.WaitLines("refs", 2));
+  auto refs = h.Lines("refs");
+  EXPECT_EQ(refs[0][4], first);
+  EXPECT_EQ(refs[1][4], second);
+  EXPECT_EQ(refs[0][1], refs[1][1]) << "both in the same instance";
+  EXPECT_EQ(h.Lines("start").size(), 1u);
+
+  // Quitting removes the socket; the next launch starts a new instance.
+  pid_t old = h.InstancePid();
+  ASSERT_TRUE(h.QuitInstance());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(h.SocketPath())));
+  ASSERT_EQ(h.Run({"first"}), 0);
+  ASSERT_TRUE(h.WaitLines("start", 2));
+  ASSERT_TRUE(h.WaitLines("refs", 4));
+  EXPECT_NE(h.Lines("refs")[3][1], std::to_string(old));
+}
+
+TEST(SingleLaunch, TenConcurrentLaunchesMakeOneInstanceAndDeliverAll) {
+  LaunchHarness h;
+  std::set<std::string> expected;
+  std::vector<pid_t> launchers;
+  for (int i = 0; i < 10; ++i) {
+    std::string name = "file-" + std::to_string(i);
+    expected.insert(h.MakeFile(name));
+  }
+  for (int i = 0; i < 10; ++i) {
+    launchers.push_back(h.Start({"file-" + std::to_string(i)},
+                                i == 0 ? h.InstanceErr() : h.Root() + "/l.err"));
+  }
+  for (pid_t pid : launchers) EXPECT_EQ(h.WaitExit(pid), 0);
+  ASSERT_TRUE(h.WaitLines("refs", 10)) << LaunchHarness::ReadFile(h.Root() + "/l.err");
+  std::set<std::string> delivered, instances;
+  for (const auto& line : h.Lines("refs")) {
+    delivered.insert(line[4]);
+    instances.insert(line[1]);
+  }
+  EXPECT_EQ(delivered, expected);
+  EXPECT_EQ(instances.size(), 1u);
+  EXPECT_EQ(h.Lines("start").size(), 1u);
+  EXPECT_TRUE(h.QuitInstance());
+}
+
+TEST(SingleLaunch, AStaleSocketOfACrashedInstanceIsReplaced) {
+  LaunchHarness h;
+  h.MakeFile("a");
+  ASSERT_EQ(h.Run({"a"}), 0);
+  ASSERT_TRUE(h.WaitLines("start", 1));
+  pid_t crashed = h.InstancePid();
+  kill(crashed, SIGKILL);
+  ASSERT_TRUE(LaunchHarness::WaitGone(crashed));
+  ASSERT_TRUE(fs::is_socket(h.SocketPath())) << "the crash leaves its socket behind";
+
+  std::string err;
+  ASSERT_EQ(h.Run({"a"}, &err), 0) << err;
+  ASSERT_TRUE(h.WaitLines("refs", 2));
+  auto refs = h.Lines("refs");
+  EXPECT_NE(refs[1][1], refs[0][1]);
+  auto starts = h.Lines("start");
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(refs[1][1], starts[1][1]);
+}
+
+TEST(LaunchSocket, BadFramesAreDroppedAndTheInstanceKeepsServing) {
+  LaunchHarness h;
+  std::string a = h.MakeFile("a");
+  ASSERT_EQ(h.Run({"a"}), 0);
+  ASSERT_TRUE(h.WaitLines("refs", 1));
+
+  std::string valid = RefsFrame(a);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* line;
+  } cases[] = {
+      {"garbage", LengthPrefix(12) + "not a message", "it is malformed"},
+      {"valid message cut short", valid.substr(0, valid.size() - 3), "it was cut short"},
+      {"length cut short", "\x05\x00", "it was cut short"},
+      {"oversized", LengthPrefix(BMessage::kMaxFlattenedSize + 1) + "x",
+       "is over the limit"},
+      {"trailing byte", LengthPrefix(static_cast<uint32>(valid.size() - 3)) + valid.substr(4) + "z",
+       "it is malformed"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Exchange(h.SocketPath(), c.bytes), "") << c.what << ": no acknowledgement";
+  }
+  // A well-formed frame straight on the socket is taken and acknowledged.
+  std::string ack = Exchange(h.SocketPath(), valid);
+  ASSERT_EQ(ack.size(), 5u);
+  EXPECT_EQ(ack[0], 'A');
+  ASSERT_TRUE(h.WaitLines("refs", 2));
+  ASSERT_EQ(h.Run({"a"}), 0);
+  ASSERT_TRUE(h.WaitLines("refs", 3));
+  EXPECT_EQ(h.Lines("start").size(), 1u);
+
+  std::string instanceErr = LaunchHarness::ReadFile(h.InstanceErr());
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Contains(instanceErr, c.line)) << c.what << "\n" << instanceErr;
+  }
+  EXPECT_EQ(CountOf(instanceErr, "dropped a launch message"), 5) << instanceErr;
+  EXPECT_TRUE(h.QuitInstance());
+}
+
+TEST(LaunchSocket, APeerOfAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  LaunchHarness h;
+  std::string a = h.MakeFile("a");
+  ASSERT_EQ(h.Run({"a"}), 0);
+  ASSERT_TRUE(h.WaitLines("refs", 1));
+  // Open the way for the other user, so that only the instance's own check
+  // stands between it and the application.
+  chmod(h.Root().c_str(), 0755);
+  chmod((h.Root() + "/run").c_str(), 0755);
+  chmod(h.LaunchFolder().c_str(), 0711);
+  chmod(h.SocketPath().c_str(), 0666);
+
+  std::string frame = RefsFrame(a);
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    int fd = Connect(h.SocketPath());
+    if (fd < 0) _exit(3);
+    send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+    shutdown(fd, SHUT_WR);
+    char answer[8];
+    // Closed unread (a reset) or without a word: either way, no answer.
+    _exit(recv(fd, answer, sizeof(answer), 0) > 0 ? 4 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not switch, 3: no connection, 4: answered";
+  chmod(h.LaunchFolder().c_str(), 0700);
+  chmod(h.SocketPath().c_str(), 0600);
+
+  EXPECT_TRUE(Contains(LaunchHarness::ReadFile(h.InstanceErr()),
+                       "refused a launch connection from user 65534"));
+  ASSERT_EQ(h.Run({"a"}), 0);
+  ASSERT_TRUE(h.WaitLines("refs", 2));
+  EXPECT_EQ(h.Lines("refs").size(), 2u) << "the other user's message never arrived";
+  EXPECT_TRUE(h.QuitInstance());
+}
+
+TEST(LaunchFolder, IsPrivateAndAnUnsafeOneIsRefused) {
+  LaunchHarness h;
+  h.MakeFile("a");
+  ASSERT_EQ(h.Run({"a"}), 0);
+  ASSERT_TRUE(h.WaitLines("refs", 1));
+  struct stat folder, socket;
+  ASSERT_EQ(lstat(h.LaunchFolder().c_str(), &folder), 0);
+  EXPECT_TRUE(S_ISDIR(folder.st_mode));
+  EXPECT_EQ(folder.st_mode & 07777, 0700u);
+  EXPECT_EQ(folder.st_uid, geteuid());
+  ASSERT_EQ(lstat(h.SocketPath().c_str(), &socket), 0);
+  EXPECT_EQ(socket.st_uid, geteuid());
+  EXPECT_EQ(socket.st_mode & 0777, 0600u);
+  ASSERT_TRUE(h.QuitInstance());
+
+  // Each unsafe state: the launch fails with one clear line and no
+  // instance starts.
+  struct Case {
+    const char* what;
+    void (*make)(const LaunchHarness&);
+    const char* line;
+  } cases[] = {
+      {"folder open to others",
+       [](const LaunchHarness& h) { chmod(h.LaunchFolder().c_str(), 0755); },
+       "is not a private folder"},
+      {"folder is a link",
+       [](const LaunchHarness& h) {
+         fs::rename(h.LaunchFolder(), h.Root() + "/elsewhere");
+         fs::create_directory_symlink(h.Root() + "/elsewhere", h.LaunchFolder());
+       },
+       "is not a private folder"},
+      {"socket's place taken by a file",
+       [](const LaunchHarness& h) { std::ofstream(h.SocketPath()) << "not a socket"; },
+       "is not one of this user's"},
+  };
+  for (const Case& c : cases) {
+    LaunchHarness fresh;
+    fresh.MakeFile("a");
+    fs::create_directories(fresh.LaunchFolder());
+    chmod(fresh.LaunchFolder().c_str(), 0700);
+    c.make(fresh);
+    std::string err;
+    EXPECT_EQ(fresh.Run({"a"}, &err), 1) << c.what;
+    EXPECT_TRUE(Contains(err, "launch-probe: could not hand the selection over")) << err;
+    EXPECT_TRUE(Contains(err, c.line)) << c.what << ": " << err;
+    EXPECT_EQ(CountOf(err, "\n"), 1) << err;
+    EXPECT_TRUE(fresh.Lines("start").empty()) << c.what;
+  }
+}
+
+}  // namespace
