@@ -1,0 +1,209 @@
+// The output file in every kind of trouble, through the whole export: the
+// path typed in the window, Go!, the alert the user answers, the end of the
+// run. Each case checks what is on disk afterwards: nothing that was there
+// is lost, and a failed file is never reported as written.
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "platform/storage/AttrLayout.h"
+#include "tests/faults/FaultTest.h"
+#include "tests/faults/SystemFaults.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kCreateFail[] = "outfile_create_fail";
+constexpr char kWriteFail[] = "outfile_write_fail";
+
+// Where a case writes: the path, the selection that is exported and the
+// file the export should give.
+struct Place {
+  std::string outfile;
+  std::vector<std::string> selection;
+  std::string table;
+  std::string skip;  // why the case cannot run here
+};
+
+struct OutfileFault {
+  const char* name;
+  std::function<Place(FaultTest&)> prepare;
+  const char* alert;  // nullptr: the file is written
+  bool unprivileged;  // run the export as another user than root
+  std::function<void(FaultTest&, const Place&)> check;
+};
+
+// Two files with one attribute each.
+Place TwoFiles(FaultTest& t, std::string outfile) {
+  Place place;
+  place.outfile = std::move(outfile);
+  place.selection = {t.MakeFile("in/a"), t.MakeFile("in/b")};
+  t.SetString(place.selection[0], "Note", "alpha");
+  t.SetString(place.selection[1], "Note", "beta");
+  place.table = SeparatedTable({{"File", "Note"}, {"a", "alpha"}, {"b", "beta"}});
+  return place;
+}
+
+Place Skipped(const std::string& why) {
+  Place place;
+  place.skip = why;
+  return place;
+}
+
+std::string Text(const std::string& path) { return ReadWholeFile(path); }
+
+const OutfileFault kFaults[] = {
+    {"MissingFolder",
+     [](FaultTest& t) { return TwoFiles(t, t.Path("missing/out")); }, kCreateFail, false,
+     [](FaultTest& t, const Place&) { EXPECT_FALSE(fs::exists(t.Path("missing"))); }},
+    {"FolderAtThePath",
+     [](FaultTest& t) {
+       t.MakeFile("out/kept", "kept");
+       return TwoFiles(t, t.Path("out"));
+     },
+     kCreateFail, false,
+     [](FaultTest& t, const Place&) { EXPECT_EQ("kept", Text(t.Path("out/kept"))); }},
+    {"PathUnderARegularFile",
+     [](FaultTest& t) {
+       t.MakeFile("plain", "plain");
+       return TwoFiles(t, t.Path("plain/out"));
+     },
+     kCreateFail, false,
+     [](FaultTest& t, const Place&) { EXPECT_EQ("plain", Text(t.Path("plain"))); }},
+    {"NoPermission",
+     [](FaultTest& t) {
+       chmod(t.MakeFolder("locked").c_str(), 0555);
+       return TwoFiles(t, t.Path("locked/out"));
+     },
+     kCreateFail, true,
+     [](FaultTest& t, const Place&) { EXPECT_FALSE(fs::exists(t.Path("locked/out"))); }},
+    {"ReadOnlyMount",
+     [](FaultTest& t) {
+       std::string why;
+       if (!EnterPrivateMountNamespace(&why)) return Skipped(why);
+       t.MakeFile("ro/out", "last week's table");
+       Place place = TwoFiles(t, t.Path("ro/out"));
+       if (!MountReadOnly(t.Path("ro"), &why)) place.skip = why;
+       return place;
+     },
+     kCreateFail, false,
+     [](FaultTest& t, const Place&) { EXPECT_EQ("last week's table", Text(t.Path("ro/out"))); }},
+    {"NoSpaceAtAll", [](FaultTest& t) { return TwoFiles(t, "/dev/full"); }, kWriteFail, false,
+     [](FaultTest&, const Place&) {}},
+    {"FileSystemFullMidway",
+     [](FaultTest& t) {
+       std::string why;
+       if (!EnterPrivateMountNamespace(&why)) return Skipped(why);
+       Place place;
+       place.outfile = t.MakeFolder("small") + "/out";
+       std::vector<std::vector<std::string>> rows = {{"File", "Note"}};
+       for (int i = 0; i < 200; i++) {
+         const std::string name = "file" + std::to_string(1000 + i);
+         const std::string value(250, static_cast<char>('a' + i % 26));
+         place.selection.push_back(t.MakeFile("in/" + name));
+         t.SetString(place.selection.back(), "Note", value);
+         rows.push_back({name, value});
+       }
+       place.table = SeparatedTable(rows);  // about 52 KB, on 16 KiB
+       if (!MountSmallFileSystem(t.Path("small"), 16 * 1024, &why)) place.skip = why;
+       return place;
+     },
+     kWriteFail, false,
+     [](FaultTest&, const Place& place) {
+       // What was written stays: the table's beginning.
+       const std::string written = Text(place.outfile);
+       EXPECT_GT(written.size(), 0u);
+       EXPECT_LT(written.size(), place.table.size());
+       EXPECT_EQ(place.table.substr(0, written.size()), written);
+     }},
+    {"ThroughALinkedFolder",
+     [](FaultTest& t) {
+       t.MakeLink("via", t.MakeFolder("real"));
+       return TwoFiles(t, t.Path("via/out"));
+     },
+     nullptr, false,
+     [](FaultTest& t, const Place& place) { EXPECT_EQ(place.table, Text(t.Path("real/out"))); }},
+    {"OutfileIsALinkToAFile",
+     [](FaultTest& t) {
+       t.MakeLink("link", t.MakeFile("target", "old"));
+       return TwoFiles(t, t.Path("link"));
+     },
+     nullptr, false,
+     [](FaultTest& t, const Place& place) {
+       EXPECT_TRUE(fs::is_symlink(t.Path("link")));
+       EXPECT_EQ(place.table, Text(t.Path("target")));
+     }},
+    {"OutfileIsADanglingLink",
+     [](FaultTest& t) {
+       t.MakeLink("dangling", t.Path("made-by-export"));
+       return TwoFiles(t, t.Path("dangling"));
+     },
+     nullptr, false,
+     [](FaultTest& t, const Place& place) {
+       EXPECT_EQ(place.table, Text(t.Path("made-by-export")));
+     }},
+    {"OutfileIsALinkLoop",
+     [](FaultTest& t) {
+       t.MakeLink("loop", t.Path("loop"));
+       return TwoFiles(t, t.Path("loop"));
+     },
+     kCreateFail, false,
+     [](FaultTest& t, const Place&) { EXPECT_TRUE(fs::is_symlink(t.Path("loop"))); }},
+    {"OutfileIsAnInputFile",
+     [](FaultTest& t) {
+       Place place = TwoFiles(t, "");
+       place.outfile = place.selection[0];
+       return place;
+     },
+     nullptr, false,
+     [](FaultTest&, const Place& place) {
+       // The table was read before the file was replaced by it, and the
+       // file keeps its attributes.
+       EXPECT_EQ(place.table, Text(place.outfile));
+       const std::string xattr = attr_layout::XattrNameFor("Note");
+       EXPECT_GT(lgetxattr(place.outfile.c_str(), xattr.c_str(), nullptr, 0), 0);
+     }},
+};
+
+void PrintTo(const OutfileFault& fault, std::ostream* out) { *out << fault.name; }
+
+class OutfileFaultTest : public FaultTest, public testing::WithParamInterface<OutfileFault> {};
+
+TEST_P(OutfileFaultTest, EndsWithItsAlertAndLosesNothing) {
+  const OutfileFault& fault = GetParam();
+  const Place place = fault.prepare(*this);
+  if (!place.skip.empty()) GTEST_SKIP() << place.skip;
+  Open(place.selection);
+
+  std::vector<AlertState> alerts;
+  {
+    std::optional<ScopedUnprivileged> asUser;
+    if (fault.unprivileged) asUser.emplace();
+    alerts = Export(place.outfile);
+  }
+
+  EXPECT_TRUE(Ended());
+  if (fault.alert == nullptr) {
+    EXPECT_TRUE(alerts.empty()) << alerts.front().title;
+  } else {
+    ASSERT_EQ(1u, alerts.size());
+    EXPECT_EQ(fault.alert, alerts[0].title);
+    EXPECT_EQ(fault.alert == kCreateFail ? "File could not be created"
+                                         : "File could not be written completely",
+              alerts[0].text);
+    EXPECT_EQ(std::vector<std::string>{"Hm..."}, alerts[0].buttons);
+  }
+  fault.check(*this, place);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outfile, OutfileFaultTest, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<OutfileFault>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
