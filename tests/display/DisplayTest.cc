@@ -1,0 +1,381 @@
+// The FLTK display on a real X server (Xvfb, no window manager), driven with
+// xdotool as a user would, through a small probe program (DisplayProbe.cc)
+// whose window is laid out like the system's own and which prints every
+// message it receives.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "tests/display/TestProcess.h"
+#include "tests/display/VirtualScreen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto kWait = std::chrono::seconds(10);
+
+// Where the probe's window content starts on the screen, and spots inside
+// it (in window coordinates) taken from the probe's layout.
+constexpr int kWindowX = 100;
+constexpr int kWindowY = 40;
+constexpr int kListLeft = 10;   // the active list, inside the Step 1 box
+constexpr int kListTop = 45;
+constexpr int kListBottom = 250;
+constexpr int kBarX = 147;      // the middle of the active list's scroll bar
+constexpr int kRowHeight = 17;  // a 12-pixel line and its padding
+
+struct Spot {
+  int x;
+  int y;
+};
+
+Spot Row(int index) { return {kWindowX + kListLeft + 40, kWindowY + kListTop + index * kRowHeight + kRowHeight / 2}; }
+Spot InWindow(int x, int y) { return {kWindowX + x, kWindowY + y}; }
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fScreen.Ready()) << "Xvfb did not start";
+    char pattern[] = "/tmp/tbt-display-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    fHome = pattern;
+    fs::create_directories(fHome + "/run");
+    fs::permissions(fHome + "/run", fs::perms::owner_all);
+  }
+
+  void TearDown() override {
+    fProbe.reset();
+    std::error_code ignored;
+    fs::remove_all(fHome, ignored);
+  }
+
+  std::map<std::string, std::string> ProbeEnvironment() const {
+    auto env = fScreen.Environment();
+    env["HOME"] = fHome;
+    env["XDG_RUNTIME_DIR"] = fHome + "/run";
+    return env;
+  }
+
+  // Starts the probe and waits for its window (or its alert).
+  unsigned long StartProbe(const std::string& mode, const std::string& windowName) {
+    std::vector<std::string> argv{PROBE_PATH};
+    if (!mode.empty()) argv.push_back(mode);
+    fProbe = std::make_unique<TestProcess>(argv, ProbeEnvironment());
+    EXPECT_TRUE(fProbe->WaitForLine("ready", kWait)) << fProbe->ErrorOutput();
+    return fScreen.WaitForWindow(windowName);
+  }
+
+  void ExpectLine(const std::string& line) {
+    EXPECT_TRUE(fProbe->WaitForLine(line, kWait))
+        << "no line \"" << line << "\"; got:\n" << Printed() << fProbe->ErrorOutput();
+  }
+
+  std::string Printed() const {
+    std::string all;
+    for (const std::string& line : fProbe->Lines()) all += "  " + line + "\n";
+    return all;
+  }
+
+  void Click(Spot spot, int count = 1, const std::string& modifier = "") {
+    ASSERT_TRUE(fScreen.Click(spot.x, spot.y, count, modifier));
+  }
+
+  VirtualScreen fScreen;
+  std::string fHome;
+  std::unique_ptr<TestProcess> fProbe;
+};
+
+TEST_F(DisplayTest, WindowShowsAtItsFrameWithItsTitleAndFixedSize) {
+  unsigned long window = StartProbe("", "Tabulant");
+  ASSERT_NE(window, 0u);
+  WindowGeometry geometry = fScreen.Geometry(window);
+  EXPECT_EQ(geometry.x, 100);
+  EXPECT_EQ(geometry.y, 40);
+  EXPECT_EQ(geometry.width, 450);
+  EXPECT_EQ(geometry.height, 560);
+  // Not resizable: a window manager is told the smallest and largest size are one.
+  std::string hints = fScreen.Property(window, "WM_NORMAL_HINTS");
+  EXPECT_NE(hints.find("minimum size: 450 by 560"), std::string::npos) << hints;
+  EXPECT_NE(hints.find("maximum size: 450 by 560"), std::string::npos) << hints;
+  // Closable: the window takes the window manager's close request.
+  std::string protocols = fScreen.Property(window, "WM_PROTOCOLS");
+  EXPECT_NE(protocols.find("WM_DELETE_WINDOW"), std::string::npos) << protocols;
+  EXPECT_TRUE(fScreen.Screenshot(window, std::string(ARTIFACT_DIR) + "/display-window.png"));
+}
+
+TEST_F(DisplayTest, ListClicksSelectExtendAndInvoke) {
+  ASSERT_NE(StartProbe("", "Tabulant"), 0u);
+  Click(Row(2));
+  ExpectLine("selection activeList=2");
+  Click(Row(4), 1, "ctrl");
+  ExpectLine("selection activeList=2,4");
+  Click(Row(6), 1, "shift");  // from the last clicked item to this one
+  ExpectLine("selection activeList=2,4,5,6");
+  Click(Row(4), 1, "ctrl");  // toggles it off again
+  ExpectLine("selection activeList=2,5,6");
+  Click(Row(1), 2);
+  ExpectLine("selection activeList=1");
+  ExpectLine("invoked index=1");
+}
+
+TEST_F(DisplayTest, KeysMoveTheSelectionAndEnterInvokes) {
+  ASSERT_NE(StartProbe("", "Tabulant"), 0u);
+  unsigned long window = fScreen.WaitForWindow("Tabulant");
+  Click(Row(0));
+  ExpectLine("selection activeList=0");
+  ASSERT_TRUE(fScreen.Keys(window, {"Down", "Down", "shift+Down", "Return"}));
+  ExpectLine("selection activeList=1");
+  ExpectLine("selection activeList=2");
+  ExpectLine("selection activeList=2,3");
+  ExpectLine("invoked index=2");
+}
+
+TEST_F(DisplayTest, ScrollBarScrollsItsList) {
+  ASSERT_NE(StartProbe("", "Tabulant"), 0u);
+  // A click in the bar's trough below the thumb pages the list down; the
+  // list's top row then shows a later item.
+  Click(InWindow(kBarX, kListBottom - 12));
+  Click(Row(0));
+  std::string line = fProbe->WaitForPrefix("selection activeList=", kWait);
+  ASSERT_FALSE(line.empty()) << Printed();
+  EXPECT_NE(line, "selection activeList=0") << "the list did not scroll";
+}
+
+TEST_F(DisplayTest, DraggingAnItemOnlyAsksTheListAndStartsNoDrag) {
+  ASSERT_NE(StartProbe("", "Tabulant"), 0u);
+  Spot from = Row(3);
+  ASSERT_TRUE(fScreen.Drag(from.x, from.y, from.x + 60, from.y + 40));
+  ExpectLine("selection activeList=3");
+  ExpectLine("drag activeList index=3");
+  // Only the one press selected anything: no drag moved the selection.
+  Click(Row(5));
+  ExpectLine("selection activeList=5");
+  int drags = 0;
+  for (const std::string& line : fProbe->Lines()) drags += line.rfind("drag ", 0) == 0;
+  EXPECT_EQ(drags, 1) << Printed();
+}
+
+struct ControlClick {
+  const char* name;
+  Spot spot;  // in window coordinates
+  const char* line;
+};
+
+TEST_F(DisplayTest, ClickingControlsSendsTheirMessages) {
+  const ControlClick cases[] = {
+      {"Go!", {215, 500}, "message btgo"},
+      {"HTML table", {40, 360}, "message btht"},
+      {"CSV format", {40, 330}, "message btcs"},
+      {"List filenames?", {40, 405}, "message chfi"},
+      {"<< Enable", {220, 60}, "message btac"},
+  };
+  ASSERT_NE(StartProbe("", "Tabulant"), 0u);
+  for (const ControlClick& c : cases) {
+    SCOPED_TRACE(c.name);
+    Click(InWindow(c.spot.x, c.spot.y));
+    ExpectLine(c.line);
+  }
+}
+
+TEST_F(DisplayTest, TypedTextIsCommittedByEnterAndByLeavingTheField) {
+  unsigned long window = StartProbe("", "Tabulant");
+  ASSERT_NE(window, 0u);
+  Click(InWindow(200, 430));  // into the outfile field
+  std::vector<std::string> clear{"End"};
+  clear.insert(clear.end(), 40, "BackSpace");
+  ASSERT_TRUE(fScreen.Keys(window, clear));
+  ASSERT_TRUE(fScreen.Type(window, "/tmp/out put.txt"));
+  ASSERT_TRUE(fScreen.Keys(window, {"Return"}));
+  ExpectLine("text outfileTxtCtrl=/tmp/out put.txt");
+  ASSERT_TRUE(fScreen.Type(window, "2"));
+  ASSERT_TRUE(fScreen.Keys(window, {"Tab"}));
+  ExpectLine("text outfileTxtCtrl=/tmp/out put.txt2");
+}
+
+TEST_F(DisplayTest, KeyboardPressesTheFocusedButtonAndTabMovesOn) {
+  unsigned long window = StartProbe("", "Tabulant");
+  ASSERT_NE(window, 0u);
+  // "Go!" holds the focus when the window opens.
+  ASSERT_TRUE(fScreen.Keys(window, {"Return"}));
+  ExpectLine("message btgo");
+  ASSERT_TRUE(fScreen.Keys(window, {"space"}));
+  ExpectLine("message btgo");
+  // Then "About ...", whose alert the window's own thread waits on.
+  ASSERT_TRUE(fScreen.Keys(window, {"Tab", "space"}));
+  ExpectLine("message btab");
+  unsigned long alert = fScreen.WaitForWindow("About");
+  ASSERT_NE(alert, 0u);
+  // The display stays live while the window's thread waits: a click on the
+  // list is kept and handled once the alert is answered.
+  Click(Row(3));
+  EXPECT_TRUE(fScreen.Screenshot(alert, std::string(ARTIFACT_DIR) + "/display-about-alert.png"));
+  ASSERT_TRUE(fScreen.Keys(alert, {"Return"}));
+  ExpectLine("alert answer=0");
+  ExpectLine("selection activeList=3");
+  EXPECT_TRUE(fScreen.WaitForNoWindow("About"));
+}
+
+enum class Answer { kEscape, kEnter, kClickFirst, kClickLast };
+
+struct AlertCase {
+  const char* name;
+  Answer answer;
+  const char* line;
+};
+
+void PrintTo(const AlertCase& c, std::ostream* os) { *os << c.name; }
+
+class AlertTest : public DisplayTest, public ::testing::WithParamInterface<AlertCase> {};
+
+TEST_P(AlertTest, AlertIsAWindowNamedByItsTitleAndAnswers) {
+  const AlertCase& c = GetParam();
+  unsigned long alert = StartProbe("alert", "noarg_alert");
+  ASSERT_NE(alert, 0u);
+  WindowGeometry g = fScreen.Geometry(alert);
+  if (c.answer == Answer::kEscape) {
+    EXPECT_TRUE(fScreen.Screenshot(alert, std::string(ARTIFACT_DIR) + "/display-noarg-alert.png"));
+  }
+  switch (c.answer) {
+    case Answer::kEscape:
+      ASSERT_TRUE(fScreen.Keys(alert, {"Escape"}));
+      break;
+    case Answer::kEnter:
+      ASSERT_TRUE(fScreen.Keys(alert, {"Return"}));
+      break;
+    case Answer::kClickFirst:  // "Quit", set apart at the left of the text
+      Click({g.x + 60 + 30, g.y + g.height - 22});
+      break;
+    case Answer::kClickLast:  // "I need help!", the default, at the right
+      Click({g.x + g.width - 10 - 30, g.y + g.height - 22});
+      break;
+  }
+  ExpectLine(c.line);
+  EXPECT_EQ(fProbe->WaitForExit(kWait), 0) << fProbe->ErrorOutput();
+  EXPECT_TRUE(fScreen.WaitForNoWindow("noarg_alert"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AlertTest,
+                         ::testing::Values(AlertCase{"Escape", Answer::kEscape, "alert answer=0"},
+                                           AlertCase{"Enter", Answer::kEnter, "alert answer=1"},
+                                           AlertCase{"ClickQuit", Answer::kClickFirst,
+                                                     "alert answer=0"},
+                                           AlertCase{"ClickHelp", Answer::kClickLast,
+                                                     "alert answer=1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DisplayTest, CloseBoxEndsTheWindow) {
+  unsigned long window = StartProbe("", "Tabulant");
+  ASSERT_NE(window, 0u);
+  int status = 0;
+  RunCommand({DELETE_WINDOW_PATH, std::to_string(window)}, fScreen.Environment(), &status);
+  ASSERT_EQ(status, 0);
+  ExpectLine("quit");
+  ExpectLine("ended");
+  EXPECT_EQ(fProbe->WaitForExit(kWait), 0) << fProbe->ErrorOutput();
+  EXPECT_TRUE(fScreen.WaitForNoWindow("Tabulant"));
+}
+
+struct SaveCase {
+  const char* name;
+  const char* typed;        // into the panel's name field
+  bool fileExists;          // a file of that name is there already
+  const char* replyKey;     // to the replace question, when one is asked
+  const char* savedFolder;  // under the home folder; nullptr: nothing saved
+  const char* savedName;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
+class SavePanelTest : public DisplayTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SavePanelTest, SavesWhereTheUserSays) {
+  const SaveCase& c = GetParam();
+  fs::create_directories(fHome + "/sub");
+  if (c.fileExists) std::ofstream(fHome + "/" + c.typed) << "old";
+  ASSERT_NE(StartProbe("", "Tabulant"), 0u);
+  Click(InWindow(395, 430));  // "Browse"
+  ExpectLine("message btbr");
+  unsigned long panel = fScreen.WaitForWindow("Tabulant: Save");
+  ASSERT_NE(panel, 0u);
+  ASSERT_TRUE(fScreen.Type(panel, c.typed));
+  ASSERT_TRUE(fScreen.Keys(panel, {"Return"}));
+  if (c.replyKey != nullptr) {
+    unsigned long question = fScreen.WaitForWindow("Tabulant: Replace");
+    ASSERT_NE(question, 0u);
+    ASSERT_TRUE(fScreen.Keys(question, {c.replyKey}));
+  }
+  if (c.savedFolder != nullptr) {
+    std::string folder = fHome + (*c.savedFolder ? std::string("/") + c.savedFolder : "");
+    ExpectLine("saved folder=" + folder + " name=" + c.savedName);
+    EXPECT_TRUE(fScreen.WaitForNoWindow("Tabulant: Save"));
+  } else {
+    // Nothing is saved and the panel stays for another try.
+    EXPECT_FALSE(fProbe->WaitForLine("message fpof", std::chrono::seconds(1)));
+    EXPECT_FALSE(fScreen.FindWindows("Tabulant: Save").empty());
+    for (const std::string& line : fProbe->Lines()) EXPECT_EQ(line.rfind("saved", 0), std::string::npos);
+  }
+  if (c.fileExists) {
+    std::ifstream old(fHome + "/" + c.typed);
+    std::string content((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "old") << "the panel itself never writes the file";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SavePanelTest,
+    ::testing::Values(SaveCase{"NewName", "report.txt", false, nullptr, "", "report.txt"},
+                      SaveCase{"PathIntoSubfolder", "sub/report.txt", false, nullptr, "sub",
+                               "report.txt"},
+                      SaveCase{"ReplaceConfirmed", "old.txt", true, "Return", "", "old.txt"},
+                      SaveCase{"ReplaceDeclined", "old.txt", true, "Escape", nullptr, nullptr},
+                      SaveCase{"MissingFolder", "nosuch/report.txt", false, nullptr, nullptr,
+                               nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DisplayTest, SeveralSavePanelsCanBeOpenAtOnce) {
+  ASSERT_NE(StartProbe("", "Tabulant"), 0u);
+  Click(InWindow(395, 430));
+  ExpectLine("message btbr");
+  ASSERT_NE(fScreen.WaitForWindow("Tabulant: Save"), 0u);
+  Click(InWindow(395, 430));
+  ExpectLine("message btbr");
+  std::vector<unsigned long> panels = fScreen.WaitForWindows("Tabulant: Save", 2);
+  ASSERT_EQ(panels.size(), 2u);
+  ASSERT_TRUE(fScreen.Type(panels[0], "first.txt"));
+  ASSERT_TRUE(fScreen.Keys(panels[0], {"Return"}));
+  ExpectLine("saved folder=" + fHome + " name=first.txt");
+  ASSERT_TRUE(fScreen.Keys(panels[1], {"Escape"}));  // cancels the other
+  EXPECT_TRUE(fScreen.WaitForNoWindow("Tabulant: Save"));
+}
+
+struct NoDisplayCase {
+  const char* name;
+  bool unset;  // DISPLAY unset; otherwise a screen the server lacks
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
+
+class NoDisplayTest : public DisplayTest, public ::testing::WithParamInterface<NoDisplayCase> {};
+
+TEST_P(NoDisplayTest, StartupSaysSoAndFails) {
+  auto env = ProbeEnvironment();
+  env["DISPLAY"] = GetParam().unset ? "" : fScreen.Display() + ".7";
+  TestProcess probe({PROBE_PATH}, env);
+  EXPECT_EQ(probe.WaitForExit(kWait), 1);
+  EXPECT_EQ(probe.ErrorOutput(), "tabulant: cannot open display\n");
+  EXPECT_TRUE(probe.Lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoDisplayTest,
+                         ::testing::Values(NoDisplayCase{"Unset", true},
+                                           NoDisplayCase{"NoSuchScreen", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
