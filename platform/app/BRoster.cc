@@ -30,7 +30,10 @@ status_t LaunchWithMessage(const char* signature, BMessage* message, team_id* te
   std::string bytes;
   if (message != nullptr) {
     bytes = message->Flatten();
-    if (bytes.size() > BMessage::kMaxFlattenedSize) return B_BAD_VALUE;
+    if (bytes.size() > BMessage::kMaxFlattenedSize) {
+      RecordLaunchProblem("the launch message is over the size limit");
+      return B_BAD_VALUE;
+    }
   }
   return DeliverLaunchMessage(own, bytes, team);
 }

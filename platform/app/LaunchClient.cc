@@ -25,7 +25,12 @@ constexpr int kStartTimeoutMs = 10000;
 // the instance.
 constexpr int kLockTimeoutMs = 30000;
 
-enum class Outcome { kDelivered, kNoInstance, kRefused };
+enum class Outcome {
+  kDelivered,
+  kNoInstance,  // nothing listens, or the instance closed without taking it (quitting)
+  kBusy,        // an instance listens but did not answer in time
+  kRefused,     // the socket's place holds something that is not ours
+};
 
 // Hands the frame to the instance listening at path, if any.
 Outcome TryDeliver(const std::string& path, const std::string& frame, team_id* team) {
@@ -41,18 +46,25 @@ Outcome TryDeliver(const std::string& path, const std::string& frame, team_id* t
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    // A full backlog times out (EAGAIN); no listener is refused at once.
+    Outcome outcome = errno == EAGAIN || errno == EINTR ? Outcome::kBusy : Outcome::kNoInstance;
+    close(fd);
+    return outcome;
+  }
+  auto deadline = Clock::now() + kAnswerTime;
+  std::string ack(launch_protocol::kAckSize, '\0');
   Outcome outcome = Outcome::kNoInstance;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
-    auto deadline = Clock::now() + kAnswerTime;
-    std::string ack(launch_protocol::kAckSize, '\0');
-    if (launch_protocol::WriteAll(fd, frame.data(), frame.size(), deadline) &&
-        launch_protocol::ReadAll(fd, ack.data(), ack.size(), deadline) ==
-            static_cast<ssize_t>(ack.size())) {
-      int32 pid = launch_protocol::PidFromAck(ack);
-      if (pid > 0) {
-        if (team != nullptr) *team = pid;
-        outcome = Outcome::kDelivered;
-      }
+  if (!launch_protocol::WriteAll(fd, frame.data(), frame.size(), deadline)) {
+    outcome = Clock::now() >= deadline ? Outcome::kBusy : Outcome::kNoInstance;
+  } else {
+    ssize_t got = launch_protocol::ReadAll(fd, ack.data(), ack.size(), deadline);
+    int32 pid = got == static_cast<ssize_t>(ack.size()) ? launch_protocol::PidFromAck(ack) : -1;
+    if (pid > 0) {
+      if (team != nullptr) *team = pid;
+      outcome = Outcome::kDelivered;
+    } else if (got >= 0 && Clock::now() >= deadline) {
+      outcome = Outcome::kBusy;
     }
   }
   close(fd);
@@ -88,6 +100,9 @@ status_t DeliverLaunchMessage(const std::string& signature, const std::string& f
   outcome = TryDeliver(paths.socket, frame, team);
   if (outcome == Outcome::kDelivered) return B_OK;
   if (outcome == Outcome::kRefused) return Fail(B_NOT_ALLOWED, refused);
+  // A live instance that is slow to answer is never replaced: that would
+  // make two.
+  if (outcome == Outcome::kBusy) return Fail(B_TIMED_OUT, "the running instance does not answer");
 
   // What is left at the path is a crashed or quitting instance's socket.
   if (unlink(paths.socket.c_str()) != 0 && errno != ENOENT) {

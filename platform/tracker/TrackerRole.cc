@@ -72,8 +72,6 @@ std::string StatusText(status_t status) {
       return "timed out";
     case B_LAUNCH_FAILED_APP_NOT_FOUND:
       return "the application was not found";
-    case B_BAD_VALUE:
-      return "the selection is too large to hand over";
     default:
       return "the launch failed";
   }

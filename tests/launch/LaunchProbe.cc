@@ -5,10 +5,15 @@
 //   start <pid> <clean|marked>   (whether the roster's marker is still visible)
 //   refs <pid> <dir_ref> <count> <ref>...   (TAB-separated)
 // and quits after a message whose refs include a file named "quit-probe".
+// A ref to a file named "wait-for-go" holds the application's thread until
+// a file "go" appears beside it (at most ten seconds), so that a test can
+// queue messages behind it.
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/app/BApplication.h"
@@ -51,6 +56,12 @@ class ProbeApp : public BApplication {
       refs += std::string("\t") + ref.Path();
       const char* slash = std::strrchr(ref.Path(), '/');
       if (slash != nullptr && std::strcmp(slash + 1, "quit-probe") == 0) quit = true;
+      if (slash != nullptr && std::strcmp(slash + 1, "wait-for-go") == 0) {
+        std::string go = std::string(ref.Path(), slash + 1 - ref.Path()) + "go";
+        for (int i = 0; i < 1000 && access(go.c_str(), F_OK) != 0; ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+      }
     }
     Log("refs\t" + std::to_string(getpid()) + "\t" + dir.Path() + "\t" + std::to_string(count) +
         refs);

@@ -69,12 +69,16 @@ std::string Exchange(const std::string& path, const std::string& bytes) {
   return answer;
 }
 
+std::string Frame(const BMessage& message) {
+  std::string flat = message.Flatten();
+  return LengthPrefix(static_cast<uint32>(flat.size())) + flat;
+}
+
 std::string RefsFrame(const std::string& path) {
   BMessage message(B_REFS_RECEIVED);
   entry_ref ref(path);
   message.AddRef("refs", &ref);
-  std::string flat = message.Flatten();
-  return LengthPrefix(static_cast<uint32>(flat.size())) + flat;
+  return Frame(message);
 }
 
 TEST(FileManagerRole, ArgumentsBecomeRefsAndMissingOnesAreReported) {
@@ -182,6 +186,30 @@ TEST(SingleLaunch, AStaleSocketOfACrashedInstanceIsReplaced) {
   auto starts = h.Lines("start");
   ASSERT_EQ(starts.size(), 2u);
   EXPECT_EQ(refs[1][1], starts[1][1]);
+}
+
+TEST(SingleLaunch, ASelectionQueuedBehindAQuitGoesToANewInstance) {
+  LaunchHarness h;
+  std::string hold = h.MakeFile("wait-for-go");
+  std::string late = h.MakeFile("late");
+  ASSERT_EQ(h.Run({"late"}), 0);
+  ASSERT_TRUE(h.WaitLines("refs", 1));
+  pid_t first = h.InstancePid();
+
+  // Hold the application's thread, queue a quit and a selection behind it,
+  // then let it go: it quits with the selection still queued.
+  ASSERT_EQ(Exchange(h.SocketPath(), RefsFrame(hold)).size(), 5u);
+  ASSERT_EQ(Exchange(h.SocketPath(), Frame(BMessage(B_QUIT_REQUESTED))).size(), 5u);
+  ASSERT_EQ(Exchange(h.SocketPath(), RefsFrame(late)).size(), 5u);
+  h.MakeFile("go");
+  ASSERT_TRUE(LaunchHarness::WaitGone(first));
+
+  ASSERT_TRUE(h.WaitLines("refs", 3)) << LaunchHarness::ReadFile(h.InstanceErr());
+  auto refs = h.Lines("refs");
+  auto starts = h.Lines("start");
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(refs[2][4], late);
+  EXPECT_EQ(refs[2][1], starts[1][1]) << "handled by the new instance";
 }
 
 TEST(LaunchSocket, BadFramesAreDroppedAndTheInstanceKeepsServing) {
