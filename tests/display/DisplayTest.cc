@@ -107,7 +107,13 @@ TEST_F(DisplayTest, WindowShowsAtItsFrameWithItsTitleAndFixedSize) {
   // Closable: the window takes the window manager's close request.
   std::string protocols = fScreen.Property(window, "WM_PROTOCOLS");
   EXPECT_NE(protocols.find("WM_DELETE_WINDOW"), std::string::npos) << protocols;
-  EXPECT_TRUE(fScreen.Screenshot(window, std::string(ARTIFACT_DIR) + "/display-window.png"));
+  std::string picture = std::string(ARTIFACT_DIR) + "/display-window.png";
+  ASSERT_TRUE(fScreen.Screenshot(window, picture));
+  // Panel grey between the boxes, a white list ground.
+  EXPECT_EQ(fScreen.Tool({"convert", picture, "-format", "%[pixel:p{2,272}]\n", "info:"}),
+            "srgb(216,216,216)\n");
+  EXPECT_EQ(fScreen.Tool({"convert", picture, "-format", "%[pixel:p{125,238}]\n", "info:"}),
+            "srgb(255,255,255)\n");
 }
 
 TEST_F(DisplayTest, ListClicksSelectExtendAndInvoke) {

@@ -22,7 +22,6 @@ void BoxWidget::draw() {
   // The border's top edge runs through the middle of the label's line.
   int top = hasLabel ? y() + (fl_height() - fl_descent()) / 2 : y();
   int height = h() - (top - y());
-  drawing::Fill(x(), y(), w(), h(), Background());
   if (state.border == B_FANCY_BORDER) {
     drawing::EtchedFrame(x(), top, w(), height);
   } else if (state.border == B_PLAIN_BORDER) {

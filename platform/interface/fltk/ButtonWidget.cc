@@ -16,14 +16,13 @@ ButtonWidget::ButtonWidget(InputSink* sink, const ViewState& state)
 
 void ButtonWidget::SetDefault(bool isDefault) {
   fDefault = isDefault;
-  redraw();
+  Invalidate();
 }
 
 void ButtonWidget::draw() {
   ClipScope clip(*this);
   const ViewState& state = State();
   int bx = x(), by = y(), bw = w(), bh = h();
-  drawing::Fill(bx, by, bw, bh, Background());
   if (fDefault) {
     drawing::Frame(bx, by, bw, bh, look::kDarkShadow);
     bx += 1;
@@ -58,26 +57,26 @@ int ButtonWidget::handle(int event) {
     case FL_PUSH:
       if (Fl::event_button() != FL_LEFT_MOUSE) return 0;
       fPressed = true;
-      redraw();
+      Invalidate();
       return 1;
     case FL_DRAG: {
       bool inside = Fl::event_inside(this) != 0;
       if (inside != fPressed) {
         fPressed = inside;
-        redraw();
+        Invalidate();
       }
       return 1;
     }
     case FL_RELEASE:
       if (fPressed) {
         fPressed = false;
-        redraw();
+        Invalidate();
         if (Fl::event_inside(this)) Press();
       }
       return 1;
     case FL_FOCUS:
     case FL_UNFOCUS:
-      redraw();
+      Invalidate();
       if (event == FL_FOCUS) ReportFocus();
       return 1;
     case FL_KEYBOARD: {

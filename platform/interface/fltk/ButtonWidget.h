@@ -13,6 +13,7 @@ class ButtonWidget : public Fl_Widget, public ViewWidget {
   ButtonWidget(InputSink* sink, const ViewState& state);
   Fl_Widget* AsWidget() override { return this; }
   void SetDefault(bool isDefault);
+  bool IsDefault() const { return fDefault; }
 
  protected:
   void draw() override;

@@ -43,7 +43,6 @@ void MarkWidget::DrawRadio(int mx, int my, bool on) {
 void MarkWidget::draw() {
   ClipScope clip(*this);
   const ViewState& state = State();
-  drawing::Fill(x(), y(), w(), h(), Background());
   int mx = x() + 1;
   int my = y() + (h() - kMarkSize) / 2;
   bool on = state.value != B_CONTROL_OFF;
@@ -77,7 +76,7 @@ int MarkWidget::handle(int event) {
       return 1;
     case FL_FOCUS:
     case FL_UNFOCUS:
-      redraw();
+      Invalidate();
       if (event == FL_FOCUS) ReportFocus();
       return 1;
     case FL_KEYBOARD:

@@ -15,7 +15,6 @@ void StringViewWidget::draw() {
   const ViewState& state = State();
   look::FitText(state.font, state.label.c_str(), w());
   int baseline = drawing::CentredBaseline(y(), h());
-  drawing::Fill(x(), baseline - (fl_height() - fl_descent()), w(), fl_height(), Background());
   drawing::Text(state.label.c_str(), x(), baseline,
                 state.enabled ? look::kText : look::kDisabledText);
 }

@@ -95,8 +95,11 @@ void TextControlWidget::FieldChanged(Fl_Widget* widget, void* self) {
 
 void TextControlWidget::draw() {
   ClipScope clip(*this);
+  if (damage() == FL_DAMAGE_CHILD) {  // only the field changed: it paints itself
+    update_child(*fField);
+    return;
+  }
   const ViewState& state = State();
-  drawing::Fill(x(), y(), w(), h(), Background());
   int room = DividerX() - x() - kLabelGap;
   look::FitText(state.font, state.label.c_str(), room);
   drawing::Text(state.label.c_str(), x(), drawing::CentredBaseline(y(), h()),

@@ -1,5 +1,6 @@
 #include "platform/interface/fltk/ViewWidget.h"
 
+#include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
 #include <cmath>
@@ -19,7 +20,17 @@ void ViewWidget::Apply(const ViewState& state) {
     widget->deactivate();
   }
   Mirror();
-  widget->redraw();
+  Invalidate();
+}
+
+void ViewWidget::Invalidate() {
+  Fl_Widget* widget = AsWidget();
+  Fl_Window* window = widget->window();
+  if (window == nullptr) return;
+  // A little beyond the frame: text centred on a low frame reaches past it.
+  constexpr int kOverhang = 4;
+  window->damage(FL_DAMAGE_ALL, widget->x() - kOverhang, widget->y() - kOverhang,
+                 widget->w() + 2 * kOverhang, widget->h() + 2 * kOverhang);
 }
 
 ClipRect ViewWidget::FrameOf(const ViewState& state) {

@@ -4,8 +4,13 @@
 // colour of the background it sits on and the rectangle its ancestors leave
 // visible (views are clipped to their parents, as the kit's views are).
 // Widgets are placed in window coordinates from the snapshot's windowFrame,
-// as wide as right minus left and as high as bottom minus top. Display
-// thread only.
+// as wide as right minus left and as high as bottom minus top.
+//
+// Views overlap their parents (and a line of text may be taller than the
+// frame it is given), so a widget paints only what it shows, not a ground of
+// its own; to change its looks it has the window repaint its area, parents
+// first (Invalidate), rather than repainting itself alone. Display thread
+// only.
 #pragma once
 
 #include <FL/Fl_Widget.H>
@@ -48,6 +53,8 @@ class ViewWidget {
   virtual void Mirror() {}
   // Reports a focus change that came from the user (not while applying).
   void ReportFocus();
+  // Has the window repaint the widget's area, with what lies below it.
+  void Invalidate();
   InputSink* Sink() const { return fSink; }
 
  private:
