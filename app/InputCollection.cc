@@ -3,10 +3,12 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "app/mytbtApp.h"
 #include "platform/storage/BDirectory.h"
 #include "platform/storage/BNode.h"
+#include "platform/support/ParallelBlocks.h"
 
 namespace {
 
@@ -40,6 +42,9 @@ CatalogueIndex& TheCatalogueIndex() {
   return *index;
 }
 
+// Files listed by one worker at a time.
+constexpr size_t kFilesPerBlock = 128;
+
 }  // namespace
 
 int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
@@ -64,20 +69,45 @@ int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
   return count;
 }
 
+namespace {
+
+// The names one block of files brings, each once, in the order a walk over
+// the block meets them first. Merging the blocks' names in block order then
+// gives the catalogue a single walk over every file gives.
+std::vector<std::string> NamesOfBlock(BList* files, size_t begin, size_t end) {
+  std::vector<std::string> names;
+  std::unordered_set<std::string> seen;
+  char name[B_ATTR_NAME_LENGTH];
+  for (size_t i = begin; i < end; i++) {
+    BNode node(static_cast<BEntry*>(files->ItemAt(static_cast<int32>(i))));
+    while (node.GetNextAttrName(name) == B_OK) {
+      if (seen.insert(name).second) names.emplace_back(name);
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
 void mytbtApp::CreateAllTypesList() {
   BList* files;
   {
     BAutolock lock(sharedStateLock);
     files = fileList;
   }
-  const int32 n = files->CountItems();
-  char name[B_ATTR_NAME_LENGTH];
-  for (int32 i = 0; i < n; i++) {
-    BNode node(static_cast<BEntry*>(files->ItemAt(i)));
-    while (node.GetNextAttrName(name) == B_OK) {
-      if (!IsTypeInList(name, allTypesList)) {
-        allTypesList->AddItem(new BString(name));
-        TheCatalogueIndex().Add(name);
+  // Listing the files' attributes is system calls, one file after another:
+  // blocks of files are listed on a few threads, then merged here in order.
+  const size_t n = static_cast<size_t>(files->CountItems());
+  const size_t blockCount = (n + kFilesPerBlock - 1) / kFilesPerBlock;
+  std::vector<std::vector<std::string>> blockNames(blockCount);
+  ForEachBlock(n, kFilesPerBlock, [&](size_t begin, size_t end) {
+    blockNames[begin / kFilesPerBlock] = NamesOfBlock(files, begin, end);
+  });
+  for (std::vector<std::string>& names : blockNames) {
+    for (std::string& name : names) {
+      if (!IsTypeInList(name.data(), allTypesList)) {
+        allTypesList->AddItem(new BString(name.c_str()));
+        TheCatalogueIndex().Add(name.c_str());
       }
     }
   }

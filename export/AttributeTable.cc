@@ -8,23 +8,22 @@
 // names do. Large inputs are read by a few threads, each filling the rows
 // of its own files; the table and the printed lines do not depend on it.
 
-#include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "app/mytbtApp.h"
 #include "export/ValueFormatting.h"
 #include "platform/storage/BNode.h"
 #include "platform/storage/StorageDefs.h"
+#include "platform/support/ParallelBlocks.h"
 
 namespace {
 
 using Column = std::vector<BString*>;
 
 constexpr char kVanishedLine[] = "Entry does not exist.\n";
+// Files read by one worker at a time.
+constexpr size_t kFilesPerBlock = 128;
 
 void DeleteCells(Column& column) {
   for (BString* cell : column) delete cell;
@@ -83,35 +82,6 @@ class RowFiller {
   std::vector<Column>& fTable;
 };
 
-// Runs work over [0, count) in blocks, on several threads when there is
-// enough to share: the time goes into system calls, one file at a time.
-template <typename Work>
-void ForEachBlock(size_t count, const Work& work) {
-  constexpr size_t kBlock = 128;
-  const size_t blocks = (count + kBlock - 1) / kBlock;
-  const size_t threads =
-      std::min<size_t>({blocks, std::max(1u, std::thread::hardware_concurrency()), 8});
-  if (threads <= 1) {
-    work(0, count);
-    return;
-  }
-  std::atomic<size_t> next{0};
-  auto takeBlocks = [&] {
-    for (size_t b = next++; b < blocks; b = next++)
-      work(b * kBlock, std::min(count, (b + 1) * kBlock));
-  };
-  std::vector<std::thread> helpers;
-  for (size_t i = 1; i < threads; i++) {
-    // Without a helper the remaining threads take its blocks.
-    try {
-      helpers.emplace_back(takeBlocks);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  takeBlocks();
-  for (std::thread& helper : helpers) helper.join();
-}
 
 }  // namespace
 
@@ -151,7 +121,8 @@ void mytbtApp::CopyAttributesToVector() {
 
   const RowFiller filler(*fileList, names, emptyChars, attrVector);
   std::vector<uint8> vanished(fileCount, 0);
-  ForEachBlock(fileCount, [&](size_t begin, size_t end) { filler.Fill(begin, end, vanished); });
+  ForEachBlock(fileCount, kFilesPerBlock,
+               [&](size_t begin, size_t end) { filler.Fill(begin, end, vanished); });
 
   // Every line is the same text, so printing them file by file gives what a
   // pass per column would print.

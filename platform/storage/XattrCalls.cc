@@ -2,6 +2,7 @@
 
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/storage/StorageCounters.h"
@@ -37,20 +38,30 @@ ssize_t GetCall(NodeHandle node, const char* name, void* buffer, size_t size) {
 // while the call answers ERANGE.
 template <typename Call>
 status_t ReadWhole(Call call, std::string* out) {
-  std::string buffer(kFirstBufferSize, '\0');
-  for (int attempt = 0; attempt < kMaxAttempts; attempt++) {
-    ssize_t length = call(buffer.data(), buffer.size());
+  // Most values fit the first try: read them on the stack and copy only
+  // their bytes, instead of clearing a fresh heap buffer for every read.
+  char first[kFirstBufferSize];
+  ssize_t length = call(first, sizeof first);
+  if (length >= 0) {
+    out->assign(first, static_cast<size_t>(length));
+    return B_OK;
+  }
+  if (errno != ERANGE) return StatusOfLastCall();
+  std::string buffer;
+  for (int attempt = 1; attempt < kMaxAttempts; attempt++) {
+    ssize_t needed = call(nullptr, 0);
+    if (needed < 0) return StatusOfLastCall();
+    const size_t tried = std::max(buffer.size(), sizeof first);
+    size_t next = static_cast<size_t>(needed);
+    if (next <= tried) next = tried * 2;
+    buffer.assign(next, '\0');
+    length = call(buffer.data(), buffer.size());
     if (length >= 0) {
       buffer.resize(static_cast<size_t>(length));
       *out = std::move(buffer);
       return B_OK;
     }
     if (errno != ERANGE) return StatusOfLastCall();
-    ssize_t needed = call(nullptr, 0);
-    if (needed < 0) return StatusOfLastCall();
-    size_t next = static_cast<size_t>(needed);
-    if (next <= buffer.size()) next = buffer.size() * 2;
-    buffer.assign(next, '\0');
   }
   return B_BUSY;
 }

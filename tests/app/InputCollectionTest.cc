@@ -112,6 +112,31 @@ TEST_F(InputCollectionTest, PlainXattrsAreCataloguedUnderTheirFullNames) {
   EXPECT_EQ((Names{"user.xdg.comment"}), Texts(allTypesList));
 }
 
+// A name for file k: new names keep appearing all through the folder, in an
+// order unlike their sorted one, and every tenth file repeats the name of a
+// file 200 places before it.
+std::string NameOfFile(int k) {
+  if (k >= 200 && k % 10 == 0) return NameOfFile(k - 200);
+  return "N" + std::to_string((k / 3) * 7919 % 100003);
+}
+
+TEST_F(InputCollectionTest, LargeFolderKeepsTheOrderOfFirstDiscovery) {
+  // Enough files to be listed in several blocks.
+  std::string big = folder.Folder("big");
+  Names expected;
+  for (int k = 0; k < 700; k++) {
+    char leaf[16];
+    snprintf(leaf, sizeof leaf, "f%03d", k);
+    std::string name = NameOfFile(k);
+    folder.File("big/" + std::string(leaf), {{name, "v"}});
+    if (std::find(expected.begin(), expected.end(), name) == expected.end())
+      expected.push_back(name);
+  }
+  EXPECT_EQ(1, Collect({big}));
+  EXPECT_EQ(700, app->fileList->CountItems());
+  EXPECT_EQ(expected, Texts(allTypesList));
+}
+
 TEST_F(InputCollectionTest, MembershipIsExactAndSkipsNullItems) {
   BList list;
   BString title("Title");

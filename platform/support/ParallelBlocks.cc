@@ -1,0 +1,35 @@
+#include "platform/support/ParallelBlocks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+void ForEachBlock(size_t count, size_t blockSize,
+                  const std::function<void(size_t begin, size_t end)>& work) {
+  if (count == 0) return;
+  if (blockSize == 0) blockSize = 1;
+  const size_t blocks = (count + blockSize - 1) / blockSize;
+  const size_t threads =
+      std::min<size_t>({blocks, std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
+  if (threads <= 1) {
+    work(0, count);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  auto takeBlocks = [&] {
+    for (size_t b = next++; b < blocks; b = next++)
+      work(b * blockSize, std::min(count, (b + 1) * blockSize));
+  };
+  std::vector<std::thread> helpers;
+  for (size_t i = 1; i < threads; i++) {
+    try {
+      helpers.emplace_back(takeBlocks);
+    } catch (const std::system_error&) {
+      break;  // the threads already running take its blocks
+    }
+  }
+  takeBlocks();
+  for (std::thread& helper : helpers) helper.join();
+}
