@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # launcher_files_test.sh SOURCE: the desktop entry passes the freedesktop.org
 # validator (a broken entry is silently left out of menus and "Open With"),
-# and the Thunar action snippet is well-formed XML that can be pasted into
-# uca.xml.
+# the Thunar action snippet is well-formed XML that can be pasted into
+# uca.xml, and the help page parses and loads nothing: no script, nothing
+# from the network, since a browser opens it from the disk.
 source "$(dirname "$0")/lib.sh"
 source_dir=$(readlink -f "$1")
 
@@ -16,4 +17,9 @@ uca="$TEST_TMP/uca.xml"
   cat "$source_dir/desktop/thunar-uca.xml"; echo '</actions>'; } > "$uca"
 name=$(xmllint --xpath 'string(/actions/action/name)' "$uca") || fail "uca.xml with the snippet does not parse"
 [ "$name" = Tabulant ] || fail "the Thunar action is named '$name'"
-echo "PASS: launcher files"
+page="$source_dir/docs/Tabulant.html"
+xmllint --html --noout "$page" || fail "docs/Tabulant.html does not parse as HTML"
+if grep -Eiq '<script|<link|<img|<iframe|src=|url\(|@import|href="[a-z]+:' "$page"; then
+  fail "docs/Tabulant.html loads something: $(grep -Ein '<script|<link|<img|<iframe|src=|url\(|@import|href="[a-z]+:' "$page")"
+fi
+echo "PASS: launcher files and help page"
