@@ -361,6 +361,28 @@ TEST_F(DisplayTest, SeveralSavePanelsCanBeOpenAtOnce) {
   EXPECT_TRUE(fScreen.WaitForNoWindow("Tabulant: Save"));
 }
 
+TEST_F(DisplayTest, WindowChangesLeaveTheKeyboardWithAnOpenPanel) {
+  ASSERT_NE(StartProbe("", "Tabulant"), 0u);
+  Click(InWindow(395, 430));  // "Browse": the panel's name field takes the keys
+  ExpectLine("message btbr");
+  unsigned long panel = fScreen.WaitForWindow("Tabulant: Save");
+  ASSERT_NE(panel, 0u);
+  fScreen.Tool({"xdotool", "windowmove", "--sync", std::to_string(panel), "570", "200"});
+  ASSERT_TRUE(fScreen.Type(panel, "keys"));
+  // A click in the window changes its views (the radio buttons), and the
+  // window, whose "Go!" has the focus, shows the change. The keyboard stays
+  // with the panel: the rest of the name goes on where it was typed.
+  Click(InWindow(40, 360));
+  ExpectLine("message btht");
+  int status = 0;
+  fScreen.Tool({"xdotool", "type", "--delay", "20", ".txt"}, &status);
+  ASSERT_EQ(status, 0);
+  fScreen.Tool({"xdotool", "key", "Return"}, &status);
+  ASSERT_EQ(status, 0);
+  ExpectLine("saved folder=" + fHome + " name=keys.txt");
+  for (const std::string& line : fProbe->Lines()) EXPECT_NE(line, "message btgo");
+}
+
 struct NoDisplayCase {
   const char* name;
   bool unset;  // DISPLAY unset; otherwise a screen the server lacks

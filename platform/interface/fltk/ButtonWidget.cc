@@ -56,6 +56,7 @@ int ButtonWidget::handle(int event) {
   switch (event) {
     case FL_PUSH:
       if (Fl::event_button() != FL_LEFT_MOUSE) return 0;
+      if (Fl::focus() != this) take_focus();  // a field left for the button commits its edit
       fPressed = true;
       Invalidate();
       return 1;

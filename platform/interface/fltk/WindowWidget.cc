@@ -125,6 +125,10 @@ void WindowWidget::ApplyViews(const std::vector<ViewState>& views) {
 }
 
 void WindowWidget::ApplyFocus() {
+  // FLTK has one focus for all its windows and sends every key to it: while
+  // another window (a panel, an alert) holds it, this one waits for its turn
+  // (FL_FOCUS, below) instead of taking the keyboard away.
+  if (Fl::focus() != nullptr && !contains(Fl::focus())) return;
   for (ViewWidget* widget : fOrder) {
     if (!widget->State().focused) continue;
     Fl_Widget* focus = widget->FocusWidget();
@@ -149,6 +153,7 @@ int WindowWidget::handle(int event) {
     case FL_FOCUS:
       // The window got the keyboard: the focus is where the model has it,
       // not on the first widget that would take it.
+      if (Fl::focus() != nullptr && !contains(Fl::focus())) Fl::focus(this);
       fApplying = true;
       ApplyFocus();
       fApplying = false;
