@@ -105,9 +105,9 @@ class ProbeWindow : public BWindow {
     lists->AddChild(new BButton(BRect(170, 120, 250, 140), "toggleButton", "Toggle",
                                 new BMessage('btto')));
     for (int i = 0; i < 30; ++i) {
-      fActive->AddItem(new BStringItem(("attribute " + std::to_string(i)).c_str(), 0, true));
+      fActive->AddItem(Keep(new BStringItem(("attribute " + std::to_string(i)).c_str(), 0, true)));
     }
-    inactive->AddItem(new BStringItem("BEOS:TYPE", 0, true));
+    inactive->AddItem(Keep(new BStringItem("BEOS:TYPE", 0, true)));
 
     auto* options = new BBox(BRect(5, 280, 445, 470), "optionsBox");
     options->SetLabel("Step 2: Choose the output details");
@@ -218,6 +218,13 @@ class ProbeWindow : public BWindow {
   }
 
  private:
+  // Lists do not delete their items; the window does, after its views.
+  BStringItem* Keep(BStringItem* item) {
+    fItems.emplace_back(item);
+    return item;
+  }
+
+  std::vector<std::unique_ptr<BStringItem>> fItems;
   ProbeList* fActive;
   std::vector<std::unique_ptr<BFilePanel>> fPanels;
 };
