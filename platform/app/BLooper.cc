@@ -19,6 +19,7 @@ BLooper::BLooper(const char* name) : BHandler(name), fId(looper_registry::Regist
 
 BLooper::~BLooper() {
   looper_registry::Unregister(fId);
+  ReleaseLockFully();
   std::shared_ptr<LoopState> running;
   {
     std::lock_guard<std::mutex> guard(fQueueLock);
@@ -32,10 +33,7 @@ BLooper::~BLooper() {
       running = fLoopState;
     }
   }
-  if (running) {
-    ReleaseLockFully();
-    WaitFinished(running);
-  }
+  if (running) WaitFinished(running);
   std::lock_guard<std::mutex> guard(fQueueLock);
   for (BHandler* handler : fHandlers) handler->fLooper.store(nullptr);
   fHandlers.clear();
@@ -59,7 +57,11 @@ thread_id BLooper::Run() {
         std::lock_guard<std::mutex> guard(state->lock);
         deleteLooper = state->deleteOnEnd;
       }
-      if (deleteLooper) delete this;
+      if (deleteLooper) {
+        // Messengers fail from here on, before any destructor runs.
+        looper_registry::Unregister(fId);
+        delete this;
+      }
       std::lock_guard<std::mutex> guard(state->lock);
       state->finished = true;
       state->changed.notify_all();
@@ -112,12 +114,15 @@ void BLooper::Quit() {
     fEnded = true;
     return;
   }
+  // Give up the caller's hold first: once the request is queued, the loop
+  // may end and delete the looper at any moment.
+  ReleaseLockFully();
   std::shared_ptr<LoopState> state = RequestEnd();
   if (!state) {
+    looper_registry::Unregister(fId);
     delete this;
     return;
   }
-  ReleaseLockFully();
   WaitFinished(state);
 }
 

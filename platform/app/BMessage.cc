@@ -1,7 +1,8 @@
 #include "platform/app/BMessage.h"
 
 #include <cstring>
-#include <optional>
+#include <string_view>
+#include <unordered_set>
 
 #include "platform/app/MessageFormat.h"
 
@@ -244,6 +245,10 @@ status_t BMessage::Unflatten(std::string_view bytes) {
 
   std::vector<Field> fields;
   fields.reserve(fieldCount);
+  // Views into bytes, which outlive the loop; a set keeps a message of many
+  // fields from costing time by the square of their count.
+  std::unordered_set<std::string_view> names;
+  names.reserve(fieldCount);
   for (uint32 f = 0; f < fieldCount; ++f) {
     uint16 nameLength = 0;
     std::string_view name;
@@ -256,9 +261,7 @@ status_t BMessage::Unflatten(std::string_view bytes) {
     if (!reader.Uint32(&type) || type == B_POINTER_TYPE) return B_BAD_DATA;
     if (!reader.Uint32(&itemCount) || itemCount == 0) return B_BAD_DATA;
     if (itemCount > reader.Remaining() / kItemLengthSize) return B_BAD_DATA;
-    for (const Field& seen : fields) {
-      if (seen.name == name) return B_BAD_DATA;
-    }
+    if (!names.insert(name).second) return B_BAD_DATA;
     Field field{std::string(name), type, {}};
     field.items.reserve(itemCount);
     for (uint32 i = 0; i < itemCount; ++i) {

@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/app/BLooper.h"
 #include "platform/app/BMessage.h"
@@ -30,6 +31,8 @@ constexpr auto kConnectionTime = std::chrono::seconds(3);
 constexpr int kRemoveLockTimeoutMs = 20000;
 // Read a message in pieces, so a length that lies costs nothing.
 constexpr size_t kReadChunk = 64 * 1024;
+// Launchers served at the same time; more wait in the backlog.
+constexpr size_t kMaxConnections = 32;
 
 void Drop(const char* why) {
   std::fprintf(stderr, "%s: dropped a launch message: %s\n", ProgramName(), why);
@@ -137,68 +140,121 @@ void LaunchServer::Stop() {
   }
 }
 
+// Connections are served side by side, each with its own deadline, so a
+// launcher that connects and then says nothing (or says it slowly) holds
+// up nobody else.
 void LaunchServer::Serve() {
+  std::vector<Connection> connections;
   for (;;) {
-    pollfd fds[2] = {{fListenFd, POLLIN, 0}, {fWakeFds[0], POLLIN, 0}};
-    int n = poll(fds, 2, -1);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
+    std::vector<pollfd> fds;
+    fds.push_back({fWakeFds[0], POLLIN, 0});
+    // At the limit, new launchers wait in the backlog until a place frees.
+    bool accepting = connections.size() < kMaxConnections;
+    fds.push_back({accepting ? fListenFd : -1, POLLIN, 0});
+    auto now = Clock::now();
+    auto wait = std::chrono::milliseconds(-1);
+    for (const Connection& c : connections) {
+      fds.push_back({c.fd, POLLIN, 0});
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c.deadline - now);
+      if (left.count() < 0) left = std::chrono::milliseconds(0);
+      if (wait.count() < 0 || left < wait) wait = left + std::chrono::milliseconds(1);
     }
-    if (fds[1].revents != 0) return;
-    if ((fds[0].revents & POLLIN) == 0) continue;
-    int connection = accept4(fListenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) {
-      // Out of descriptors: give the launchers' side a moment instead of
-      // spinning on the same error.
-      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+    int n = poll(fds.data(), fds.size(), static_cast<int>(wait.count()));
+    if (n < 0 && errno != EINTR) break;
+    if (fds[0].revents != 0) break;
+
+    now = Clock::now();
+    for (size_t i = 0; i < connections.size(); ++i) {
+      Connection& c = connections[i];
+      bool done = false;
+      if ((fds[2 + i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        done = ReadFrom(&c);
+      } else if (now >= c.deadline) {
+        if (!c.received.empty()) Drop("it was cut short");
+        done = true;
+      }
+      if (done) {
+        close(c.fd);
+        c.fd = -1;
+      }
+    }
+    connections.erase(std::remove_if(connections.begin(), connections.end(),
+                                     [](const Connection& c) { return c.fd < 0; }),
+                      connections.end());
+
+    if (accepting && (fds[1].revents & POLLIN) != 0) {
+      int fd = accept4(fListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd >= 0) {
+        if (PeerIsOwnUser(fd)) {
+          connections.push_back(Connection{fd, Clock::now() + kConnectionTime, {}, 0});
+        } else {
+          close(fd);
+        }
+      } else if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        // Out of descriptors: give the launchers a moment instead of
+        // spinning on the same error.
         poll(nullptr, 0, 50);
       }
-      continue;
     }
-    HandleConnection(connection);
-    close(connection);
   }
+  for (Connection& c : connections) close(c.fd);
 }
 
-void LaunchServer::HandleConnection(int connection) {
+bool LaunchServer::PeerIsOwnUser(int fd) {
   ucred peer{};
   socklen_t size = sizeof(peer);
-  if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
-      peer.uid != geteuid()) {
-    std::fprintf(stderr, "%s: refused a launch connection from user %u\n", ProgramName(),
-                 static_cast<unsigned>(peer.uid));
-    return;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid()) {
+    return true;
   }
-  auto deadline = Clock::now() + kConnectionTime;
-  char lengthBytes[launch_protocol::kLengthSize];
-  if (launch_protocol::ReadAll(connection, lengthBytes, sizeof(lengthBytes), deadline) !=
-      static_cast<ssize_t>(sizeof(lengthBytes))) {
-    Drop("it was cut short");
-    return;
+  std::fprintf(stderr, "%s: refused a launch connection from user %u\n", ProgramName(),
+               static_cast<unsigned>(peer.uid));
+  return false;
+}
+
+bool LaunchServer::ReadFrom(Connection* c) {
+  // What is still wanted: the length, then the message it announces.
+  size_t wanted = launch_protocol::kLengthSize;
+  if (c->received.size() >= launch_protocol::kLengthSize) {
+    wanted += c->length;
   }
-  uint32 length = launch_protocol::DecodeUint32(lengthBytes);
-  if (length > BMessage::kMaxFlattenedSize) {
-    char why[96];
-    std::snprintf(why, sizeof(why), "%u bytes is over the limit of %zu", length,
-                  BMessage::kMaxFlattenedSize);
-    Drop(why);
-    return;
+  size_t piece = std::min(kReadChunk, wanted - c->received.size());
+  size_t had = c->received.size();
+  c->received.resize(had + piece);
+  ssize_t got = read(c->fd, c->received.data() + had, piece);
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
+    c->received.resize(had);
+    return false;
   }
-  std::string bytes;
-  while (bytes.size() < length) {
-    size_t piece = std::min(kReadChunk, length - bytes.size());
-    size_t had = bytes.size();
-    bytes.resize(had + piece);
-    ssize_t got = launch_protocol::ReadAll(connection, bytes.data() + had, piece, deadline);
-    if (got != static_cast<ssize_t>(piece)) {
-      Drop("it was cut short");
-      return;
+  c->received.resize(had + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+  if (got <= 0) {
+    // The launcher went away; one that never said a word sent no message.
+    if (!c->received.empty()) Drop("it was cut short");
+    return true;
+  }
+  if (had < launch_protocol::kLengthSize &&
+      c->received.size() >= launch_protocol::kLengthSize) {
+    c->length = launch_protocol::DecodeUint32(c->received.data());
+    if (c->length > BMessage::kMaxFlattenedSize) {
+      char why[96];
+      std::snprintf(why, sizeof(why), "%u bytes is over the limit of %zu", c->length,
+                    BMessage::kMaxFlattenedSize);
+      Drop(why);
+      return true;
     }
   }
-  if (length > 0) {
+  if (c->received.size() < launch_protocol::kLengthSize ||
+      c->received.size() < launch_protocol::kLengthSize + c->length) {
+    return false;
+  }
+  Deliver(*c);
+  return true;
+}
+
+void LaunchServer::Deliver(const Connection& c) {
+  if (c.length > 0) {
     BMessage message;
-    if (message.Unflatten(bytes) != B_OK) {
+    std::string_view bytes(c.received);
+    if (message.Unflatten(bytes.substr(launch_protocol::kLengthSize)) != B_OK) {
       Drop("it is malformed");
       return;
     }
@@ -206,6 +262,8 @@ void LaunchServer::HandleConnection(int connection) {
     // sees no acknowledgement and starts a new instance.
     if (fTarget->PostMessage(&message) != B_OK) return;
   }
+  // Five bytes into a socket nobody has written to yet: a non-blocking send
+  // fits, or the launcher is gone.
   std::string ack = launch_protocol::AckFor(static_cast<int32>(getpid()));
-  launch_protocol::WriteAll(connection, ack.data(), ack.size(), deadline);
+  send(c.fd, ack.data(), ack.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }

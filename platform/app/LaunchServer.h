@@ -7,10 +7,12 @@
 // one is posted to the looper and acknowledged, anything else is dropped
 // with one line on standard error and the server keeps serving. Stop stops
 // listening first, then removes the socket (under the folder's launch lock,
-// and only while the socket there is still this server's). Thread-safe.
+// and only while the socket there is still this server's). Connections are
+// served side by side, each given a few seconds, so a silent or slow peer
+// holds up no other launcher. Thread-safe.
 #pragma once
 
-#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -31,8 +33,19 @@ class LaunchServer {
   bool IsServing() const { return fThread.joinable(); }
 
  private:
+  // One launcher's connection while its frame comes in.
+  struct Connection {
+    int fd;
+    std::chrono::steady_clock::time_point deadline;
+    std::string received;  // the length bytes, then the message
+    uint32 length;
+  };
+
   void Serve();
-  void HandleConnection(int connection);
+  static bool PeerIsOwnUser(int fd);
+  // Reads what is there; true when the connection is finished with.
+  bool ReadFrom(Connection* connection);
+  void Deliver(const Connection& connection);
 
   BLooper* fTarget = nullptr;
   std::string fSocketPath;

@@ -50,7 +50,11 @@ LaunchHarness::LaunchHarness() {
 
 LaunchHarness::~LaunchHarness() {
   for (const auto& line : Lines("start")) {
-    if (line.size() > 1) kill(static_cast<pid_t>(std::stol(line[1])), SIGKILL);
+    if (line.size() < 2) continue;
+    // Only an instance of this harness: a process id may have been reused
+    // by another test's process since.
+    pid_t pid = static_cast<pid_t>(std::stol(line[1]));
+    if (IsOurs(pid)) kill(pid, SIGKILL);
   }
   std::error_code ignored;
   fs::remove_all(fRoot, ignored);
@@ -160,19 +164,22 @@ bool LaunchHarness::QuitInstance() {
   return pid > 0 && WaitGone(pid);
 }
 
-bool LaunchHarness::WaitGone(pid_t pid) {
+bool LaunchHarness::IsOurs(pid_t pid) const {
+  // A zombie shows no environment, and a process id reused by someone
+  // else's process shows another: neither is this harness's instance.
+  std::string environment = ReadFile("/proc/" + std::to_string(pid) + "/environ");
+  std::string mine = "PROBE_LOG=" + fLog;
+  mine.push_back('\0');
+  return environment.find(mine) != std::string::npos;
+}
+
+bool LaunchHarness::WaitGone(pid_t pid) const {
   auto deadline = Clock::now() + kExitWait;
-  for (;;) {
-    // Gone, or a zombie that only waits for its new parent to reap it.
-    std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    size_t close = stat.rfind(')');
-    if (stat.empty() || (close != std::string::npos && close + 2 < stat.size() &&
-                         stat[close + 2] == 'Z')) {
-      return true;
-    }
+  while (IsOurs(pid)) {
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  return true;
 }
 
 std::string LaunchHarness::ReadFile(const std::string& path) {

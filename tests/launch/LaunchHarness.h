@@ -39,7 +39,9 @@ class LaunchHarness {
   // Asks the instance to quit through a launch and waits until it is gone.
   bool QuitInstance();
 
-  static bool WaitGone(pid_t pid);
+  // Whether pid is a live instance started by this harness.
+  bool IsOurs(pid_t pid) const;
+  bool WaitGone(pid_t pid) const;
   static std::string ReadFile(const std::string& path);
 
   std::string LaunchFolder() const { return fRuntime + "/tabulant"; }

@@ -175,7 +175,7 @@ TEST(SingleLaunch, AStaleSocketOfACrashedInstanceIsReplaced) {
   ASSERT_TRUE(h.WaitLines("start", 1));
   pid_t crashed = h.InstancePid();
   kill(crashed, SIGKILL);
-  ASSERT_TRUE(LaunchHarness::WaitGone(crashed));
+  ASSERT_TRUE(h.WaitGone(crashed));
   ASSERT_TRUE(fs::is_socket(h.SocketPath())) << "the crash leaves its socket behind";
 
   std::string err;
@@ -202,7 +202,7 @@ TEST(SingleLaunch, ASelectionQueuedBehindAQuitGoesToANewInstance) {
   ASSERT_EQ(Exchange(h.SocketPath(), Frame(BMessage(B_QUIT_REQUESTED))).size(), 5u);
   ASSERT_EQ(Exchange(h.SocketPath(), RefsFrame(late)).size(), 5u);
   h.MakeFile("go");
-  ASSERT_TRUE(LaunchHarness::WaitGone(first));
+  ASSERT_TRUE(h.WaitGone(first));
 
   ASSERT_TRUE(h.WaitLines("refs", 3)) << LaunchHarness::ReadFile(h.InstanceErr());
   auto refs = h.Lines("refs");
