@@ -1,0 +1,149 @@
+#include "tests/e2e/TabulantSession.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/e2e/ChildProcess.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kLaunchTimeout = std::chrono::seconds(20);
+constexpr auto kPollInterval = std::chrono::milliseconds(50);
+
+bool HasEnvironmentEntry(pid_t pid, const std::string& entry) {
+  std::ifstream environ("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+  std::string item;
+  while (std::getline(environ, item, '\0')) {
+    if (item == entry) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TabulantSession::TabulantSession(std::string image, std::string attrTool, std::string display)
+    : fImage(std::move(image)), fAttrTool(std::move(attrTool)), fDisplay(std::move(display)) {
+  std::filesystem::path temp = std::filesystem::temp_directory_path() / "tbt-e2e-XXXXXX";
+  std::string pattern = temp.string();
+  if (mkdtemp(pattern.data()) == nullptr) return;
+  std::string home = pattern + "/home";
+  std::string runtime = pattern + "/run";
+  if (mkdir(home.c_str(), 0700) != 0 || mkdir(runtime.c_str(), 0700) != 0) {
+    std::filesystem::remove_all(pattern);
+    return;
+  }
+  fRoot = pattern;
+  fHome = home;
+  fRuntime = runtime;
+}
+
+TabulantSession::~TabulantSession() {
+  if (fRoot.empty()) return;
+  KillInstances();
+  std::error_code ignored;
+  std::filesystem::remove_all(fRoot, ignored);
+}
+
+bool TabulantSession::MakeFile(const std::string& name, const std::string& text) {
+  std::ofstream file(PathOf(name), std::ios::binary | std::ios::trunc);
+  file << text;
+  return static_cast<bool>(file);
+}
+
+bool TabulantSession::SetTypedAttribute(const std::string& name, const std::string& attribute,
+                                        const std::string& type, const std::string& value) {
+  return ChildProcess::Run({fAttrTool, "set", PathOf(name), attribute, type, value},
+                           Environment{}) == 0;
+}
+
+bool TabulantSession::SetPlainAttribute(const std::string& name, const std::string& xattrName,
+                                        const std::string& value) {
+  return setxattr(PathOf(name).c_str(), xattrName.c_str(), value.data(), value.size(), 0) == 0;
+}
+
+int TabulantSession::Launch(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv{fImage};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  ChildProcess launcher(
+      argv, Environment{{"DISPLAY", fDisplay}, {"HOME", fHome}, {"XDG_RUNTIME_DIR", fRuntime}},
+      PathOf("stdout.txt"), PathOf("stderr.txt"));
+  std::optional<int> status = launcher.Wait(kLaunchTimeout);
+  return status ? *status : -1;
+}
+
+std::vector<pid_t> TabulantSession::Instances() const {
+  std::vector<pid_t> found;
+  if (fRuntime.empty()) return found;
+  const std::string entry = "XDG_RUNTIME_DIR=" + fRuntime;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return found;
+  while (dirent* item = readdir(proc)) {
+    char* end = nullptr;
+    long pid = std::strtol(item->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    if (HasEnvironmentEntry(static_cast<pid_t>(pid), entry)) found.push_back(static_cast<pid_t>(pid));
+  }
+  closedir(proc);
+  return found;
+}
+
+pid_t TabulantSession::WaitForInstance(std::chrono::milliseconds timeout) const {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    std::vector<pid_t> instances = Instances();
+    if (!instances.empty()) return instances.front();
+    if (Clock::now() >= deadline) return 0;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+bool TabulantSession::WaitForNoInstance(std::chrono::milliseconds timeout) const {
+  const auto deadline = Clock::now() + timeout;
+  while (!Instances().empty()) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return true;
+}
+
+void TabulantSession::KillInstances() const {
+  for (pid_t pid : Instances()) kill(pid, SIGKILL);
+  WaitForNoInstance(std::chrono::seconds(5));
+}
+
+std::string TabulantSession::Output() const { return ReadFile(PathOf("stdout.txt")); }
+
+std::string TabulantSession::ErrorOutput() const { return ReadFile(PathOf("stderr.txt")); }
+
+std::string TabulantSession::ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+bool TabulantSession::Exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+bool TabulantSession::ReadXattr(const std::string& path, const std::string& xattrName,
+                                std::string* value) {
+  ssize_t size = getxattr(path.c_str(), xattrName.c_str(), nullptr, 0);
+  if (size < 0) return false;
+  value->assign(static_cast<size_t>(size), '\0');
+  size = getxattr(path.c_str(), xattrName.c_str(), value->data(), value->size());
+  if (size < 0) return false;
+  value->resize(static_cast<size_t>(size));
+  return true;
+}
