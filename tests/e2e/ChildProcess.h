@@ -4,7 +4,8 @@
 // The child gets the test's environment with the given variables replaced or
 // added, standard input from /dev/null, and standard output and error
 // appended to the given files (an empty path means /dev/null). The object
-// owns the child: its destructor kills a child still running and reaps it.
+// owns the child: its destructor kills a child still running and reaps it,
+// and the child is sent SIGTERM should the test process end first.
 // Every wait is bounded. Not thread-safe: one thread uses an object.
 #pragma once
 
