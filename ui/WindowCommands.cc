@@ -42,6 +42,18 @@ void TakeTextUnlessEmpty(BTextControl* control, BString& setting) {
   if (strcmp(control->Text(), "") != 0) setting.SetTo(control->Text());
 }
 
+// The names taken for the export and the objects of a save panel live until
+// the process ends, as the application's other lists do.
+BString* NewActiveTypeName(const char* text) { return new BString(text); }
+
+void ShowSavePanel(BWindow* window) {
+  BMessage* panelMessage = new BMessage('fpof');
+  BMessenger* target = new BMessenger(window, nullptr, nullptr);
+  BFilePanel* panel = new BFilePanel(B_SAVE_PANEL, target, nullptr, B_FILE_NODE, false,
+                                     panelMessage, nullptr, false, true);
+  panel->Show();
+}
+
 bool IsWindowCommand(uint32 code) {
   switch (code) {
     case 'btac': case 'btde': case 'btto': case 'btcs': case 'btht':
@@ -119,14 +131,9 @@ void myWindow::MessageReceived(BMessage* message) {
     case 'tcof':
       tbtApp->outfilePath.SetTo(outfileTxtCtrl->Text(), nullptr, false);
       break;
-    case 'btbr': {
-      BMessage* panelMessage = new BMessage('fpof');
-      BMessenger* target = new BMessenger(this, nullptr, nullptr);
-      BFilePanel* panel = new BFilePanel(B_SAVE_PANEL, target, nullptr, B_FILE_NODE, false,
-                                         panelMessage, nullptr, false, true);
-      panel->Show();
+    case 'btbr':
+      ShowSavePanel(this);
       break;
-    }
     case 'fpof':
       ChooseOutfile(message);
       break;
@@ -161,7 +168,7 @@ void myWindow::Go() {
   exportStarted = true;
   for (int32 i = 0; i < activeList->CountItems(); i++) {
     auto* item = static_cast<BStringItem*>(activeList->ItemAt(i));
-    activeTypesList->AddItem(new BString(item->Text()));
+    activeTypesList->AddItem(NewActiveTypeName(item->Text()));
   }
   // The separated-values texts apply only to that format: while the HTML
   // table is chosen its own separator and empty-cell texts stay.

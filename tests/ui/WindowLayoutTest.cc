@@ -1,6 +1,7 @@
 // The main window's view tree and initial state, built as a user first sees it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -195,7 +196,11 @@ TEST(WindowCatalogueTest, ActiveListShowsTheWholeCatalogueInOrderAndEmptyWhenNon
        {std::vector<std::string>{}, std::vector<std::string>{"Title", "BEOS:TYPE", "title"}}) {
     SetLaunchRoleForTesting(LaunchRole::kInProcess);
     allTypesList->MakeEmpty();
-    for (const auto& name : names) allTypesList->AddItem(new BString(name.c_str()));
+    std::vector<std::unique_ptr<BString>> catalogue;
+    for (const auto& name : names) {
+      catalogue.push_back(std::make_unique<BString>(name.c_str()));
+      allTypesList->AddItem(catalogue.back().get());
+    }
     mytbtApp* app = new mytbtApp();
     tbtApp = app;
     myWindow* window = new myWindow();
@@ -210,6 +215,7 @@ TEST(WindowCatalogueTest, ActiveListShowsTheWholeCatalogueInOrderAndEmptyWhenNon
     delete window;
     delete app;
     tbtApp = nullptr;
+    allTypesList->MakeEmpty();
   }
 }
 
