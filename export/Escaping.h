@@ -2,8 +2,10 @@
 //
 // Separated values: a field that holds the field separator, a double quote,
 // a line feed or a carriage return is enclosed in double quotes with each
-// inner double quote doubled; any other field goes in as it is. An empty
-// separator is never found in a field.
+// inner double quote doubled; so is a field whose last bytes would make the
+// separator after it appear early (a separator of several characters that
+// overlaps itself, "a-" before "--"). Any other field goes in as it is. An
+// empty separator is never found in a field.
 // HTML: the characters & < > " become entities, so outside text can never
 // become markup.
 //

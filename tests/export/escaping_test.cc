@@ -37,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"TabNotSeparator", "a\tb", ";", "a\tb"},
                     FieldCase{"LongSeparatorWhole", "a, b", ", ", "\"a, b\""},
                     FieldCase{"LongSeparatorPart", "a,b", ", ", "a,b"},
+                    FieldCase{"SeparatorStartsInTheFieldsEnd", "a-", "--", "\"a-\""},
+                    FieldCase{"FieldIsPartOfARepeatedSeparator", "e", "ee", "\"e\""},
+                    FieldCase{"FieldEndsLikeTheSeparatorsStart", "xa", "ab", "xa"},
                     FieldCase{"EmptySeparator", "ab", "", "ab"},
                     FieldCase{"Markup", "<script>", "\t", "<script>"}),
     [](const testing::TestParamInfo<FieldCase>& info) { return info.param.label; });
