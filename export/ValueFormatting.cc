@@ -32,22 +32,8 @@ BString NumberText(const void* bytes, size_t size) {
 }  // namespace
 
 size_t ValueReadLength(type_code type) {
+  if (size_t width = FixedTypeSize(type); width != 0) return width;
   switch (type) {
-    case B_INT8_TYPE:
-    case B_UINT8_TYPE:
-    case B_BOOL_TYPE:
-      return 1;
-    case B_INT16_TYPE:
-    case B_UINT16_TYPE:
-      return 2;
-    case B_INT32_TYPE:
-    case B_UINT32_TYPE:
-    case B_FLOAT_TYPE:
-      return 4;
-    case B_INT64_TYPE:
-    case B_UINT64_TYPE:
-    case B_DOUBLE_TYPE:
-      return 8;
     case B_MIME_TYPE:
       return kMaxMimeLength;
     case B_RAW_TYPE:

@@ -10,27 +10,7 @@ namespace {
 
 // The item size a fixed-width type must have; 0 for types of any size.
 size_t FixedSizeOf(type_code type) {
-  switch (type) {
-    case B_INT8_TYPE:
-    case B_UINT8_TYPE:
-    case B_BOOL_TYPE:
-      return 1;
-    case B_INT16_TYPE:
-    case B_UINT16_TYPE:
-      return 2;
-    case B_INT32_TYPE:
-    case B_UINT32_TYPE:
-    case B_FLOAT_TYPE:
-      return 4;
-    case B_INT64_TYPE:
-    case B_UINT64_TYPE:
-    case B_DOUBLE_TYPE:
-      return 8;
-    case B_POINTER_TYPE:
-      return sizeof(void*);
-    default:
-      return 0;
-  }
+  return type == B_POINTER_TYPE ? sizeof(void*) : FixedTypeSize(type);
 }
 
 bool ValidName(const char* name) {

@@ -25,3 +25,27 @@ enum : type_code {
   // A plain extended attribute that carries no type of its own.
   B_XATTR_TYPE = FourCharCode("XATR"),
 };
+
+// The size of a value of a fixed-width type (the integers, 'BOOL', 'FLOT',
+// 'DBLE'); 0 for types whose values have any size.
+constexpr size_t FixedTypeSize(type_code type) {
+  switch (type) {
+    case B_INT8_TYPE:
+    case B_UINT8_TYPE:
+    case B_BOOL_TYPE:
+      return 1;
+    case B_INT16_TYPE:
+    case B_UINT16_TYPE:
+      return 2;
+    case B_INT32_TYPE:
+    case B_UINT32_TYPE:
+    case B_FLOAT_TYPE:
+      return 4;
+    case B_INT64_TYPE:
+    case B_UINT64_TYPE:
+    case B_DOUBLE_TYPE:
+      return 8;
+    default:
+      return 0;
+  }
+}
