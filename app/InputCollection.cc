@@ -45,6 +45,22 @@ CatalogueIndex& TheCatalogueIndex() {
 // Files listed by one worker at a time.
 constexpr size_t kFilesPerBlock = 128;
 
+// The names one block of files brings, each once, in the order a walk over
+// the block meets them first. Merging the blocks' names in block order then
+// gives the catalogue a single walk over every file gives.
+std::vector<std::string> NamesOfBlock(BList* files, size_t begin, size_t end) {
+  std::vector<std::string> names;
+  std::unordered_set<std::string> seen;
+  char name[B_ATTR_NAME_LENGTH];
+  for (size_t i = begin; i < end; i++) {
+    BNode node(static_cast<BEntry*>(files->ItemAt(static_cast<int32>(i))));
+    while (node.GetNextAttrName(name) == B_OK) {
+      if (seen.insert(name).second) names.emplace_back(name);
+    }
+  }
+  return names;
+}
+
 }  // namespace
 
 int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
@@ -68,26 +84,6 @@ int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
   fileList = collected;
   return count;
 }
-
-namespace {
-
-// The names one block of files brings, each once, in the order a walk over
-// the block meets them first. Merging the blocks' names in block order then
-// gives the catalogue a single walk over every file gives.
-std::vector<std::string> NamesOfBlock(BList* files, size_t begin, size_t end) {
-  std::vector<std::string> names;
-  std::unordered_set<std::string> seen;
-  char name[B_ATTR_NAME_LENGTH];
-  for (size_t i = begin; i < end; i++) {
-    BNode node(static_cast<BEntry*>(files->ItemAt(static_cast<int32>(i))));
-    while (node.GetNextAttrName(name) == B_OK) {
-      if (seen.insert(name).second) names.emplace_back(name);
-    }
-  }
-  return names;
-}
-
-}  // namespace
 
 void mytbtApp::CreateAllTypesList() {
   BList* files;
