@@ -44,7 +44,9 @@ void FaultTest::TearDown() {
   if (fLoop.joinable()) {
     if (!fEnded) fApp->PostMessage(B_QUIT_REQUESTED);
     const auto deadline = Clock::now() + kExportBound;
-    while (!fEnded && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!fEnded && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (!fEnded) {
       ADD_FAILURE() << "the application did not end";
       std::abort();  // a loop that does not end cannot be joined
@@ -56,7 +58,8 @@ void FaultTest::TearDown() {
   UnmountAll();
   // Folders a test locked are opened again so that everything goes.
   std::error_code ignored;
-  for (auto it = fs::recursive_directory_iterator(fRoot, fs::directory_options::skip_permission_denied, ignored);
+  const auto options = fs::directory_options::skip_permission_denied;
+  for (auto it = fs::recursive_directory_iterator(fRoot, options, ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
     if (it->is_directory(ignored) && !it->is_symlink(ignored)) chmod(it->path().c_str(), 0755);
   }
@@ -95,7 +98,8 @@ void FaultTest::SetString(const std::string& path, const std::string& name,
                           std::string_view text) {
   std::string bytes(text);
   bytes.push_back('\0');
-  SetXattr(path, attr_layout::XattrNameFor(name), attr_layout::JoinTypedValue(B_STRING_TYPE, bytes));
+  SetXattr(path, attr_layout::XattrNameFor(name),
+           attr_layout::JoinTypedValue(B_STRING_TYPE, bytes));
 }
 
 void FaultTest::Open(const std::vector<std::string>& selection) {
