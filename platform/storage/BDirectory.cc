@@ -19,7 +19,8 @@ constexpr size_t kBatchSize = 32 * 1024;
 
 // Reads every name but "." and ".." into names; on a failure the names read
 // so far stay and its status is returned.
-status_t ReadFolder(const std::string& hostPath, std::vector<std::string>* names) {
+template <typename Listed>
+status_t ReadFolder(const std::string& hostPath, std::vector<Listed>* names) {
   TheStorageCounters().opens++;
   int fd = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return StatusFromErrno(errno);
@@ -40,11 +41,22 @@ status_t ReadFolder(const std::string& hostPath, std::vector<std::string>* names
       offset += record->d_reclen;
       const char* name = record->d_name;
       if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-      names->emplace_back(name);
+      names->push_back({name, record->d_type});
     }
   }
+  TheStorageCounters().closes++;
   close(fd);
   return status;
+}
+
+BEntry::ListedKind KindOf(unsigned char type) {
+  switch (type) {
+    case DT_REG: return BEntry::ListedKind::kFile;
+    case DT_DIR: return BEntry::ListedKind::kDirectory;
+    case DT_LNK: return BEntry::ListedKind::kSymLink;
+    case DT_UNKNOWN: return BEntry::ListedKind::kUnknown;  // the file system does not say
+    default: return BEntry::ListedKind::kOther;
+  }
 }
 
 }  // namespace
@@ -96,7 +108,13 @@ status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse) {
   if (fStatus != B_OK) return fStatus;
   ReadNames();
   if (fNext < fNames.size()) {
-    return entry->SetTo(path_text::Join(fPath, fNames[fNext++]).c_str(), traverse);
+    const Listed& listed = fNames[fNext++];
+    std::string path = path_text::Join(fPath, listed.name);
+    // Only a link changes when traversed; anything else is what was listed.
+    if (traverse && listed.type != DT_REG && listed.type != DT_DIR) {
+      return entry->SetTo(path.c_str(), true);
+    }
+    return entry->SetListed(std::move(path), KindOf(listed.type));
   }
   if (fReadError != B_OK) {
     status_t error = fReadError;

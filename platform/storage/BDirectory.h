@@ -3,7 +3,9 @@
 // GetNextEntry yields every entry once, sorted by name in byte order,
 // without "." and "..", then B_ENTRY_NOT_FOUND. A read error ends the
 // folder: the entries read before it are yielded, then the error once,
-// then B_ENTRY_NOT_FOUND. Not thread-safe.
+// then B_ENTRY_NOT_FOUND. Each entry carries the kind the folder listed it
+// with (see BEntry::Kind), so telling files from folders costs no stat.
+// Not thread-safe.
 #pragma once
 
 #include <string>
@@ -30,12 +32,19 @@ class BDirectory {
   status_t GetEntry(BEntry* entry) const;
 
  private:
+  // One name as the folder listed it, with its dirent type (DT_*).
+  struct Listed {
+    std::string name;
+    unsigned char type;
+    bool operator<(const Listed& other) const { return name < other.name; }
+  };
+
   status_t ReadNames();
 
   std::string fPath;
   status_t fStatus = B_NO_INIT;
   bool fRead = false;
   status_t fReadError = B_OK;
-  std::vector<std::string> fNames;
+  std::vector<Listed> fNames;
   size_t fNext = 0;
 };

@@ -68,9 +68,17 @@ status_t BEntry::SetTo(const char* path, bool traverse) {
   return fStatus = B_OK;
 }
 
+status_t BEntry::SetListed(std::string path, ListedKind kind) {
+  Unset();
+  fPath = std::move(path);
+  fKind = kind;
+  return fStatus = B_OK;
+}
+
 void BEntry::Unset() {
   fPath.clear();
   fStatus = B_NO_INIT;
+  fKind = ListedKind::kUnknown;
 }
 
 bool BEntry::Exists() const {
@@ -78,19 +86,24 @@ bool BEntry::Exists() const {
   return fStatus == B_OK && LstatPath(fPath, &info);
 }
 
-bool BEntry::IsFile() const {
+bool BEntry::HasMode(unsigned int type) const {
   struct stat info;
-  return fStatus == B_OK && LstatPath(fPath, &info) && S_ISREG(info.st_mode);
+  return fStatus == B_OK && LstatPath(fPath, &info) && (info.st_mode & S_IFMT) == type;
+}
+
+bool BEntry::IsFile() const {
+  if (fKind != ListedKind::kUnknown) return fStatus == B_OK && fKind == ListedKind::kFile;
+  return HasMode(S_IFREG);
 }
 
 bool BEntry::IsDirectory() const {
-  struct stat info;
-  return fStatus == B_OK && LstatPath(fPath, &info) && S_ISDIR(info.st_mode);
+  if (fKind != ListedKind::kUnknown) return fStatus == B_OK && fKind == ListedKind::kDirectory;
+  return HasMode(S_IFDIR);
 }
 
 bool BEntry::IsSymLink() const {
-  struct stat info;
-  return fStatus == B_OK && LstatPath(fPath, &info) && S_ISLNK(info.st_mode);
+  if (fKind != ListedKind::kUnknown) return fStatus == B_OK && fKind == ListedKind::kSymLink;
+  return HasMode(S_IFLNK);
 }
 
 status_t BEntry::GetName(char* buffer) const {

@@ -2,8 +2,11 @@
 //
 // An entry set without traversing names the link itself when its path ends
 // in a symbolic link; with traverse true the link chain is resolved at SetTo.
-// IsFile, IsDirectory and IsSymLink look at the entry without following it.
-// Copies are independent. Not thread-safe.
+// IsFile, IsDirectory and IsSymLink look at the entry without following it:
+// an entry made by BDirectory::GetNextEntry answers them from the kind the
+// folder listed it with (no stat), any other entry with a stat each time.
+// Exists always asks the file system. Copies are independent (and keep the
+// listed kind). Not thread-safe.
 #pragma once
 
 #include <string>
@@ -38,7 +41,19 @@ class BEntry {
   // The path text the entry was set to (after traversal, if asked for).
   const std::string& PathText() const { return fPath; }
 
+  // What the entry was when its folder was listed; kUnknown unless it came
+  // from BDirectory::GetNextEntry and the file system told.
+  enum class ListedKind { kUnknown, kFile, kDirectory, kSymLink, kOther };
+  ListedKind Kind() const { return fKind; }
+
  private:
+  friend class BDirectory;
+  // For BDirectory: the entry's path and the kind the folder listed.
+  status_t SetListed(std::string path, ListedKind kind);
+  // The lstat mode bits for a test against an entry of unknown kind.
+  bool HasMode(unsigned int type) const;
+
   std::string fPath;
   status_t fStatus = B_NO_INIT;
+  ListedKind fKind = ListedKind::kUnknown;
 };

@@ -6,6 +6,7 @@ void StorageCounters::Reset() {
   writes = 0;
   stats = 0;
   opens = 0;
+  closes = 0;
   dirReads = 0;
 }
 

@@ -4,14 +4,18 @@
 // proved too small counts as a call of its own. Thread-safe (atomics).
 //
 // What the common operations cost:
-//   BNode/BEntry set from a path     1 stat (BEntry: none until asked)
-//   BEntry Exists/IsFile/...         1 stat each
+//   BNode set from a path            1 stat
+//   BNode set from a listed file     1 open (1 stat more when that fails),
+//                                    1 close when the node is unset
+//   BEntry set from a path           none until asked
+//   BEntry Exists                    1 stat
+//   BEntry IsFile/IsDirectory/...    none when listed by a folder, else 1 stat
 //   listing a node's names           1 listing, plus 1 read per "user.haiku." xattr
 //   GetAttrInfo then ReadAttr        1 read (a name with an xattr namespace
 //                                    that is not typed: 2)
 //   WriteAttr / RemoveAttr           1 write (at an offset, or to remove: 1 read first)
-//   BDirectory SetTo                 1 stat; reading it: 1 open, then batches
-//   BFile SetTo                      1 open
+//   BDirectory SetTo                 1 stat; reading it: 1 open, batches, 1 close
+//   BFile SetTo                      1 open (and 1 close)
 #pragma once
 
 #include <atomic>
@@ -23,6 +27,7 @@ struct StorageCounters {
   std::atomic<uint64_t> writes{0};     // setxattr- and removexattr-style calls
   std::atomic<uint64_t> stats{0};      // stat-style calls
   std::atomic<uint64_t> opens{0};      // open-style calls
+  std::atomic<uint64_t> closes{0};     // descriptors released
   std::atomic<uint64_t> dirReads{0};   // readdir batches (the last one finds the end)
 
   // Sets every counter to zero.

@@ -171,3 +171,58 @@ TEST_F(DirectoryTest, FromARefAndItsOwnEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entries a folder lists know their kind without a stat of their own, copies
+// keep it, and Exists still asks the file system when it is called.
+TEST_F(DirectoryTest, ListedEntriesKnowTheirKindWithoutAStat) {
+  const std::string file = fFolder.MakeFile("file");
+  ASSERT_EQ(mkdir(fFolder.PathOf("folder").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("file", fFolder.PathOf("link").c_str()), 0);
+  ASSERT_EQ(mkfifo(fFolder.PathOf("pipe").c_str(), 0644), 0);
+  struct KindCase {
+    const char* leaf;
+    bool file, directory, link;
+  };
+  const KindCase cases[] = {{"file", true, false, false},
+                            {"folder", false, true, false},
+                            {"link", false, false, true},
+                            {"pipe", false, false, false}};
+
+  BDirectory folder(fFolder.Path().c_str());
+  std::vector<BEntry> entries;
+  BEntry entry;
+  while (folder.GetNextEntry(&entry) == B_OK) entries.push_back(entry);
+  ASSERT_EQ(entries.size(), std::size(cases));
+  TheStorageCounters().Reset();
+  for (size_t i = 0; i < entries.size(); i++) {
+    const KindCase& c = cases[i];
+    const BEntry copy = entries[i];
+    EXPECT_EQ(copy.PathText(), fFolder.PathOf(c.leaf));
+    EXPECT_EQ(copy.IsFile(), c.file) << c.leaf;
+    EXPECT_EQ(copy.IsDirectory(), c.directory) << c.leaf;
+    EXPECT_EQ(copy.IsSymLink(), c.link) << c.leaf;
+  }
+  EXPECT_EQ(TheStorageCounters().stats, 0u);
+
+  ASSERT_EQ(unlink(file.c_str()), 0);
+  EXPECT_FALSE(entries[0].Exists());
+  EXPECT_TRUE(entries[1].Exists());
+  EXPECT_EQ(TheStorageCounters().stats, 2u);
+
+  // A traversed link is what it leads to, asked of the file system.
+  ASSERT_EQ(folder.Rewind(), B_OK);
+  fFolder.MakeFile("file");
+  while (folder.GetNextEntry(&entry, true) == B_OK && entry.PathText() != fFolder.PathOf("file")) {
+  }
+  EXPECT_EQ(entry.Kind(), BEntry::ListedKind::kFile);
+  BEntry traversed;
+  while (folder.GetNextEntry(&traversed, true) == B_OK &&
+         traversed.Kind() != BEntry::ListedKind::kUnknown) {
+  }
+  EXPECT_EQ(traversed.PathText(), fFolder.PathOf("file"));
+  EXPECT_TRUE(traversed.IsFile());
+}
+
+}  // namespace
