@@ -1,5 +1,6 @@
 #include "platform/storage/BNode.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,7 +55,26 @@ status_t BNode::SetTo(const BEntry* entry) {
     Unset();
     return fStatus = entry == nullptr ? B_BAD_VALUE : entry->InitCheck();
   }
+  if (entry->Kind() == BEntry::ListedKind::kFile && OpenListedFile(entry->PathText())) {
+    return fStatus = B_OK;
+  }
   return SetTo(entry->PathText().c_str());
+}
+
+bool BNode::OpenListedFile(const std::string& path) {
+  Unset();
+  std::string hostPath = HostPathFor(path.c_str());
+  // Without O_NOFOLLOW a link put in the file's place would be followed, and
+  // without O_NONBLOCK a FIFO would block the open; anything the open
+  // refuses (a link, a socket, no read permission, no descriptor left) is
+  // reached by path instead.
+  TheStorageCounters().opens++;
+  const int fd = open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  fFd = fd;
+  fOpenedForAttrs = true;
+  fHostPath = std::move(hostPath);
+  return true;
 }
 
 status_t BNode::SetTo(const char* path) {
@@ -88,8 +108,10 @@ void BNode::AdoptDescriptor(int fd, std::string path) {
 
 status_t BNode::CloseDescriptor() {
   if (fFd < 0) return B_OK;
+  TheStorageCounters().closes++;
   int result = close(fFd);
   fFd = -1;
+  fOpenedForAttrs = false;
   // Linux releases the descriptor even when close reports an error.
   return result == 0 ? B_OK : StatusFromErrno(errno);
 }
@@ -275,6 +297,6 @@ status_t BNode::RemoveAttr(const char* name) {
 
 status_t BNode::Sync() {
   if (fStatus != B_OK) return fStatus;
-  if (fFd < 0) return B_OK;
+  if (fFd < 0 || fOpenedForAttrs) return B_OK;
   return fsync(fFd) == 0 ? B_OK : StatusFromErrno(errno);
 }

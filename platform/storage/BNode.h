@@ -1,9 +1,14 @@
 // BNode: the typed attributes of one file, folder or link.
 //
 // A node never follows a symbolic link (a link shows its own attributes) and
-// never opens a FIFO, socket or device in a way that could block: it is
-// reached by path with the l*xattr calls (BFile uses its descriptor). The
-// layout of typed attributes in xattrs is in AttrLayout.h.
+// never opens a FIFO, socket or device in a way that could block. A node set
+// from an entry that its folder listed as a regular file holds the file open
+// (read-only, never following a link, never blocking) and reaches its
+// attributes through that descriptor, which spares a path walk per call;
+// every other node, and one whose open fails, is reached by path with the
+// l*xattr calls (BFile uses its own descriptor). A node holds at most one
+// descriptor, released by Unset or the destructor. The layout of typed
+// attributes in xattrs is in AttrLayout.h.
 //
 // Names are listed once, at the first GetNextAttrName after SetTo or
 // RewindAttrs, in the order the file system lists them: one listxattr, plus
@@ -83,12 +88,16 @@ class BNode {
     type_code type = 0;
     std::string bytes;
   };
+  // Opens the file at path for its attributes; false (and nothing held)
+  // when it cannot be opened.
+  bool OpenListedFile(const std::string& path);
   status_t FetchAttr(const char* name, Value* value) const;
   status_t FetchPlainAttr(const char* name, Value* value) const;
   void ForgetCachedValue() const;
 
   std::string fHostPath;  // the mapped path, for the l*xattr calls
   int fFd = -1;
+  bool fOpenedForAttrs = false;  // fFd is the node's own read-only descriptor
   status_t fStatus = B_NO_INIT;
   bool fListed = false;
   status_t fListStatus = B_OK;
