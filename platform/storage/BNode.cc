@@ -97,6 +97,7 @@ void BNode::Unset() {
   fAttrNames.clear();
   fNextAttr = 0;
   ForgetCachedValue();
+  ForgetKnownXattrs();
 }
 
 void BNode::AdoptDescriptor(int fd, std::string path) {
@@ -150,6 +151,7 @@ status_t BNode::GetNextAttrName(char* buffer) {
 
 status_t BNode::RewindAttrs() {
   if (fStatus != B_OK) return fStatus;
+  ForgetKnownXattrs();
   fListed = false;
   fListStatus = B_OK;
   fAttrNames.clear();
@@ -160,7 +162,13 @@ status_t BNode::RewindAttrs() {
 status_t BNode::FetchAttr(const char* name, Value* value) const {
   if (name[0] == '\0') return B_BAD_VALUE;
   const std::string xattrName = attr_layout::XattrNameFor(name);
-  if (Fits(xattrName)) {
+  // A name with an xattr namespace is a typed attribute or a plain xattr;
+  // the node's xattr names tell which, instead of a read that fails.
+  const std::vector<std::string>* known = HasXattrNamespace(name) ? KnownXattrs() : nullptr;
+  const auto isKnown = [known](std::string_view xattr) {
+    return known == nullptr || std::find(known->begin(), known->end(), xattr) != known->end();
+  };
+  if (Fits(xattrName) && isKnown(xattrName)) {
     std::string raw;
     status_t status = xattr_calls::Get({fFd, fHostPath.c_str()}, xattrName.c_str(), &raw);
     if (status == B_OK) {
@@ -174,7 +182,24 @@ status_t BNode::FetchAttr(const char* name, Value* value) const {
       return status;
     }
   }
+  if (!isKnown(name)) return B_ENTRY_NOT_FOUND;
   return FetchPlainAttr(name, value);
+}
+
+const std::vector<std::string>* BNode::KnownXattrs() const {
+  if (!fKnownTaken) {
+    fKnownTaken = true;
+    status_t status = xattr_calls::List({fFd, fHostPath.c_str()}, &fKnownXattrs);
+    if (status == B_NOT_SUPPORTED) fKnownXattrs.clear();
+    fKnownValid = status == B_OK || status == B_NOT_SUPPORTED;
+  }
+  return fKnownValid ? &fKnownXattrs : nullptr;
+}
+
+void BNode::ForgetKnownXattrs() const {
+  fKnownTaken = false;
+  fKnownValid = false;
+  fKnownXattrs.clear();
 }
 
 status_t BNode::FetchPlainAttr(const char* name, Value* value) const {
@@ -242,6 +267,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const v
   }
   if (fStatus != B_OK) return fStatus;
   ForgetCachedValue();
+  ForgetKnownXattrs();
   const std::string xattrName = attr_layout::XattrNameFor(name);
   if (std::strlen(name) > attr_layout::kMaxNameLength || !Fits(xattrName)) {
     return B_NAME_TOO_LONG;
@@ -272,6 +298,7 @@ status_t BNode::RemoveAttr(const char* name) {
   if (name == nullptr || name[0] == '\0') return B_BAD_VALUE;
   if (fStatus != B_OK) return fStatus;
   ForgetCachedValue();
+  ForgetKnownXattrs();
   const xattr_calls::NodeHandle node{fFd, fHostPath.c_str()};
   // Only an xattr that reads as the attribute of this name is removed.
   const std::string xattrName = attr_layout::XattrNameFor(name);

@@ -14,11 +14,15 @@
 // RewindAttrs, in the order the file system lists them: one listxattr, plus
 // one size query for each "user.haiku." xattr (a value shorter than a type
 // code makes it a plain 'XATR' attribute under its full xattr name).
-// ReadAttr and GetAttrInfo reach the named attribute directly, without
-// listing: the typed xattr first, then, for a name with an xattr namespace
-// ("user.", "trusted.", "security.", "system."), the plain xattr of that
-// name. GetAttrInfo keeps the value it read for the next ReadAttr of the
-// same name, so the pair costs one getxattr. Not thread-safe.
+// ReadAttr and GetAttrInfo reach a name without an xattr namespace directly,
+// as a typed xattr. A name with one ("user.", "trusted.", "security.",
+// "system.") may be a typed attribute or a plain xattr: the first such
+// lookup lists the node's xattr names once (the enumeration's listing is its
+// own), and the rest read only what that listing holds, the typed xattr
+// before the plain one. The listing is kept until the node is set again,
+// rewound, or writes or removes an attribute. GetAttrInfo keeps the value it
+// read for the next ReadAttr of the same name, so the pair costs one
+// getxattr. Not thread-safe.
 #pragma once
 
 #include <string>
@@ -94,6 +98,10 @@ class BNode {
   status_t FetchAttr(const char* name, Value* value) const;
   status_t FetchPlainAttr(const char* name, Value* value) const;
   void ForgetCachedValue() const;
+  // The node's xattr names for lookups, listed at the first call; null when
+  // they cannot be listed (lookups then try each xattr in turn).
+  const std::vector<std::string>* KnownXattrs() const;
+  void ForgetKnownXattrs() const;
 
   std::string fHostPath;  // the mapped path, for the l*xattr calls
   int fFd = -1;
@@ -107,4 +115,8 @@ class BNode {
   mutable bool fHasCachedValue = false;
   mutable std::string fCachedName;
   mutable Value fCachedValue;
+  // The listing KnownXattrs took.
+  mutable bool fKnownTaken = false;
+  mutable bool fKnownValid = false;
+  mutable std::vector<std::string> fKnownXattrs;
 };

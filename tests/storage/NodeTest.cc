@@ -275,12 +275,17 @@ TEST_F(NodeTest, InfoThenReadCostsOneGetxattr) {
 
   struct CostCase {
     const char* name;
-    uint64_t reads;  // for GetAttrInfo and ReadAttr together
+    uint64_t reads;     // for GetAttrInfo and ReadAttr together
+    uint64_t listings;
   };
+  // In this order on one node: the first name with an xattr namespace lists
+  // the node's names, and later ones read only what the listing holds.
   const CostCase cases[] = {
-      {"typed", 1},        // the typed xattr
-      {"absent", 1},       // no namespace: only the typed xattr is tried
-      {"user.plain", 2},   // the typed xattr, then the plain one
+      {"typed", 1, 0},             // the typed xattr
+      {"absent", 1, 0},            // no namespace: only the typed xattr is tried
+      {"user.plain", 1, 1},        // listed: only the plain xattr is read
+      {"user.haiku.short", 1, 0},  // malformed, read as the plain xattr it is
+      {"user.absent", 0, 0},       // in neither form in the listing
   };
   for (const CostCase& c : cases) {
     counters.Reset();
@@ -288,7 +293,7 @@ TEST_F(NodeTest, InfoThenReadCostsOneGetxattr) {
     char buffer[8];
     if (node.GetAttrInfo(c.name, &info) == B_OK) node.ReadAttr(c.name, 0, 0, buffer, sizeof buffer);
     EXPECT_EQ(counters.reads, c.reads) << c.name;
-    EXPECT_EQ(counters.listings, 0u) << c.name;
+    EXPECT_EQ(counters.listings, c.listings) << c.name;
   }
 
   // Enumeration: one listing, and one size query for each "user.haiku." xattr.
@@ -318,6 +323,51 @@ TEST_F(NodeTest, ReadAfterWriteSeesTheNewValue) {
   ASSERT_EQ(node.GetAttrInfo("v", &info), B_OK);
   EXPECT_EQ(node.ReadAttr("w", 0, 0, buffer, sizeof buffer), 2);
   EXPECT_STREQ(buffer, "w");
+}
+
+// Lookups of names with an xattr namespace are answered from one listing;
+// they must find what direct reads would, and the node's own writes and
+// removals must show at once.
+TEST_F(NodeTest, NamespacedLookupsFindWhatIsThere) {
+  SetRawXattr(fFile, attr_layout::XattrNameFor("user.typed"), TypeBytes(B_INT32_TYPE) + "abcd");
+  SetRawXattr(fFile, "user.haiku.good", TypeBytes(B_RAW_TYPE) + "g");
+  SetRawXattr(fFile, "user.haiku.short", "s");
+  SetRawXattr(fFile, "user.plain", "p");
+  struct LookupCase {
+    const char* name;
+    status_t status;
+    type_code type;
+    const char* bytes;
+  };
+  const LookupCase cases[] = {
+      {"user.typed", B_OK, B_INT32_TYPE, "abcd"},            // typed, with a namespace in its name
+      {"user.plain", B_OK, B_XATTR_TYPE, "p"},
+      {"user.haiku.short", B_OK, B_XATTR_TYPE, "s"},         // malformed: plain, full name
+      {"user.haiku.good", B_ENTRY_NOT_FOUND, 0, ""},         // only under its decoded name
+      {"user.haiku.user.typed", B_ENTRY_NOT_FOUND, 0, ""},
+      {"user.missing", B_ENTRY_NOT_FOUND, 0, ""},
+      {"trusted.missing", B_ENTRY_NOT_FOUND, 0, ""},
+  };
+  BNode node(fFile.c_str());
+  for (const LookupCase& c : cases) {
+    attr_info info{};
+    ASSERT_EQ(node.GetAttrInfo(c.name, &info), c.status) << c.name;
+    if (c.status != B_OK) continue;
+    EXPECT_EQ(info.type, c.type) << c.name;
+    std::string bytes(static_cast<size_t>(info.size), '\0');
+    EXPECT_EQ(node.ReadAttr(c.name, 0, 0, bytes.data(), bytes.size()), info.size) << c.name;
+    EXPECT_EQ(bytes, c.bytes) << c.name;
+  }
+
+  attr_info info;
+  ASSERT_EQ(node.WriteAttr("user.new", B_INT32_TYPE, 0, "1234", 4), 4);
+  EXPECT_EQ(node.GetAttrInfo("user.new", &info), B_OK);
+  ASSERT_EQ(node.RemoveAttr("user.plain"), B_OK);
+  EXPECT_EQ(node.GetAttrInfo("user.plain", &info), B_ENTRY_NOT_FOUND);
+  // What others add shows once the node is set again.
+  SetRawXattr(fFile, "user.added", "a");
+  ASSERT_EQ(node.SetTo(fFile.c_str()), B_OK);
+  EXPECT_EQ(node.GetAttrInfo("user.added", &info), B_OK);
 }
 
 TEST_F(NodeTest, NamesTooLongForLinuxAreRefused) {
