@@ -25,6 +25,7 @@
 #include "platform/support/TypeConstants.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 namespace {
 
@@ -100,19 +101,14 @@ void CheckStorage(FuzzInput& input) {
   Check(removexattr(gFile.c_str(), xattr.c_str()) == 0, "the xattr is removed again");
 }
 
-void RemoveFile() { std::filesystem::remove_all(std::filesystem::path(gFile).parent_path()); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string dir = (std::filesystem::temp_directory_path() / "tbt-fuzz-attr-XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) std::abort();
-  gFile = dir + "/node";
+  gFile = ScratchFolder(std::filesystem::temp_directory_path(), "tbt-fuzz-attr") + "/node";
   std::ofstream(gFile).flush();
   BNode node(gFile.c_str());
   char name[B_ATTR_NAME_LENGTH];
   while (node.GetNextAttrName(name) == B_OK) gFirstNames.insert(name);
-  std::atexit(RemoveFile);
   return 0;
 }
 

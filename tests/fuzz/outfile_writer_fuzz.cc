@@ -27,6 +27,7 @@
 #include "tests/faults/SeparatedValues.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 namespace {
 
@@ -228,8 +229,6 @@ void PrintCase(std::string_view written, std::string_view separator, const Rows&
   std::fputc('\n', stderr);
 }
 
-void RemoveDir() { std::filesystem::remove_all(gDir); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -238,9 +237,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
                                          ? std::filesystem::path("/dev/shm")
                                          : std::filesystem::temp_directory_path();
-  gDir = (base / "tbt-fuzz-writer-XXXXXX").string();
-  if (mkdtemp(gDir.data()) == nullptr) std::abort();
-  std::atexit(RemoveDir);
+  gDir = ScratchFolder(base, "tbt-fuzz-writer");
   gOutfile = gDir + "/outfile";
   setenv("XDG_RUNTIME_DIR", gDir.c_str(), 1);
   SetLaunchRoleForTesting(LaunchRole::kInProcess);
