@@ -62,6 +62,8 @@ SavePanelWindow::SavePanelWindow(const FilePanelState& state, Answer answer,
   int listHeight = kHeight - y - 3 * kRow - 4 * kMargin;
   fEntries = new Fl_Hold_Browser(kMargin, y, kWidth - 2 * kMargin, listHeight);
   fEntries->color(look::ToFlColor(look::kDocument));
+  // Entry names are shown as they are: no "@" formatting codes.
+  fEntries->format_char(0);
   fEntries->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
   fEntries->callback(&SavePanelWindow::EntryPicked, this);
   y += listHeight + kMargin;
