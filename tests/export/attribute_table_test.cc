@@ -9,15 +9,9 @@
 #include "platform/storage/StorageCounters.h"
 #include "platform/support/TypeConstants.h"
 #include "tests/export/ExportFixture.h"
+#include "tests/export/BytesOf.h"
 
 namespace {
-
-template <typename T>
-std::string BytesOf(T value) {
-  std::string bytes(sizeof value, '\0');
-  std::memcpy(bytes.data(), &value, sizeof value);
-  return bytes;
-}
 
 struct StoredValue {
   const char* name;

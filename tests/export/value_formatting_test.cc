@@ -8,15 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/support/TypeConstants.h"
+#include "tests/export/BytesOf.h"
 
 namespace {
-
-template <typename T>
-std::string BytesOf(T value) {
-  std::string bytes(sizeof value, '\0');
-  std::memcpy(bytes.data(), &value, sizeof value);
-  return bytes;
-}
 
 struct ValueCase {
   const char* label;
