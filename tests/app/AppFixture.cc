@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/app/LaunchRole.h"
 #include "platform/storage/AttrLayout.h"
@@ -78,6 +79,40 @@ std::vector<std::string> LeafNames(BList* list) {
     names.push_back(name);
   }
   return names;
+}
+
+StandInOpener::StandInOpener(const TempFolder& folder) {
+  std::string bin = folder / "bin";
+  fs::create_directories(bin);
+  fRecord = folder / "opened";
+  std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << fRecord
+                                   << "'\n";
+  chmod((bin + "/xdg-open").c_str(), 0755);
+  fOldPath = getenv("PATH");
+  setenv("PATH", (bin + ":" + fOldPath).c_str(), 1);
+  std::string docs = folder / "docs";
+  fs::create_directories(docs);
+  fHelpPage = docs + "/Tabulant.html";
+  std::ofstream(fHelpPage) << "<p>help</p>";
+  setenv("TABULANT_DOC_DIR", docs.c_str(), 1);
+}
+
+StandInOpener::~StandInOpener() {
+  setenv("PATH", fOldPath.c_str(), 1);
+  unsetenv("TABULANT_DOC_DIR");
+}
+
+std::string StandInOpener::Opened() const {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::string text;
+  while (text.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in(fRecord);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    if (text.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return text;
 }
 
 void AppTest::SetUp() {

@@ -41,6 +41,25 @@ std::vector<std::string> Texts(BList* list);
 // The leaf names of a list of BEntry*.
 std::vector<std::string> LeafNames(BList* list);
 
+// A stand-in for the desktop's opener, first on PATH while it lives, that
+// records what it is asked to open; and a help page where the help path
+// leads (TABULANT_DOC_DIR).
+class StandInOpener {
+ public:
+  explicit StandInOpener(const TempFolder& folder);
+  ~StandInOpener();
+  StandInOpener(const StandInOpener&) = delete;
+  StandInOpener& operator=(const StandInOpener&) = delete;
+
+  // What the opener was asked to open, one argument a line; waits (bounded)
+  // for the first call.
+  std::string Opened() const;
+  const std::string& HelpPage() const { return fHelpPage; }
+
+ private:
+  std::string fRecord, fOldPath, fHelpPage;
+};
+
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -136,50 +136,17 @@ TEST_F(ApplicationTest, EscapeInTheNoSelectionAlertEndsTheRun) {
   EXPECT_TRUE(WaitForLoopEnd());
 }
 
-// A stand-in for the desktop's opener that records what it was asked to open.
-class OpenerTest : public AppTest {
- protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    std::string bin = folder.Folder("bin");
-    record = folder / "opened";
-    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << record
-                                     << "'\n";
-    chmod((bin + "/xdg-open").c_str(), 0755);
-    oldPath = getenv("PATH");
-    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-    docs = folder.Folder("docs");
-    std::ofstream(docs + "/Tabulant.html") << "<p>help</p>";
-    setenv("TABULANT_DOC_DIR", docs.c_str(), 1);
-  }
-  void TearDown() override {
-    setenv("PATH", oldPath.c_str(), 1);
-    unsetenv("TABULANT_DOC_DIR");
-    AppTest::TearDown();
-  }
-  std::string Opened() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::string text;
-    while (text.empty() && std::chrono::steady_clock::now() < deadline) {
-      std::ifstream in(record);
-      std::stringstream buffer;
-      buffer << in.rdbuf();
-      text = buffer.str();
-      if (text.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return text;
-  }
-  std::string record, oldPath, docs;
-};
+using OpenerTest = AppTest;
 
 TEST_F(OpenerTest, INeedHelpOpensTheHelpFileAndTheApplicationStays) {
+  StandInOpener opener(folder);
   StartLoop();
   BMessage empty(B_REFS_RECEIVED);
   ASSERT_EQ(B_OK, app->PostMessage(&empty));
   AlertState alert;
   ASSERT_TRUE(display().WaitForAlert(&alert));
   ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 1));
-  EXPECT_EQ(docs + "/Tabulant.html\n", Opened());
+  EXPECT_EQ(opener.HelpPage() + "\n", opener.Opened());
   // Still running, without a window: a refs message still opens one.
   std::string song = folder.File("song", {{"Title", "t"}});
   BMessage refs = RefsMessage({song});

@@ -279,6 +279,12 @@ TEST_F(WindowCommandsTest, AboutShowsTheApplicationsAlert) {
   Settle();
 }
 
+TEST_F(WindowCommandsTest, HelpOpensTheHelpPage) {
+  StandInOpener opener(folder);
+  Click("helpButton");
+  EXPECT_EQ(opener.HelpPage() + "\n", opener.Opened());
+}
+
 TEST_F(WindowCommandsTest, InvokingAnActiveItemWritesALineAndAlerts) {
   testing::internal::CaptureStdout();
   ASSERT_EQ(B_OK, display().InvokeItem(window, "activeList", 0));
