@@ -1,10 +1,5 @@
 // The application object: its export texts, its launch paths and alerts.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "tests/app/AppFixture.h"
 
