@@ -3,13 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/storage/HostPath.h"
 #include "platform/storage/PathText.h"
+#include "platform/storage/StorageCalls.h"
 #include "platform/storage/StorageCounters.h"
 
 namespace {
@@ -22,16 +22,17 @@ constexpr size_t kBatchSize = 32 * 1024;
 template <typename Listed>
 status_t ReadFolder(const std::string& hostPath, std::vector<Listed>* names) {
   TheStorageCounters().opens++;
-  int fd = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return StatusFromErrno(errno);
+  StorageCalls& calls = TheStorageCalls();
+  int fd = calls.Open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) return StatusFromErrno(-fd);
   std::vector<char> batch(kBatchSize);
   status_t status = B_OK;
   for (;;) {
     TheStorageCounters().dirReads++;
-    ssize_t length = getdents64(fd, batch.data(), batch.size());
+    ssize_t length = calls.ReadFolder(fd, batch.data(), batch.size());
     if (length < 0) {
-      if (errno == EINTR) continue;
-      status = StatusFromErrno(errno);
+      if (length == -EINTR) continue;
+      status = StatusFromErrno(static_cast<int>(-length));
       break;
     }
     if (length == 0) break;
@@ -45,7 +46,7 @@ status_t ReadFolder(const std::string& hostPath, std::vector<Listed>* names) {
     }
   }
   TheStorageCounters().closes++;
-  close(fd);
+  calls.Close(fd);
   return status;
 }
 
@@ -78,7 +79,8 @@ status_t BDirectory::SetTo(const char* path) {
   if (path == nullptr || path[0] == '\0') return fStatus = B_BAD_VALUE;
   struct stat info;
   TheStorageCounters().stats++;
-  if (stat(HostPathFor(path).c_str(), &info) != 0) return fStatus = StatusFromErrno(errno);
+  const int result = TheStorageCalls().Stat(HostPathFor(path).c_str(), true, &info);
+  if (result != 0) return fStatus = StatusFromErrno(-result);
   if (!S_ISDIR(info.st_mode)) return fStatus = B_NOT_A_DIRECTORY;
   fPath = path;
   return fStatus = B_OK;

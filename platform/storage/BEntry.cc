@@ -1,13 +1,13 @@
 #include "platform/storage/BEntry.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <vector>
 
 #include "platform/storage/HostPath.h"
 #include "platform/storage/PathText.h"
+#include "platform/storage/StorageCalls.h"
 #include "platform/storage/StorageCounters.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr int kMaxLinkHops = 40;
 
 bool LstatPath(const std::string& path, struct stat* info) {
   TheStorageCounters().stats++;
-  return lstat(HostPathFor(path.c_str()).c_str(), info) == 0;
+  return TheStorageCalls().Stat(HostPathFor(path.c_str()).c_str(), false, info) == 0;
 }
 
 // Follows the link chain at path's leaf. A relative link target is taken
@@ -27,8 +27,9 @@ status_t Traverse(std::string* path) {
     struct stat info;
     if (!LstatPath(*path, &info) || !S_ISLNK(info.st_mode)) return B_OK;
     std::vector<char> target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 2);
-    ssize_t length = readlink(HostPathFor(path->c_str()).c_str(), target.data(), target.size());
-    if (length < 0) return StatusFromErrno(errno);
+    ssize_t length =
+        TheStorageCalls().ReadLink(HostPathFor(path->c_str()).c_str(), target.data(), target.size());
+    if (length < 0) return StatusFromErrno(static_cast<int>(-length));
     if (static_cast<size_t>(length) >= target.size()) return B_BUSY;  // changed under us
     std::string text(target.data(), static_cast<size_t>(length));
     if (!text.empty() && text.front() == '/') {

@@ -1,9 +1,9 @@
 #include "platform/storage/BFile.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/storage/HostPath.h"
+#include "platform/storage/StorageCalls.h"
 #include "platform/storage/StorageCounters.h"
 
 namespace {
@@ -46,14 +46,13 @@ status_t BFile::SetTo(const char* path, uint32 openMode) {
   // Opening without blocking keeps a FIFO without a partner from hanging the
   // caller; the descriptor blocks as usual once open.
   TheStorageCounters().opens++;
-  int fd = open(hostPath.c_str(), OpenFlagsFor(openMode) | O_NONBLOCK, 0666);
+  int fd = TheStorageCalls().Open(hostPath.c_str(), OpenFlagsFor(openMode) | O_NONBLOCK, 0666);
   if (fd < 0) {
-    status_t status = StatusFromErrno(errno);
+    status_t status = StatusFromErrno(-fd);
     SetStatus(status);
     return status;
   }
-  int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  TheStorageCalls().MakeBlocking(fd);
   AdoptDescriptor(fd, std::move(hostPath));
   return B_OK;
 }
@@ -79,10 +78,10 @@ ssize_t BFile::Write(const void* buffer, size_t size) {
   const char* bytes = static_cast<const char*>(buffer);
   size_t written = 0;
   while (written < size) {
-    ssize_t count = write(Descriptor(), bytes + written, size - written);
+    ssize_t count = TheStorageCalls().Write(Descriptor(), bytes + written, size - written);
     if (count < 0) {
-      if (errno == EINTR) continue;
-      return StatusFromErrno(errno);
+      if (count == -EINTR) continue;
+      return StatusFromErrno(static_cast<int>(-count));
     }
     if (count == 0) return B_IO_ERROR;
     written += static_cast<size_t>(count);
@@ -96,11 +95,11 @@ ssize_t BFile::Read(void* buffer, size_t size) {
   char* bytes = static_cast<char*>(buffer);
   size_t done = 0;
   while (done < size) {
-    ssize_t count = read(Descriptor(), bytes + done, size - done);
+    ssize_t count = TheStorageCalls().Read(Descriptor(), bytes + done, size - done);
     if (count < 0) {
-      if (errno == EINTR) continue;
+      if (count == -EINTR) continue;
       if (done > 0) break;
-      return StatusFromErrno(errno);
+      return StatusFromErrno(static_cast<int>(-count));
     }
     if (count == 0) break;
     done += static_cast<size_t>(count);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +9,7 @@
 
 #include "platform/storage/AttrLayout.h"
 #include "platform/storage/HostPath.h"
+#include "platform/storage/StorageCalls.h"
 #include "platform/storage/StorageCounters.h"
 #include "platform/storage/XattrCalls.h"
 #include "platform/support/TypeConstants.h"
@@ -69,7 +69,8 @@ bool BNode::OpenListedFile(const std::string& path) {
   // refuses (a link, a socket, no read permission, no descriptor left) is
   // reached by path instead.
   TheStorageCounters().opens++;
-  const int fd = open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = TheStorageCalls().Open(
+      hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) return false;
   fFd = fd;
   fOpenedForAttrs = true;
@@ -83,7 +84,8 @@ status_t BNode::SetTo(const char* path) {
   std::string hostPath = HostPathFor(path);
   struct stat info;
   TheStorageCounters().stats++;
-  if (lstat(hostPath.c_str(), &info) != 0) return fStatus = StatusFromErrno(errno);
+  const int result = TheStorageCalls().Stat(hostPath.c_str(), false, &info);
+  if (result != 0) return fStatus = StatusFromErrno(-result);
   fHostPath = std::move(hostPath);
   return fStatus = B_OK;
 }
@@ -110,11 +112,11 @@ void BNode::AdoptDescriptor(int fd, std::string path) {
 status_t BNode::CloseDescriptor() {
   if (fFd < 0) return B_OK;
   TheStorageCounters().closes++;
-  int result = close(fFd);
+  const int result = TheStorageCalls().Close(fFd);
   fFd = -1;
   fOpenedForAttrs = false;
   // Linux releases the descriptor even when close reports an error.
-  return result == 0 ? B_OK : StatusFromErrno(errno);
+  return result == 0 ? B_OK : StatusFromErrno(-result);
 }
 
 status_t BNode::GetNextAttrName(char* buffer) {
@@ -325,5 +327,6 @@ status_t BNode::RemoveAttr(const char* name) {
 status_t BNode::Sync() {
   if (fStatus != B_OK) return fStatus;
   if (fFd < 0 || fOpenedForAttrs) return B_OK;
-  return fsync(fFd) == 0 ? B_OK : StatusFromErrno(errno);
+  const int result = TheStorageCalls().Sync(fFd);
+  return result == 0 ? B_OK : StatusFromErrno(-result);
 }

@@ -1,7 +1,5 @@
 #include "platform/storage/XattrCalls.h"
 
-#include <sys/xattr.h>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -16,8 +14,9 @@ constexpr size_t kFirstBufferSize = 4096;
 // Sizes can change between the size query and the read; give up after this.
 constexpr int kMaxAttempts = 8;
 
-status_t StatusOfLastCall() {
-  int error = errno;
+// The status for a call's negated errno.
+status_t StatusOf(ssize_t failure) {
+  const int error = static_cast<int>(-failure);
   if (error == ENODATA) return B_ENTRY_NOT_FOUND;
   if (error == ENOTSUP) return B_NOT_SUPPORTED;
   return StatusFromErrno(error);
@@ -25,13 +24,12 @@ status_t StatusOfLastCall() {
 
 ssize_t ListCall(NodeHandle node, char* buffer, size_t size) {
   TheStorageCounters().listings++;
-  return node.fd >= 0 ? flistxattr(node.fd, buffer, size) : llistxattr(node.path, buffer, size);
+  return TheStorageCalls().ListXattrs(node, buffer, size);
 }
 
 ssize_t GetCall(NodeHandle node, const char* name, void* buffer, size_t size) {
   TheStorageCounters().reads++;
-  return node.fd >= 0 ? fgetxattr(node.fd, name, buffer, size)
-                      : lgetxattr(node.path, name, buffer, size);
+  return TheStorageCalls().GetXattr(node, name, buffer, size);
 }
 
 // Fills *out with everything call(buffer, size) returns, growing the buffer
@@ -46,11 +44,11 @@ status_t ReadWhole(Call call, std::string* out) {
     out->assign(first, static_cast<size_t>(length));
     return B_OK;
   }
-  if (errno != ERANGE) return StatusOfLastCall();
+  if (length != -ERANGE) return StatusOf(length);
   std::string buffer;
   for (int attempt = 1; attempt < kMaxAttempts; attempt++) {
     ssize_t needed = call(nullptr, 0);
-    if (needed < 0) return StatusOfLastCall();
+    if (needed < 0) return StatusOf(needed);
     const size_t tried = std::max(buffer.size(), sizeof first);
     size_t next = static_cast<size_t>(needed);
     if (next <= tried) next = tried * 2;
@@ -61,7 +59,7 @@ status_t ReadWhole(Call call, std::string* out) {
       *out = std::move(buffer);
       return B_OK;
     }
-    if (errno != ERANGE) return StatusOfLastCall();
+    if (length != -ERANGE) return StatusOf(length);
   }
   return B_BUSY;
 }
@@ -91,22 +89,21 @@ status_t Get(NodeHandle node, const char* name, std::string* value) {
 
 status_t GetSize(NodeHandle node, const char* name, size_t* size) {
   ssize_t length = GetCall(node, name, nullptr, 0);
-  if (length < 0) return StatusOfLastCall();
+  if (length < 0) return StatusOf(length);
   *size = static_cast<size_t>(length);
   return B_OK;
 }
 
 status_t Set(NodeHandle node, const char* name, std::string_view value) {
   TheStorageCounters().writes++;
-  int result = node.fd >= 0 ? fsetxattr(node.fd, name, value.data(), value.size(), 0)
-                            : lsetxattr(node.path, name, value.data(), value.size(), 0);
-  return result == 0 ? B_OK : StatusOfLastCall();
+  int result = TheStorageCalls().SetXattr(node, name, value.data(), value.size());
+  return result == 0 ? B_OK : StatusOf(result);
 }
 
 status_t Remove(NodeHandle node, const char* name) {
   TheStorageCounters().writes++;
-  int result = node.fd >= 0 ? fremovexattr(node.fd, name) : lremovexattr(node.path, name);
-  return result == 0 ? B_OK : StatusOfLastCall();
+  int result = TheStorageCalls().RemoveXattr(node, name);
+  return result == 0 ? B_OK : StatusOf(result);
 }
 
 }  // namespace xattr_calls

@@ -5,21 +5,20 @@
 // nor open the file (so a FIFO or device cannot block). Values and name lists
 // of any size are read whole (buffers grow on ERANGE). Errors are statuses:
 // a missing xattr is B_ENTRY_NOT_FOUND, a file system without xattrs
-// B_NOT_SUPPORTED. Thread-safe; private to the storage kit.
+// B_NOT_SUPPORTED. The calls go through TheStorageCalls(). Thread-safe;
+// private to the storage kit.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/storage/StorageCalls.h"
 #include "platform/support/SupportDefs.h"
 
 namespace xattr_calls {
 
-struct NodeHandle {
-  int fd;            // used when >= 0
-  const char* path;  // used otherwise
-};
+using NodeHandle = StorageNode;
 
 // The xattr names in the order the file system lists them.
 status_t List(NodeHandle node, std::vector<std::string>* names);
