@@ -122,24 +122,14 @@ status_t BNode::CloseDescriptor() {
 status_t BNode::GetNextAttrName(char* buffer) {
   if (buffer == nullptr) return B_BAD_VALUE;
   if (fStatus != B_OK) return fStatus;
-  const xattr_calls::NodeHandle node{fFd, fHostPath.c_str()};
   if (!fListed) {
     fListed = true;
     fNextAttr = 0;
-    fListStatus = xattr_calls::List(node, &fAttrNames);
-    if (fListStatus == B_NOT_SUPPORTED) fListStatus = B_OK;
+    fListStatus = ListAttrNames(&fAttrNames);
     if (fListStatus != B_OK) fAttrNames.clear();
   }
-  while (fNextAttr < fAttrNames.size()) {
-    const std::string& xattrName = fAttrNames[fNextAttr++];
-    std::string name = xattrName;
-    if (std::optional<std::string> typedName = attr_layout::TypedNameFrom(xattrName)) {
-      size_t size = 0;
-      status_t status = xattr_calls::GetSize(node, xattrName.c_str(), &size);
-      if (status == B_ENTRY_NOT_FOUND) continue;  // removed since the listing
-      if (status == B_OK && size >= attr_layout::kTypeCodeSize) name = std::move(*typedName);
-    }
-    if (name.size() >= B_ATTR_NAME_LENGTH) continue;
+  if (fNextAttr < fAttrNames.size()) {
+    const std::string& name = fAttrNames[fNextAttr++];
     std::memcpy(buffer, name.c_str(), name.size() + 1);
     return B_OK;
   }
@@ -149,6 +139,42 @@ status_t BNode::GetNextAttrName(char* buffer) {
     return error;
   }
   return B_ENTRY_NOT_FOUND;
+}
+
+status_t BNode::ListAttrNames(std::vector<std::string>* names) const {
+  const xattr_calls::NodeHandle node{fFd, fHostPath.c_str()};
+  std::vector<std::string> xattrs;
+  status_t status = xattr_calls::List(node, &xattrs);
+  if (status == B_NOT_SUPPORTED) return B_OK;
+  if (status != B_OK) return status;
+  // Listing needs no right to read; reading a user xattr does. A failed
+  // size query means the values cannot be read, so nothing is shown.
+  bool readable = fOpenedForAttrs;
+  for (const std::string& xattrName : xattrs) {
+    std::optional<std::string> name = attr_layout::TypedNameFrom(xattrName);
+    if (name) {
+      size_t size = 0;
+      status = xattr_calls::GetSize(node, xattrName.c_str(), &size);
+      if (status == B_ENTRY_NOT_FOUND) continue;  // removed since the listing
+      if (status != B_OK) return status;
+      readable = true;
+      if (size < attr_layout::kTypeCodeSize) name = xattrName;
+    } else {
+      name = xattrName;
+    }
+    if (name->size() < B_ATTR_NAME_LENGTH) names->push_back(std::move(*name));
+  }
+  // Plain user xattrs only: one size query tells whether they can be read.
+  if (!readable) {
+    for (const std::string& xattrName : xattrs) {
+      if (!xattrName.starts_with("user.")) continue;
+      size_t size = 0;
+      status = xattr_calls::GetSize(node, xattrName.c_str(), &size);
+      if (status == B_OK) break;
+      if (status != B_ENTRY_NOT_FOUND) return status;
+    }
+  }
+  return B_OK;
 }
 
 status_t BNode::RewindAttrs() {

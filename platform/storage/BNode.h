@@ -10,19 +10,32 @@
 // descriptor, released by Unset or the destructor. The layout of typed
 // attributes in xattrs is in AttrLayout.h.
 //
-// Names are listed once, at the first GetNextAttrName after SetTo or
-// RewindAttrs, in the order the file system lists them: one listxattr, plus
-// one size query for each "user.haiku." xattr (a value shorter than a type
-// code makes it a plain 'XATR' attribute under its full xattr name).
-// ReadAttr and GetAttrInfo reach a name without an xattr namespace directly,
-// as a typed xattr. A name with one ("user.", "trusted.", "security.",
-// "system.") may be a typed attribute or a plain xattr: the first such
-// lookup lists the node's xattr names once (the enumeration's listing is its
-// own), and the rest read only what that listing holds, the typed xattr
-// before the plain one. The listing is kept until the node is set again,
-// rewound, or writes or removes an attribute. GetAttrInfo keeps the value it
-// read for the next ReadAttr of the same name, so the pair costs one
-// getxattr. Not thread-safe.
+// GetNextAttrName yields the names in the order the file system lists
+// them. A "user.haiku." xattr is the typed attribute it names when its value
+// holds a type code, and a plain 'XATR' attribute under its full xattr name
+// when the value is shorter. A node whose attributes cannot be read (no
+// right to read the file, a failing device) yields no names but the error,
+// as a node that cannot be opened does. ReadAttr and GetAttrInfo reach a
+// name without an xattr namespace as a typed xattr; a name with one
+// ("user.", "trusted.", "security.", "system.") may be a typed attribute or
+// a plain xattr, the typed one first.
+//
+// What a node keeps between calls, and when it lets go of it:
+//   fAttrNames, the enumeration's names: listed and sorted out at the first
+//     GetNextAttrName after SetTo or RewindAttrs (one listxattr, plus one
+//     size query for each "user.haiku." xattr; a node with none of those,
+//     not held open for reading, queries its first other "user." xattr to
+//     learn whether it may read them); kept until SetTo, Unset or
+//     RewindAttrs, so writes show only after RewindAttrs.
+//   fKnownXattrs, the lookups' listing: the node's xattr names, listed at
+//     the first GetAttrInfo or ReadAttr of a name with an xattr namespace
+//     and read by the later ones; dropped by SetTo, Unset, RewindAttrs,
+//     WriteAttr and RemoveAttr.
+//   fCachedValue, the value GetAttrInfo read: used up by a ReadAttr of the
+//     same name right after it, so the pair costs one getxattr; dropped by
+//     any other GetAttrInfo, ReadAttr, WriteAttr or RemoveAttr, and by SetTo
+//     and Unset.
+// Not thread-safe.
 #pragma once
 
 #include <string>
@@ -95,6 +108,9 @@ class BNode {
   // Opens the file at path for its attributes; false (and nothing held)
   // when it cannot be opened.
   bool OpenListedFile(const std::string& path);
+  // The names GetNextAttrName yields, in order; an error when the node's
+  // attributes cannot be listed or read.
+  status_t ListAttrNames(std::vector<std::string>* names) const;
   status_t FetchAttr(const char* name, Value* value) const;
   status_t FetchPlainAttr(const char* name, Value* value) const;
   void ForgetCachedValue() const;
@@ -109,7 +125,7 @@ class BNode {
   status_t fStatus = B_NO_INIT;
   bool fListed = false;
   status_t fListStatus = B_OK;
-  std::vector<std::string> fAttrNames;  // xattr names as listed
+  std::vector<std::string> fAttrNames;  // the names GetNextAttrName yields
   size_t fNextAttr = 0;
   // The value GetAttrInfo read, for the ReadAttr that follows it.
   mutable bool fHasCachedValue = false;

@@ -103,6 +103,31 @@ TEST_F(InputFaultTest, FolderUnreadableBeforeGoLeavesItsRowsEmpty) {
             ReadWholeFile(outfile));
 }
 
+TEST_F(InputFaultTest, UnreadableFilesAndFoldersBringNoRawNames) {
+  const std::string folder = MakeFolder("in/folder");
+  SetString(MakeFile("in/folder/ok.txt"), "Title", "readable");
+  const std::string secret = MakeFile("in/folder/secret.txt");
+  SetString(secret, "Title", "hidden");
+  const std::string sub = MakeFolder("in/folder/sub");
+  SetString(sub, "Title", "hidden too");
+  ASSERT_EQ(0, chmod(secret.c_str(), 0));
+  ASSERT_EQ(0, chmod(sub.c_str(), 0));
+  const std::string outfile = MakeFolder("public") + "/out";
+  ASSERT_EQ(0, chmod(Path("public").c_str(), 0777));
+
+  std::vector<AlertState> alerts;
+  {
+    ScopedUnprivileged asUser;  // root would read through the modes
+    Open({folder});
+    alerts = Export(outfile);
+  }
+  EXPECT_TRUE(alerts.empty()) << alerts.front().title;
+  // One "Title" column; the unreadable ones keep their rows, empty.
+  EXPECT_EQ(SeparatedTable({{"File", "Title"}, {"ok.txt", "readable"}, {"secret.txt", " "},
+                            {"sub", " "}}),
+            ReadWholeFile(outfile));
+}
+
 TEST_F(InputFaultTest, SpecialFilesInAFolderAreRowsAndNeverOpened) {
   const std::string folder = MakeFolder("in/special");
   SetString(MakeFile("in/special/plain"), "Note", "plain note");

@@ -291,3 +291,69 @@ TEST_F(ListedNodeTest, FileThatCannotBeOpenedIsReadByPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// The names each node of a folder yields, set from its listed entry and
+// from its path, with the status that ends each enumeration.
+struct NamesOf {
+  std::vector<std::string> names;
+  status_t end = B_OK;
+  bool operator==(const NamesOf&) const = default;
+};
+
+NamesOf Names(BNode& node) {
+  NamesOf result;
+  char name[B_ATTR_NAME_LENGTH];
+  while ((result.end = node.GetNextAttrName(name)) == B_OK) result.names.push_back(name);
+  return result;
+}
+
+// Listing xattrs needs no right to read, reading them does: a file or
+// folder the user cannot read yields no names at all, never its typed
+// attributes under their raw xattr names. Runs as a user the modes bind.
+TEST_F(ListedNodeTest, NodeThatCannotBeReadYieldsNoNames) {
+  ASSERT_EQ(chmod(fFolder.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(fFile.c_str(), 0644), 0);
+  const std::string typed = Typed(B_STRING_TYPE, std::string("t\0", 2));
+  const std::string secret = fFolder.MakeFile("secret.txt");
+  SetRawXattr(secret, attr_layout::XattrNameFor("Title"), typed);
+  const std::string plainOnly = fFolder.MakeFile("plain-only");
+  SetRawXattr(plainOnly, "user.xdg.comment", "plain");
+  const std::string sub = fFolder.PathOf("sub");
+  ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+  SetRawXattr(sub, attr_layout::XattrNameFor("Title"), typed);
+  for (const std::string& path : {secret, plainOnly, sub}) ASSERT_EQ(chmod(path.c_str(), 0), 0);
+
+  struct Case {
+    const char* leaf;
+    NamesOf shown;
+  };
+  const Case cases[] = {
+      {"file", {{"Title", "Track", "user.haiku.short", "user.xdg.comment"}, B_ENTRY_NOT_FOUND}},
+      {"secret.txt", {{}, B_PERMISSION_DENIED}},
+      {"plain-only", {{}, B_PERMISSION_DENIED}},
+      {"sub", {{}, B_PERMISSION_DENIED}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leaf);
+    const int status = InChild([&] {
+      BEntry entry = ListedEntry(fFolder, c.leaf);
+      BNode listed(&entry);
+      BNode byPath(fFolder.PathOf(c.leaf).c_str());
+      if (listed.InitCheck() != B_OK || byPath.InitCheck() != B_OK) return 1;
+      NamesOf fromEntry = Names(listed);
+      NamesOf fromPath = Names(byPath);
+      std::sort(fromEntry.names.begin(), fromEntry.names.end());
+      std::sort(fromPath.names.begin(), fromPath.names.end());
+      if (!(fromEntry == c.shown)) return 2;
+      if (!(fromPath == c.shown)) return 3;
+      // The error ends the enumeration once; then it is over.
+      char name[B_ATTR_NAME_LENGTH];
+      return listed.GetNextAttrName(name) == B_ENTRY_NOT_FOUND ? 0 : 4;
+    });
+    EXPECT_EQ(status, 0);
+  }
+}
+
+}  // namespace
