@@ -1,6 +1,7 @@
 #include "platform/storage/BFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include "platform/storage/HostPath.h"
 #include "platform/storage/StorageCalls.h"
@@ -9,7 +10,8 @@
 namespace {
 
 int OpenFlagsFor(uint32 openMode) {
-  int flags = O_CLOEXEC;
+  // A terminal opened as a file never becomes the controlling one.
+  int flags = O_CLOEXEC | O_NOCTTY;
   switch (openMode & B_ACCESS_MODE_MASK) {
     case B_WRITE_ONLY:
       flags |= O_WRONLY;
@@ -28,6 +30,17 @@ int OpenFlagsFor(uint32 openMode) {
   return flags;
 }
 
+// A file holds what is written to it: a regular file does, and so does a
+// character device (/dev/null takes everything, a terminal shows it). A
+// FIFO or socket passes bytes on to whoever happens to read, or blocks; a
+// folder or a disk device is no file to write a table onto.
+status_t KindStatus(mode_t mode) {
+  if (S_ISREG(mode) || S_ISCHR(mode)) return B_OK;
+  if (S_ISDIR(mode)) return B_IS_A_DIRECTORY;
+  // What Linux itself answers for a socket, or a FIFO nobody reads.
+  return StatusFromErrno(ENXIO);
+}
+
 }  // namespace
 
 BFile::BFile(const char* path, uint32 openMode) { SetTo(path, openMode); }
@@ -43,16 +56,36 @@ status_t BFile::SetTo(const char* path, uint32 openMode) {
     return B_BAD_VALUE;
   }
   std::string hostPath = HostPathFor(path);
-  // Opening without blocking keeps a FIFO without a partner from hanging the
-  // caller; the descriptor blocks as usual once open.
-  TheStorageCounters().opens++;
-  int fd = TheStorageCalls().Open(hostPath.c_str(), OpenFlagsFor(openMode) | O_NONBLOCK, 0666);
-  if (fd < 0) {
-    status_t status = StatusFromErrno(-fd);
-    SetStatus(status);
-    return status;
+  StorageCalls& calls = TheStorageCalls();
+  // What is at the path is looked at before it is opened, so that a FIFO's
+  // reader never sees an open and a close; what is opened is looked at
+  // again, in case it was replaced in between. Anything the first look
+  // cannot see (nothing there yet, a folder on the way that cannot be
+  // searched) is left to the open to report.
+  struct stat info;
+  TheStorageCounters().stats++;
+  if (calls.Stat(hostPath.c_str(), true, &info) == 0 && KindStatus(info.st_mode) != B_OK) {
+    SetStatus(KindStatus(info.st_mode));
+    return InitCheck();
   }
-  TheStorageCalls().MakeBlocking(fd);
+  // Opening without blocking keeps a FIFO put in the file's place from
+  // hanging the caller; the descriptor blocks as usual once open.
+  TheStorageCounters().opens++;
+  int fd = calls.Open(hostPath.c_str(), OpenFlagsFor(openMode) | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    SetStatus(StatusFromErrno(-fd));
+    return InitCheck();
+  }
+  TheStorageCounters().stats++;
+  const int statResult = calls.StatOpen(fd, &info);
+  const status_t kind = statResult == 0 ? KindStatus(info.st_mode) : StatusFromErrno(-statResult);
+  if (kind != B_OK) {
+    TheStorageCounters().closes++;
+    calls.Close(fd);
+    SetStatus(kind);
+    return kind;
+  }
+  calls.MakeBlocking(fd);
   AdoptDescriptor(fd, std::move(hostPath));
   return B_OK;
 }

@@ -1,8 +1,11 @@
 // BFile: a regular file opened by path, with the attributes of its node.
 //
 // Open modes are those of StorageDefs.h; a file that is created gets mode
-// 0666 less the umask. The path follows links; opening never blocks (a FIFO
-// without a reader fails instead). InitCheck fails for a null or bad path.
+// 0666 less the umask. The path follows links. Only a regular file or a
+// character device (/dev/null, a terminal) is opened: a folder fails with
+// B_IS_A_DIRECTORY, a FIFO, socket or block device with ENXIO's status, and
+// a FIFO is never opened (so opening never blocks and nobody reading it sees
+// an open). InitCheck fails for a null or bad path.
 // Write writes all the bytes at the current position and moves on, returning
 // the count, or a negative status when any part failed (a full device shows
 // here). Read reads until size bytes or the end. Errors the device reports

@@ -1,7 +1,8 @@
 // Counters of the storage layer's calls to the file system, for tests and
 // benchmarks that must show how the work grows. Every call the kit issues is
-// counted once, whatever its outcome; a size query or a retry after a buffer
-// proved too small counts as a call of its own. Thread-safe (atomics).
+// counted once, whatever its outcome, before it reaches StorageCalls; a size
+// query or a retry after a buffer proved too small counts as a call of its
+// own. Thread-safe (atomics).
 //
 // What the common operations cost:
 //   BNode set from a path            1 stat
@@ -11,11 +12,14 @@
 //   BEntry Exists                    1 stat
 //   BEntry IsFile/IsDirectory/...    none when listed by a folder, else 1 stat
 //   listing a node's names           1 listing, plus 1 read per "user.haiku." xattr
+//                                    (with none, on a node reached by path
+//                                    that has other "user." xattrs: 1 read)
 //   GetAttrInfo then ReadAttr        1 read (a name with an xattr namespace
 //                                    that is not typed: 2)
 //   WriteAttr / RemoveAttr           1 write (at an offset, or to remove: 1 read first)
 //   BDirectory SetTo                 1 stat; reading it: 1 open, batches, 1 close
-//   BFile SetTo                      1 open (and 1 close)
+//   BFile SetTo                      1 stat, 1 open, 1 stat of the open file
+//                                    (and 1 close)
 #pragma once
 
 #include <atomic>

@@ -2,10 +2,15 @@
 // path typed in the window, Go!, the alert the user answers, the end of the
 // run. Each case checks what is on disk afterwards: nothing that was there
 // is lost, and a failed file is never reported as written.
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -121,6 +126,27 @@ const OutfileFault kFaults[] = {
        EXPECT_LT(written.size(), place.table.size());
        EXPECT_EQ(place.table.substr(0, written.size()), written);
      }},
+    {"OutfileIsAFifo",
+     [](FaultTest& t) {
+       mkfifo(t.Path("fifo").c_str(), 0644);
+       return TwoFiles(t, t.Path("fifo"));
+     },
+     kCreateFail, false,
+     [](FaultTest& t, const Place&) { EXPECT_TRUE(fs::is_fifo(t.Path("fifo"))); }},
+    {"OutfileIsASocket",
+     [](FaultTest& t) {
+       const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+       sockaddr_un address{};
+       address.sun_family = AF_UNIX;
+       std::strcpy(address.sun_path, t.Path("socket").c_str());
+       bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+       close(fd);
+       return TwoFiles(t, t.Path("socket"));
+     },
+     kCreateFail, false,
+     [](FaultTest& t, const Place&) { EXPECT_TRUE(fs::is_socket(t.Path("socket"))); }},
+    {"OutfileIsDevNull", [](FaultTest& t) { return TwoFiles(t, "/dev/null"); }, nullptr, false,
+     [](FaultTest&, const Place&) { EXPECT_TRUE(fs::is_character_file("/dev/null")); }},
     {"ThroughALinkedFolder",
      [](FaultTest& t) {
        t.MakeLink("via", t.MakeFolder("real"));
@@ -205,5 +231,49 @@ INSTANTIATE_TEST_SUITE_P(Outfile, OutfileFaultTest, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<OutfileFault>& info) {
                            return std::string(info.param.name);
                          });
+
+// What waits in a descriptor opened without blocking, up to its end.
+std::string Pending(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t count; (count = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, count);
+  return text;
+}
+
+class SpecialOutfileTest : public FaultTest {};
+
+// A reader waiting on the FIFO gets nothing: the export neither vanishes
+// into the FIFO nor blocks on it, and the user is told.
+TEST_F(SpecialOutfileTest, FifoWithAReaderGetsNothingAndTheCreationAlert) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const Place place = TwoFiles(*this, fifo);
+  Open(place.selection);
+
+  const std::vector<AlertState> alerts = Export(fifo);
+  ASSERT_EQ(1u, alerts.size());
+  EXPECT_EQ(kCreateFail, alerts[0].title);
+  EXPECT_EQ("", Pending(reader));
+  close(reader);
+}
+
+// A terminal is a character device: the table shows on it.
+TEST_F(SpecialOutfileTest, TerminalShowsTheTable) {
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(0, grantpt(terminal));
+  ASSERT_EQ(0, unlockpt(terminal));
+  const std::string device = ptsname(terminal);
+  const Place place = TwoFiles(*this, device);
+  Open(place.selection);
+
+  EXPECT_TRUE(Export(device).empty());
+  std::string shown = Pending(terminal);
+  std::erase(shown, '\r');  // the terminal ends each line with CR LF
+  EXPECT_EQ(place.table, shown);
+  close(terminal);
+}
 
 }  // namespace

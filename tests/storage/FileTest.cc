@@ -1,8 +1,15 @@
 #include "platform/storage/BFile.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <functional>
 
 #include <fstream>
 #include <sstream>
@@ -11,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/storage/AttrLayout.h"
+#include "platform/storage/testing/FaultyStorageCalls.h"
 #include "platform/support/TypeConstants.h"
 #include "tests/storage/TempFolder.h"
 
@@ -96,6 +104,102 @@ TEST_F(FileTest, FifoWithoutReaderDoesNotBlockTheOpen) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   BFile writer(fifo.c_str(), B_WRITE_ONLY);
   EXPECT_EQ(writer.InitCheck(), -ENXIO);
+  alarm(0);
+}
+
+// A file is what holds what is written to it: anything else at the path
+// is refused in every open mode, and a FIFO is not even opened, so that its
+// reader never sees a writer come and go.
+TEST_F(FileTest, OnlyRegularFilesAndCharacterDevicesOpen) {
+  alarm(10);
+  struct KindCase {
+    const char* what;
+    std::function<std::string(TempFolder&)> make;  // the path; "" when it cannot be made here
+    status_t status;
+  };
+  const KindCase cases[] = {
+      {"a regular file", [](TempFolder& f) { return f.MakeFile("file"); }, B_OK},
+      {"/dev/null", [](TempFolder&) { return std::string("/dev/null"); }, B_OK},
+      {"a folder",
+       [](TempFolder& f) {
+         EXPECT_EQ(mkdir(f.PathOf("folder").c_str(), 0755), 0);
+         return f.PathOf("folder");
+       },
+       B_IS_A_DIRECTORY},
+      {"a FIFO",
+       [](TempFolder& f) {
+         EXPECT_EQ(mkfifo(f.PathOf("fifo").c_str(), 0644), 0);
+         return f.PathOf("fifo");
+       },
+       -ENXIO},
+      {"a socket",
+       [](TempFolder& f) {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const std::string path = f.PathOf("socket");
+         std::strcpy(address.sun_path, path.c_str());
+         EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         close(fd);
+         return path;
+       },
+       -ENXIO},
+      {"a link to a FIFO",
+       [](TempFolder& f) {
+         EXPECT_EQ(mkfifo(f.PathOf("linked-fifo").c_str(), 0644), 0);
+         EXPECT_EQ(symlink("linked-fifo", f.PathOf("link").c_str()), 0);
+         return f.PathOf("link");
+       },
+       -ENXIO},
+      {"a block device (needs root)",
+       [](TempFolder& f) {
+         // The numbers of a RAM disk; it is never opened.
+         const std::string path = f.PathOf("disk");
+         return mknod(path.c_str(), S_IFBLK | 0600, makedev(1, 0)) == 0 ? path : std::string();
+       },
+       -ENXIO},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = c.make(fFolder);
+    if (path.empty()) continue;
+    for (uint32 mode : {kCreateMode, uint32(B_WRITE_ONLY), uint32(B_READ_ONLY)}) {
+      BFile file(path.c_str(), mode);
+      EXPECT_EQ(file.InitCheck(), c.status) << "open mode " << mode;
+    }
+  }
+  alarm(0);
+}
+
+TEST_F(FileTest, FifoWithAReaderIsNeitherOpenedNorWritten) {
+  alarm(10);
+  const std::string fifo = fFolder.PathOf("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  {
+    BFile out(fifo.c_str(), kCreateMode);
+    EXPECT_EQ(out.InitCheck(), -ENXIO);
+    EXPECT_LT(out.Write("table", 5), 0);
+  }
+  // Nothing came through: the reader finds no byte waiting.
+  char byte;
+  EXPECT_EQ(read(reader, &byte, 1), 0);
+  close(reader);
+  alarm(0);
+}
+
+// A FIFO put in the file's place after the first look is found by the
+// second, on what was opened.
+TEST_F(FileTest, FifoThatTheFirstLookMissedIsClosedAgain) {
+  alarm(10);
+  const std::string fifo = fFolder.PathOf("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  FaultyStorageCalls calls;
+  calls.Fail({.call = FaultyStorageCalls::Call::kStat, .error = ENOENT, .path = fifo, .once = true});
+  BFile out(fifo.c_str(), kCreateMode);
+  EXPECT_EQ(out.InitCheck(), -ENXIO);
+  EXPECT_EQ(calls.FailuresMade(), 1);
   alarm(0);
 }
 
