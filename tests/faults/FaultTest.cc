@@ -150,6 +150,19 @@ std::string ReadWholeFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void ExpectWriterAlert(const std::vector<AlertState>& alerts, const char* title) {
+  if (title == nullptr) {
+    EXPECT_TRUE(alerts.empty()) << alerts.front().title;
+    return;
+  }
+  ASSERT_EQ(1u, alerts.size());
+  EXPECT_EQ(title, alerts[0].title);
+  EXPECT_EQ(std::string(title) == "outfile_create_fail" ? "File could not be created"
+                                                         : "File could not be written completely",
+            alerts[0].text);
+  EXPECT_EQ(std::vector<std::string>{"Hm..."}, alerts[0].buttons);
+}
+
 std::string SeparatedTable(const std::vector<std::vector<std::string>>& rows) {
   std::string text;
   for (size_t r = 0; r < rows.size(); r++) {

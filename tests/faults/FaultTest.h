@@ -57,5 +57,9 @@ class FaultTest : public testing::Test {
 };
 
 std::string ReadWholeFile(const std::string& path);
+// Checks the alerts an export gave: none when title is null, else just the
+// writer's alert of that title ("outfile_create_fail" or
+// "outfile_write_fail") with its text and button.
+void ExpectWriterAlert(const std::vector<AlertState>& alerts, const char* title);
 // The table of a separated-values export with the default texts.
 std::string SeparatedTable(const std::vector<std::vector<std::string>>& rows);

@@ -214,16 +214,7 @@ TEST_P(OutfileFaultTest, EndsWithItsAlertAndLosesNothing) {
   }
 
   EXPECT_TRUE(Ended());
-  if (fault.alert == nullptr) {
-    EXPECT_TRUE(alerts.empty()) << alerts.front().title;
-  } else {
-    ASSERT_EQ(1u, alerts.size());
-    EXPECT_EQ(fault.alert, alerts[0].title);
-    EXPECT_EQ(fault.alert == kCreateFail ? "File could not be created"
-                                         : "File could not be written completely",
-              alerts[0].text);
-    EXPECT_EQ(std::vector<std::string>{"Hm..."}, alerts[0].buttons);
-  }
+  ExpectWriterAlert(alerts, fault.alert);
   fault.check(*this, place);
 }
 
@@ -252,9 +243,7 @@ TEST_F(SpecialOutfileTest, FifoWithAReaderGetsNothingAndTheCreationAlert) {
   const Place place = TwoFiles(*this, fifo);
   Open(place.selection);
 
-  const std::vector<AlertState> alerts = Export(fifo);
-  ASSERT_EQ(1u, alerts.size());
-  EXPECT_EQ(kCreateFail, alerts[0].title);
+  ExpectWriterAlert(Export(fifo), kCreateFail);
   EXPECT_EQ("", Pending(reader));
   close(reader);
 }
@@ -269,7 +258,7 @@ TEST_F(SpecialOutfileTest, TerminalShowsTheTable) {
   const Place place = TwoFiles(*this, device);
   Open(place.selection);
 
-  EXPECT_TRUE(Export(device).empty());
+  ExpectWriterAlert(Export(device), nullptr);
   std::string shown = Pending(terminal);
   std::erase(shown, '\r');  // the terminal ends each line with CR LF
   EXPECT_EQ(place.table, shown);

@@ -1,0 +1,199 @@
+// The whole export when the storage underneath fails: disk errors, a full
+// disk, a read-only or foreign place, a file system without xattrs, values
+// rewritten while they are read. The faults come from the fault-injecting
+// storage calls, so every case runs as an ordinary user on any file
+// system, without mounts or another user's rights. Each case checks that
+// its fault was met, which alert the user got, and what is on disk.
+#include <sys/xattr.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/storage/AttrLayout.h"
+#include "platform/storage/testing/FaultyStorageCalls.h"
+#include "platform/support/TypeConstants.h"
+#include "tests/faults/FaultTest.h"
+
+namespace {
+
+using Call = FaultyStorageCalls::Call;
+using Rows = std::vector<std::vector<std::string>>;
+
+constexpr char kCreateFail[] = "outfile_create_fail";
+constexpr char kWriteFail[] = "outfile_write_fail";
+
+class StorageFaultExportTest : public FaultTest {
+ public:
+  // Files "in/a" and "in/b", each with a "Note" and a "Size"; returns their paths.
+  std::vector<std::string> NotedFiles() {
+    std::vector<std::string> files;
+    for (const char* leaf : {"a", "b"}) {
+      files.push_back(MakeFile(std::string("in/") + leaf));
+      SetString(files.back(), "Note", std::string("note ") + leaf);
+      SetString(files.back(), "Size", "1");
+    }
+    return files;
+  }
+  std::string TypeOf(const std::string& path) const {
+    char value[64] = {};
+    const ssize_t size = lgetxattr(path.c_str(), "user.haiku.BEOS:TYPE", value, sizeof value);
+    return size < 0 ? "<none>" : std::string(value, static_cast<size_t>(size));
+  }
+
+  FaultyStorageCalls calls;  // lives until the application has ended
+};
+
+const std::string kNote = attr_layout::XattrNameFor("Note");
+const std::string kPlainType = attr_layout::JoinTypedValue(B_STRING_TYPE, std::string("text/plain\0", 11));
+
+struct ExportFault {
+  const char* name;
+  // Makes the files and the faults; returns the selection.
+  std::function<std::vector<std::string>(StorageFaultExportTest&)> arrange;
+  const char* alert;  // nullptr: the export ends without one
+  Rows table;         // the output, when it is written whole
+  std::function<void(StorageFaultExportTest&)> check;
+};
+
+void NoMore(StorageFaultExportTest&) {}
+
+// An output file from an earlier run that cannot be opened again.
+std::function<std::vector<std::string>(StorageFaultExportTest&)> OutfileOpenFails(int error) {
+  return [error](StorageFaultExportTest& t) {
+    t.MakeFile("out", "last week's table");
+    t.calls.Fail({.call = Call::kOpen, .error = error, .path = t.Path("out")});
+    return t.NotedFiles();
+  };
+}
+
+void KeepsLastWeeksTable(StorageFaultExportTest& t) {
+  EXPECT_EQ("last week's table", ReadWholeFile(t.Path("out")));
+}
+
+const ExportFault kExportFaults[] = {
+    {"ReadingAValueFailsWithEIO",
+     [](StorageFaultExportTest& t) {
+       std::vector<std::string> files = t.NotedFiles();
+       t.calls.Fail({.call = Call::kGetXattr, .error = EIO, .path = files[0], .name = kNote});
+       return files;
+     },
+     nullptr, {{"File", "Note", "Size"}, {"a", " ", "1"}, {"b", "note b", "1"}}, NoMore},
+    {"ListingRefusedWithEACCES",
+     [](StorageFaultExportTest& t) {
+       std::vector<std::string> files = t.NotedFiles();
+       t.SetString(files[0], "OnlyOnA", "hidden");
+       t.calls.Fail({.call = Call::kListXattrs, .error = EACCES, .path = files[0]});
+       return files;
+     },
+     nullptr, {{"File", "Note", "Size"}, {"a", "note a", "1"}, {"b", "note b", "1"}}, NoMore},
+    {"FileSystemWithoutXattrs",
+     [](StorageFaultExportTest& t) {
+       for (Call call : {Call::kListXattrs, Call::kXattrSize, Call::kGetXattr, Call::kSetXattr}) {
+         t.calls.Fail({.call = call, .error = ENOTSUP});
+       }
+       return t.NotedFiles();
+     },
+     nullptr, {{"File"}, {"a"}, {"b"}},
+     [](StorageFaultExportTest& t) { EXPECT_EQ("<none>", t.TypeOf(t.Path("out"))); }},
+    {"NoSpaceForTheTypeAttribute",
+     [](StorageFaultExportTest& t) {
+       t.calls.Fail({.call = Call::kSetXattr, .error = ENOSPC, .name = "user.haiku.BEOS:TYPE"});
+       return t.NotedFiles();
+     },
+     nullptr, {{"File", "Note", "Size"}, {"a", "note a", "1"}, {"b", "note b", "1"}},
+     [](StorageFaultExportTest& t) { EXPECT_EQ("<none>", t.TypeOf(t.Path("out"))); }},
+    {"OutfileOpenRefusedWithEACCES", OutfileOpenFails(EACCES), kCreateFail, {}, KeepsLastWeeksTable},
+    {"OutfileOnAReadOnlyFileSystem", OutfileOpenFails(EROFS), kCreateFail, {}, KeepsLastWeeksTable},
+    {"DiskErrorAtTheSync",
+     [](StorageFaultExportTest& t) {
+       t.calls.Fail({.call = Call::kSync, .error = EIO, .path = t.Path("out")});
+       return t.NotedFiles();
+     },
+     kWriteFail, {{"File", "Note", "Size"}, {"a", "note a", "1"}, {"b", "note b", "1"}},
+     [](StorageFaultExportTest& t) { EXPECT_EQ(kPlainType, t.TypeOf(t.Path("out"))); }},
+};
+
+void PrintTo(const ExportFault& fault, std::ostream* out) { *out << fault.name; }
+
+class ExportFaultTest : public StorageFaultExportTest,
+                        public testing::WithParamInterface<ExportFault> {};
+
+TEST_P(ExportFaultTest, EndsAsTheUserIsToldAndKeepsWhatIsThere) {
+  const ExportFault& fault = GetParam();
+  Open(fault.arrange(*this));
+  const std::vector<AlertState> alerts = Export(Path("out"));
+
+  EXPECT_GE(calls.FailuresMade(), 1);
+  EXPECT_TRUE(Ended());
+  ExpectWriterAlert(alerts, fault.alert);
+  if (!fault.table.empty()) {
+    EXPECT_EQ(SeparatedTable(fault.table), ReadWholeFile(Path("out")));
+  }
+  fault.check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, ExportFaultTest, testing::ValuesIn(kExportFaults),
+                         [](const testing::TestParamInfo<ExportFault>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A full disk after the first chunk: the user is told, and what was
+// written stays, the table's beginning.
+TEST_F(StorageFaultExportTest, DiskFullMidwayKeepsTheTablesBeginning) {
+  std::vector<std::string> files;
+  Rows rows = {{"File", "Note"}};
+  for (int i = 0; i < 300; i++) {
+    const std::string name = "file" + std::to_string(1000 + i);
+    const std::string value(250, static_cast<char>('a' + i % 26));
+    files.push_back(MakeFile("in/" + name));
+    SetString(files.back(), "Note", value);
+    rows.push_back({name, value});
+  }
+  const std::string table = SeparatedTable(rows);  // more than one chunk of writing
+  calls.Fail({.call = Call::kWrite, .error = ENOSPC, .path = Path("out"), .skip = 1});
+  Open(files);
+
+  ExpectWriterAlert(Export(Path("out")), kWriteFail);
+  const std::string written = ReadWholeFile(Path("out"));
+  EXPECT_GT(written.size(), 0u);
+  EXPECT_LT(written.size(), table.size());
+  EXPECT_EQ(table.substr(0, written.size()), written);
+}
+
+// Values larger than this file system keeps, and one rewritten while it is
+// read: each is read whole, as it is at the read, and shown within the
+// table's limits.
+TEST_F(StorageFaultExportTest, LargeAndChangingValuesAreReadWhole) {
+  const std::string file = MakeFile("in/file");
+  const auto typed = [](type_code type, const std::string& bytes) {
+    return attr_layout::JoinTypedValue(type, bytes);
+  };
+  const std::string full(64 * 1024 - attr_layout::kTypeCodeSize, 'x');
+  struct Served {
+    std::string xattr;
+    std::vector<std::string> values;  // each size query moves to the next
+  };
+  const Served served[] = {
+      {attr_layout::XattrNameFor("BigText"), {typed(B_STRING_TYPE, full)}},
+      {attr_layout::XattrNameFor("BigMime"), {typed(B_MIME_TYPE, full)}},
+      {"user.big-plain", {std::string(64 * 1024, 'y')}},
+      // The listing's size query, then the read finds it grown twice.
+      {attr_layout::XattrNameFor("Changing"),
+       {typed(B_STRING_TYPE, "old"), typed(B_STRING_TYPE, std::string(5000, 'a')),
+        typed(B_STRING_TYPE, std::string(9000, 'b'))}},
+  };
+  for (const Served& s : served) {
+    SetXattr(file, s.xattr, s.values.front().substr(0, 8));  // for the listing to name it
+    calls.ChangeValue(file, s.xattr, s.values);
+  }
+  Open({file});
+
+  ExpectWriterAlert(Export(Path("out")), nullptr);
+  EXPECT_EQ(SeparatedTable({{"File", "BigText", "BigMime", "user.big-plain", "Changing"},
+                            {"file", std::string(255, 'x'), std::string(1024, 'x'),
+                             std::string(255, 'y'), std::string(255, 'b')}}),
+            ReadWholeFile(Path("out")));
+}
+
+}  // namespace
