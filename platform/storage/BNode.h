@@ -21,12 +21,12 @@
 // a plain xattr, the typed one first.
 //
 // What a node keeps between calls, and when it lets go of it:
-//   fAttrNames, the enumeration's names: listed and sorted out at the first
-//     GetNextAttrName after SetTo or RewindAttrs (one listxattr, plus one
-//     size query for each "user.haiku." xattr; a node with none of those,
-//     not held open for reading, queries its first other "user." xattr to
-//     learn whether it may read them); kept until SetTo, Unset or
-//     RewindAttrs, so writes show only after RewindAttrs.
+//   fAttrNames, the enumeration's names, each as it will be yielded: made
+//     at the first GetNextAttrName after SetTo or RewindAttrs (one
+//     listxattr, plus one size query for each "user.haiku." xattr; a node
+//     with none of those, not held open for reading, queries its first
+//     other "user." xattr to learn whether it may read them); kept until
+//     SetTo, Unset or RewindAttrs, so writes show only after RewindAttrs.
 //   fKnownXattrs, the lookups' listing: the node's xattr names, listed at
 //     the first GetAttrInfo or ReadAttr of a name with an xattr namespace
 //     and read by the later ones; dropped by SetTo, Unset, RewindAttrs,
