@@ -41,13 +41,13 @@ std::string ReadDisplayNumber(int fd) {
 
 }  // namespace
 
-XServer::XServer() {
+XServer::XServer(const std::string& screen) {
   int numberPipe[2];
   if (pipe(numberPipe) != 0) return;
   fcntl(numberPipe[0], F_SETFD, FD_CLOEXEC);
   fServer = std::make_unique<ChildProcess>(
       std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(numberPipe[1]), "-screen",
-                               "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                               "0", screen, "-nolisten", "tcp", "-noreset"},
       Environment{});
   close(numberPipe[1]);
   std::string number = fServer->Started() ? ReadDisplayNumber(numberPipe[0]) : "";

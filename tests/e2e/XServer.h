@@ -25,7 +25,8 @@ struct WindowGeometry {
 
 class XServer {
  public:
-  XServer();
+  // screen: the screen's size and depth as Xvfb takes it.
+  explicit XServer(const std::string& screen = "1024x768x24");
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;

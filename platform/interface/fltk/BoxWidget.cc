@@ -16,7 +16,9 @@ BoxWidget::BoxWidget(InputSink* sink, const ViewState& state)
 void BoxWidget::draw() {
   ClipScope clip(*this);
   const ViewState& state = State();
-  int room = w() - 2 * kLabelIndent;
+  const int indent = look::Px(kLabelIndent);
+  const int gap = look::Px(kLabelGap);
+  int room = w() - 2 * indent;
   look::Face face = look::FitText(state.font, state.label.c_str(), room);
   bool hasLabel = !state.label.empty();
   // The border's top edge runs through the middle of the label's line.
@@ -30,9 +32,8 @@ void BoxWidget::draw() {
   if (!hasLabel) return;
   look::Use(face);
   int textWidth = static_cast<int>(fl_width(state.label.c_str()));
-  drawing::Fill(x() + kLabelIndent - kLabelGap, y(), textWidth + 2 * kLabelGap, fl_height(),
-                Background());
-  drawing::Text(state.label.c_str(), x() + kLabelIndent, y() + fl_height() - fl_descent(),
+  drawing::Fill(x() + indent - gap, y(), textWidth + 2 * gap, fl_height(), Background());
+  drawing::Text(state.label.c_str(), x() + indent, y() + fl_height() - fl_descent(),
                 state.enabled ? look::kText : look::kDisabledText);
 }
 

@@ -4,6 +4,7 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/interface/UserInput.h"
@@ -22,7 +23,7 @@ ListWidget::ListWidget(InputSink* sink, const ViewState& state)
 
 int ListWidget::RowHeight() const {
   look::Use(look::FaceFor(State().font));
-  return fl_height() + kRowPadding;
+  return fl_height() + look::Px(kRowPadding);
 }
 
 int ListWidget::ContentHeight() const { return CountItems() * RowHeight(); }
@@ -77,7 +78,7 @@ void ListWidget::draw() {
     if (rowY >= y() + h()) break;
     const ListItemState& item = state.items[static_cast<size_t>(i)];
     if (item.selected) drawing::Fill(x(), rowY, w(), row, look::kSelected);
-    int textX = x() + kTextIndent + static_cast<int>(item.outlineLevel) * kOutlineIndent;
+    int textX = x() + look::Px(kTextIndent + static_cast<int>(item.outlineLevel) * kOutlineIndent);
     look::Use(face);
     drawing::Text(item.text.c_str(), textX, drawing::CentredBaseline(rowY, row),
                   state.enabled ? look::kText : look::kDisabledText);
@@ -153,10 +154,14 @@ int ListWidget::handle(int event) {
     case FL_DRAG: {
       int dx = Fl::event_x() - fPressX;
       int dy = Fl::event_y() - fPressY;
-      bool far = dx * dx + dy * dy >= kDragDistance * kDragDistance;
+      const int distance = look::Px(kDragDistance);
+      bool far = dx * dx + dy * dy >= distance * distance;
       if (fPressIndex >= 0 && !fDragReported && far) {
         fDragReported = true;
-        Sink()->Send(UserInput::DragItem(Id(), fPressIndex, fPressX - x(), fPressY - y() + fOffset));
+        // The model takes the point in its own units.
+        int32 unitX = static_cast<int32>(std::lround(look::ToUnits(fPressX - x())));
+        int32 unitY = static_cast<int32>(std::lround(look::ToUnits(fPressY - y() + fOffset)));
+        Sink()->Send(UserInput::DragItem(Id(), fPressIndex, unitX, unitY));
       }
       return 1;
     }

@@ -2,11 +2,15 @@
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
 #include <utility>
+
+#include "platform/interface/fltk/DisplayScale.h"
 
 namespace look {
 namespace {
@@ -35,20 +39,34 @@ std::string FamilyOf(const BFont& font) {
   return family.empty() ? std::string(kDefaultFamily) : family;
 }
 
+double gScale = display_scale::kNone;
+
 int SizeOf(const BFont& font) {
   int size = static_cast<int>(std::lround(font.Size()));
-  return size > 0 ? size : kFontSize;
+  return Px(size > 0 ? size : kFontSize);
 }
 
 }  // namespace
 
+double Scale() { return gScale; }
+
+void SetScale(double factor) { gScale = factor > 0 ? factor : display_scale::kNone; }
+
+int Px(double units) { return static_cast<int>(std::lround(units * gScale)); }
+
+int LineWidth() { return std::max(1, Px(1)); }
+
+float ToUnits(int pixels) { return static_cast<float>(pixels / gScale); }
+
 void Install() {
+  SetScale(display_scale::FromSettings(display_scale::Read(fl_display)));
   Fl::scheme(nullptr);
   Fl::background(kPanel.red, kPanel.green, kPanel.blue);
   Fl::background2(kDocument.red, kDocument.green, kDocument.blue);
   Fl::foreground(kText.red, kText.green, kText.blue);
   Fl::set_color(FL_SELECTION_COLOR, kSelected.red, kSelected.green, kSelected.blue);
-  FL_NORMAL_SIZE = kFontSize;
+  FL_NORMAL_SIZE = Px(kFontSize);
+  Fl::scrollbar_size(Px(Fl::scrollbar_size()));
   Fl::visible_focus(1);
 }
 
@@ -65,11 +83,12 @@ Face FitText(const BFont& font, const char* text, int room) {
   Use(face);
   if (text == nullptr || *text == '\0' || fl_width(text) <= room) return face;
   Face condensed{Register(FamilyOf(font) + " Condensed", font.IsBold()), face.size};
-  for (; condensed.size >= kMinimumFontSize; --condensed.size) {
+  const int smallest = Px(kMinimumFontSize);
+  for (; condensed.size >= smallest; --condensed.size) {
     Use(condensed);
     if (fl_width(text) <= room) return condensed;
   }
-  condensed.size = kMinimumFontSize;
+  condensed.size = smallest;
   Use(condensed);
   return condensed;
 }

@@ -28,9 +28,21 @@ constexpr rgb_color kButtonPressed{176, 176, 176, 255};
 constexpr int kFontSize = 12;
 constexpr int kMinimumFontSize = 8;
 
-// Sets FLTK's global colours, scheme and default sizes; call once on the
-// display thread after the display opened.
+// Sets FLTK's global colours, scheme and default sizes and takes the
+// desktop's scale factor (DisplayScale); call once on the display thread
+// after the display opened.
 void Install();
+
+// The factor from the kit's units to screen pixels (1 until Install).
+double Scale();
+// Sets the factor (Install does; tests may).
+void SetScale(double factor);
+// A length or a coordinate of units in pixels, rounded.
+int Px(double units);
+// The width of a line that is one unit wide: never less than one pixel.
+int LineWidth();
+// A pixel coordinate (relative to a view's origin) back in units.
+float ToUnits(int pixels);
 
 Fl_Color ToFlColor(rgb_color color);
 
@@ -39,7 +51,7 @@ struct Face {
   Fl_Fontsize size;
 };
 
-// The face for a kit font (family, bold or not, size).
+// The face for a kit font (family, bold or not, size in units).
 Face FaceFor(const BFont& font);
 // The face for font that draws text within room pixels: the font itself
 // when the text fits; otherwise its condensed cut, and then smaller sizes

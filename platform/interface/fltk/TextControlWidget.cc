@@ -3,7 +3,6 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
-#include <cmath>
 
 #include "platform/interface/UserInput.h"
 #include "platform/interface/fltk/Drawing.h"
@@ -64,7 +63,7 @@ TextControlWidget::TextControlWidget(InputSink* sink, const ViewState& state)
 }
 
 int TextControlWidget::DividerX() const {
-  int divider = static_cast<int>(std::lround(State().divider));
+  int divider = look::Px(State().divider);
   if (divider < 0) divider = 0;
   if (divider > w()) divider = w();
   return x() + divider;
@@ -72,7 +71,8 @@ int TextControlWidget::DividerX() const {
 
 void TextControlWidget::Layout() {
   int fieldX = DividerX();
-  int fieldHeight = h() < kFieldHeight ? h() : kFieldHeight;
+  const int fullHeight = look::Px(kFieldHeight);
+  int fieldHeight = h() < fullHeight ? h() : fullHeight;
   fField->resize(fieldX, y() + (h() - fieldHeight) / 2, x() + w() - fieldX, fieldHeight);
   look::Face face = look::FaceFor(State().font);
   fField->textfont(face.font);
@@ -100,7 +100,7 @@ void TextControlWidget::draw() {
     return;
   }
   const ViewState& state = State();
-  int room = DividerX() - x() - kLabelGap;
+  int room = DividerX() - x() - look::Px(kLabelGap);
   look::FitText(state.font, state.label.c_str(), room);
   drawing::Text(state.label.c_str(), x(), drawing::CentredBaseline(y(), h()),
                 state.enabled ? look::kText : look::kDisabledText);

@@ -4,7 +4,8 @@
 // colour of the background it sits on and the rectangle its ancestors leave
 // visible (views are clipped to their parents, as the kit's views are).
 // Widgets are placed in window coordinates from the snapshot's windowFrame,
-// as wide as right minus left and as high as bottom minus top.
+// as wide as right minus left and as high as bottom minus top, each edge
+// multiplied by the display's scale (look::Px): widgets work in pixels.
 //
 // Views overlap their parents (and a line of text may be taller than the
 // frame it is given), so a widget paints only what it shows, not a ground of
@@ -45,7 +46,7 @@ class ViewWidget {
   void SetClip(const ClipRect& clip) { fClip = clip; }
   const ClipRect& Clip() const { return fClip; }
 
-  // The frame in window coordinates, as FLTK takes it.
+  // The frame in window pixels, as FLTK takes it.
   static ClipRect FrameOf(const ViewState& state);
 
  protected:

@@ -3,7 +3,6 @@
 #include <FL/Fl.H>
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/interface/UserInput.h"
 #include "platform/interface/fltk/BoxWidget.h"
@@ -18,8 +17,6 @@
 
 namespace {
 
-int Round(float value) { return static_cast<int>(std::lround(value)); }
-
 ClipRect Intersect(const ClipRect& a, const ClipRect& b) {
   int left = std::max(a.x, b.x);
   int top = std::max(a.y, b.y);
@@ -31,8 +28,8 @@ ClipRect Intersect(const ClipRect& a, const ClipRect& b) {
 }  // namespace
 
 WindowWidget::WindowWidget(const WindowState& state, const BMessenger& input)
-    : Fl_Double_Window(Round(state.frame.left), Round(state.frame.top),
-                       Round(state.frame.Width()), Round(state.frame.Height())),
+    : Fl_Double_Window(look::Px(state.frame.left), look::Px(state.frame.top),
+                       look::Px(state.frame.Width()), look::Px(state.frame.Height())),
       fId(state.id),
       fFlags(state.flags),
       fInput(input),

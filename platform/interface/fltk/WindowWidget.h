@@ -1,7 +1,7 @@
 // WindowWidget: the X window that shows one kit window and its views.
 //
 // Built from the window's snapshot: the content area at the frame's screen
-// position and size, titled as the window is, fixed in size when the window
+// position and size (in units, multiplied by the display's scale), titled as the window is, fixed in size when the window
 // is not resizable. One widget per view, in tree order (parents below their
 // children), each clipped to its ancestors. The close box and Tab go to the
 // window's looper as input (UserInput::Close, UserInput::Tab); the model
