@@ -6,25 +6,21 @@
 
 #include <string>
 
-#include "tests/e2e/TabulantSession.h"
-#include "tests/e2e/XServer.h"
+#include "tests/e2e/SessionTest.h"
 
 namespace {
 
 constexpr int kBrowseX = 390, kBrowseY = 429;
 constexpr int kGoX = 215, kGoY = 500;
 
-class RememberedSaveFolderTest : public ::testing::Test {
+class RememberedSaveFolderTest : public SessionTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(screen_.Ready()) << "Xvfb did not start";
-    ASSERT_TRUE(session_.Ready()) << "no temporary folder";
+    ASSERT_NO_FATAL_FAILURE(SessionTest::SetUp());
     ASSERT_TRUE(session_.MakeFile("a.txt", "first\n"));
     ASSERT_TRUE(session_.SetTypedAttribute("a.txt", "Title", "CSTR", "Fish"));
     ASSERT_EQ(mkdir(session_.PathOf("tables").c_str(), 0700), 0);
   }
-
-  void TearDown() override { EXPECT_EQ(session_.ErrorOutput(), ""); }
 
   // Presses Browse, types name into the panel's "Save as:" and saves.
   void SaveThroughThePanel(WindowId window, const std::string& name) {
@@ -35,14 +31,10 @@ class RememberedSaveFolderTest : public ::testing::Test {
     ASSERT_TRUE(screen_.Keys(panel, {"Return"}));
     ASSERT_TRUE(screen_.WaitForNoWindow("Tabulant: Save")) << "the panel did not save " << name;
   }
-
-  XServer screen_;
-  TabulantSession session_{TABULANT_PATH, TBT_ATTR_PATH, screen_.Display()};
 };
 
 TEST_F(RememberedSaveFolderTest, BrowseOpensInTheFolderOfTheLastSave) {
-  ASSERT_EQ(session_.Launch({session_.PathOf("a.txt")}), 0) << session_.ErrorOutput();
-  WindowId window = screen_.WaitForWindow("Tabulant");
+  WindowId window = Open({"a.txt"});
   ASSERT_NE(window, 0u);
   // A name alone lands in the folder the panel opened in.
   ASSERT_NO_FATAL_FAILURE(SaveThroughThePanel(window, "in-home.out"));
@@ -57,8 +49,7 @@ TEST_F(RememberedSaveFolderTest, BrowseOpensInTheFolderOfTheLastSave) {
 
 // Before any save the panel opens in the home folder.
 TEST_F(RememberedSaveFolderTest, BrowseFirstOpensInTheHomeFolder) {
-  ASSERT_EQ(session_.Launch({session_.PathOf("a.txt")}), 0) << session_.ErrorOutput();
-  WindowId window = screen_.WaitForWindow("Tabulant");
+  WindowId window = Open({"a.txt"});
   ASSERT_NE(window, 0u);
   ASSERT_NO_FATAL_FAILURE(SaveThroughThePanel(window, "table.out"));
   ASSERT_TRUE(screen_.Click(window, kGoX, kGoY));

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/TabulantSession.h"
-#include "tests/e2e/XServer.h"
+#include "tests/e2e/SessionTest.h"
 
 namespace {
 
@@ -33,6 +32,24 @@ constexpr double kRowInkLeft = 14;
 constexpr double kRowInkTop = 47;
 constexpr double kRowInkWidth = 100;
 constexpr double kRowInkHeight = 12;
+
+// Labels of one kind, in pairs that draw the same ink height at one size
+// (the same ascenders and descenders), and the rectangles they draw in.
+struct Area {
+  double x, y, width, height;
+};
+struct SameSize {
+  const char* first;
+  Area firstArea;
+  const char* second;
+  Area secondArea;
+};
+const SameSize kSameSizes[] = {
+    {"Attributes to be listed:", {10, 27, 140, 17}, "Deactivated attributes:", {270, 27, 120, 17}},
+    {"(leave empty to use TAB)", {295, 308, 120, 19}, "Separating character(s): ",
+     {110, 311, 127, 18}},
+};
+constexpr double kSmallestInk = 8;  // a 12-unit label's ink is at least this tall
 
 // The kit's sizes in units.
 constexpr double kWindowLeft = 100, kWindowTop = 40, kWindowWidth = 450, kWindowHeight = 560;
@@ -59,11 +76,13 @@ void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
 int Scaled(double units, double factor) { return static_cast<int>(std::lround(units * factor)); }
 
-class ScaleTest : public ::testing::TestWithParam<ScaleCase> {
+class ScaleTest : public SessionTest, public ::testing::WithParamInterface<ScaleCase> {
  protected:
+  // Room for the window at twice its size.
+  ScaleTest() : SessionTest("2000x1400x24") {}
+
   void SetUp() override {
-    ASSERT_TRUE(screen_.Ready()) << "Xvfb did not start";
-    ASSERT_TRUE(session_.Ready()) << "no temporary folder";
+    ASSERT_NO_FATAL_FAILURE(SessionTest::SetUp());
     ASSERT_TRUE(session_.MakeFile("a.txt", "first\n"));
     ASSERT_TRUE(session_.MakeFile("b.txt", "second\n"));
     ASSERT_TRUE(session_.SetTypedAttribute("a.txt", "Title", "CSTR", "Fish & Chips"));
@@ -77,8 +96,6 @@ class ScaleTest : public ::testing::TestWithParam<ScaleCase> {
     }
   }
 
-  void TearDown() override { EXPECT_EQ(session_.ErrorOutput(), ""); }
-
   bool Click(WindowId window, Point at, int count = 1) {
     double f = GetParam().factor;
     return screen_.Click(window, Scaled(at.x, f), Scaled(at.y, f), count);
@@ -87,16 +104,11 @@ class ScaleTest : public ::testing::TestWithParam<ScaleCase> {
   std::string Picture(const std::string& suffix) const {
     return std::string(ARTIFACT_DIR) + "/" + GetParam().picture + suffix + ".png";
   }
-
-  XServer screen_{"2000x1400x24"};
-  TabulantSession session_{TABULANT_PATH, TBT_ATTR_PATH, screen_.Display()};
 };
 
 TEST_P(ScaleTest, WindowAlertAndPanelScaleAndClicksLandOnTheControls) {
   const double f = GetParam().factor;
-  ASSERT_EQ(session_.Launch({session_.PathOf("a.txt"), session_.PathOf("b.txt")}), 0)
-      << session_.ErrorOutput();
-  WindowId window = screen_.WaitForWindow("Tabulant");
+  WindowId window = Open({"a.txt", "b.txt"});
   ASSERT_NE(window, 0u) << "no window";
   WindowGeometry geometry = screen_.Geometry(window);
   EXPECT_EQ(geometry.x, Scaled(kWindowLeft, f));
@@ -110,6 +122,17 @@ TEST_P(ScaleTest, WindowAlertAndPanelScaleAndClicksLandOnTheControls) {
                                   Scaled(kRowInkWidth, f), Scaled(kRowInkHeight, f));
   EXPECT_GE(ink, 0.0) << "cannot read " << picture;
   EXPECT_LT(ink, 0.5) << "the first row shows no text where it is drawn at this scale";
+  for (const SameSize& pair : kSameSizes) {
+    auto height = [&](Area a) {
+      return XServer::InkHeight(picture, Scaled(a.x, f), Scaled(a.y, f), Scaled(a.width, f),
+                                Scaled(a.height, f));
+    };
+    int first = height(pair.firstArea);
+    int second = height(pair.secondArea);
+    EXPECT_GE(first, Scaled(kSmallestInk, f)) << pair.first;
+    EXPECT_EQ(first, second) << "\"" << pair.first << "\" and \"" << pair.second
+                                  << "\" are drawn at different sizes";
+  }
 
   // The save panel, opened and cancelled.
   ASSERT_TRUE(Click(window, kBrowseButton));

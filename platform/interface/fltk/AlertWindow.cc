@@ -42,8 +42,7 @@ AlertWindow::AlertWindow(const AlertState& state, std::function<void(int32)> cho
 }
 
 int AlertWindow::LayOut() {
-  BFont plain;
-  look::Use(look::FaceFor(plain));
+  look::Use(look::DialogFace());
   const int width = look::Px(kWidth);
   const int margin = look::Px(kMargin);
   const int buttonHeight = look::Px(kButtonHeight);
@@ -88,6 +87,7 @@ int AlertWindow::LayOut() {
                              look::ToUnits(lefts[i] + widths[i]), look::ToUnits(buttonY + buttonHeight));
     view.frame = view.windowFrame;
     auto* button = new ButtonWidget(this, view);
+    button->SetLabelFace(look::DialogFace());
     button->clear_visible_focus();
     button->SetClip(ClipRect{0, 0, width, buttonY + buttonHeight + margin});
     button->SetDefault(i + 1 == widths.size());
@@ -103,8 +103,7 @@ void AlertWindow::draw() {
     drawing::Fill(0, 0, look::Px(kStripWidth), h(), kStrip);
     alert_icon::Draw(fState.type, look::Px(kIconX), look::Px(kIconY));
   }
-  BFont plain;
-  look::Use(look::FaceFor(plain));
+  look::Use(look::DialogFace());
   fl_color(look::ToFlColor(look::kText));
   fl_draw(fState.text.c_str(), fTextX, look::Px(kMargin), fTextWidth, fTextHeight,
           FL_ALIGN_TOP_LEFT | FL_ALIGN_WRAP | FL_ALIGN_INSIDE, nullptr, 0);

@@ -3,10 +3,10 @@
 #include <FL/fl_draw.H>
 
 #include "platform/interface/fltk/Drawing.h"
+#include "platform/interface/fltk/LabelFit.h"
 
 namespace {
-constexpr int kLabelIndent = 10;  // from the box's left edge to its label
-constexpr int kLabelGap = 3;      // border left open on each side of the label
+constexpr int kLabelGap = 3;  // border left open on each side of the label
 }  // namespace
 
 BoxWidget::BoxWidget(InputSink* sink, const ViewState& state)
@@ -16,10 +16,10 @@ BoxWidget::BoxWidget(InputSink* sink, const ViewState& state)
 void BoxWidget::draw() {
   ClipScope clip(*this);
   const ViewState& state = State();
-  const int indent = look::Px(kLabelIndent);
+  const int indent = look::Px(label_fit::kBoxLabelIndent);
   const int gap = look::Px(kLabelGap);
-  int room = w() - 2 * indent;
-  look::Face face = look::FitText(state.font, state.label.c_str(), room);
+  look::Face face = LabelFace();
+  look::Use(face);
   bool hasLabel = !state.label.empty();
   // The border's top edge runs through the middle of the label's line.
   int top = hasLabel ? y() + (fl_height() - fl_descent()) / 2 : y();

@@ -6,10 +6,6 @@
 #include "platform/interface/UserInput.h"
 #include "platform/interface/fltk/Drawing.h"
 
-namespace {
-constexpr int kLabelPadding = 3;  // on each side of the label
-}  // namespace
-
 ButtonWidget::ButtonWidget(InputSink* sink, const ViewState& state)
     : Fl_Widget(FrameOf(state).x, FrameOf(state).y, FrameOf(state).w, FrameOf(state).h),
       ViewWidget(sink, state) {}
@@ -42,8 +38,7 @@ void ButtonWidget::draw() {
   drawing::VerticalLine(bx + bw - t, by + t, by + bh - 1 - t, outline);
   drawing::Bevel(bx + t, by + t, bw - 2 * t, bh - 2 * t, sunken);
 
-  int room = bw - 2 * (look::Px(kLabelPadding) + t);
-  look::FitText(state.font, state.label.c_str(), room);
+  look::Use(LabelFace());
   int textWidth = static_cast<int>(fl_width(state.label.c_str()));
   int textX = bx + (bw - textWidth) / 2;
   int baseline = drawing::CentredBaseline(by, bh);

@@ -1,9 +1,11 @@
 #include "platform/interface/fltk/ListWidget.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Tooltip.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 #include <vector>
 
@@ -78,13 +80,43 @@ void ListWidget::draw() {
     if (rowY >= y() + h()) break;
     const ListItemState& item = state.items[static_cast<size_t>(i)];
     if (item.selected) drawing::Fill(x(), rowY, w(), row, look::kSelected);
-    int textX = x() + look::Px(kTextIndent + static_cast<int>(item.outlineLevel) * kOutlineIndent);
+    int textX = TextLeft(item);
     look::Use(face);
-    drawing::Text(item.text.c_str(), textX, drawing::CentredBaseline(rowY, row),
+    std::string shown = look::Ellipsized(item.text, TextRoom(item));
+    drawing::Text(shown.c_str(), textX, drawing::CentredBaseline(rowY, row),
                   state.enabled ? look::kText : look::kDisabledText);
   }
   if (Fl::focus() == this && state.enabled) drawing::Frame(x(), y(), w(), h(), look::kFocus);
   fl_pop_clip();
+}
+
+int ListWidget::TextLeft(const ListItemState& item) const {
+  return x() + look::Px(kTextIndent + static_cast<int>(item.outlineLevel) * kOutlineIndent);
+}
+
+int ListWidget::TextRoom(const ListItemState& item) const {
+  return x() + w() - look::Px(kTextIndent) - TextLeft(item);
+}
+
+void ListWidget::ShowTip(int windowX, int windowY) {
+  int index = IndexAt(windowY);
+  bool inside = windowX >= x() && windowX < x() + w();
+  std::string tip;
+  if (inside && index >= 0) {
+    const ListItemState& item = State().items[static_cast<size_t>(index)];
+    look::Use(look::FaceFor(State().font));
+    if (look::Ellipsized(item.text, TextRoom(item)) != item.text) tip = item.text;
+  }
+  if (tip.empty()) {
+    fTipIndex = -1;
+    Fl_Tooltip::enter_area(this, 0, 0, 0, 0, nullptr);
+    return;
+  }
+  if (index == fTipIndex && tip == fTip) return;
+  fTipIndex = index;
+  fTip = tip;
+  int row = RowHeight();  // the area is in the list's own coordinates
+  Fl_Tooltip::enter_area(this, 0, index * row - fOffset, w(), row, fTip.c_str());
 }
 
 void ListWidget::Click(int index) {
@@ -201,7 +233,12 @@ int ListWidget::handle(int event) {
       return 0;
     }
     case FL_ENTER:
+    case FL_MOVE:
+      ShowTip(Fl::event_x(), Fl::event_y());
+      return 1;
     case FL_LEAVE:
+      fTipIndex = -1;
+      Fl_Tooltip::exit(this);
       return 1;
     default:
       return 0;

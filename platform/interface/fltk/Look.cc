@@ -9,13 +9,18 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/interface/fltk/DisplayScale.h"
 
 namespace look {
 namespace {
 
-constexpr const char* kDefaultFamily = "DejaVu Sans";
+// The window's labels must fit frames drawn for a narrow desktop font; the
+// dialogs lay themselves out and take the face of normal width.
+constexpr const char* kDefaultFamily = "Liberation Sans Narrow";
+constexpr const char* kDialogFamily = "Liberation Sans";
+constexpr const char* kEllipsis = "\xE2\x80\xA6";  // U+2026
 
 // FLTK names an Xft face by its family with one leading character for the
 // style: ' ' plain, 'B' bold.
@@ -68,6 +73,10 @@ void Install() {
   FL_NORMAL_SIZE = Px(kFontSize);
   Fl::scrollbar_size(Px(Fl::scrollbar_size()));
   Fl::visible_focus(1);
+  // FLTK's own widgets (the save panel's) and tooltips.
+  // (FLTK keeps the names: literals.)
+  Fl::set_font(FL_HELVETICA, " Liberation Sans");
+  Fl::set_font(FL_HELVETICA_BOLD, "BLiberation Sans");
 }
 
 Fl_Color ToFlColor(rgb_color color) { return fl_rgb_color(color.red, color.green, color.blue); }
@@ -78,19 +87,26 @@ Face FaceFor(const BFont& font) {
 
 void Use(Face face) { fl_font(face.font, face.size); }
 
-Face FitText(const BFont& font, const char* text, int room) {
-  Face face = FaceFor(font);
-  Use(face);
-  if (text == nullptr || *text == '\0' || fl_width(text) <= room) return face;
-  Face condensed{Register(FamilyOf(font) + " Condensed", font.IsBold()), face.size};
-  const int smallest = Px(kMinimumFontSize);
-  for (; condensed.size >= smallest; --condensed.size) {
-    Use(condensed);
-    if (fl_width(text) <= room) return condensed;
+Face DialogFace() { return Face{Register(kDialogFamily, false), Px(kFontSize)}; }
+
+std::string Ellipsized(const std::string& text, int room) {
+  if (fl_width(text.c_str()) <= room) return text;
+  // The cut points: after each whole UTF-8 character.
+  std::vector<size_t> cuts{0};
+  for (size_t i = 1; i <= text.size(); ++i) {
+    if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
   }
-  condensed.size = smallest;
-  Use(condensed);
-  return condensed;
+  size_t low = 0, high = cuts.size() - 1;  // the longest cut that fits lies in [low, high)
+  while (high - low > 1) {
+    size_t middle = (low + high) / 2;
+    std::string candidate = text.substr(0, cuts[middle]) + kEllipsis;
+    if (fl_width(candidate.c_str()) <= room) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  return text.substr(0, cuts[low]) + kEllipsis;
 }
 
 }  // namespace look

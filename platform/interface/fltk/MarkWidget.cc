@@ -5,10 +5,10 @@
 
 #include "platform/interface/UserInput.h"
 #include "platform/interface/fltk/Drawing.h"
+#include "platform/interface/fltk/LabelFit.h"
 
 namespace {
 constexpr int kMarkSize = 12;
-constexpr int kLabelOffset = kMarkSize + 6;  // from the left edge to the label
 }  // namespace
 
 MarkWidget::MarkWidget(InputSink* sink, const ViewState& state)
@@ -68,7 +68,7 @@ void MarkWidget::DrawRadio(int mx, int my, bool on) {
 void MarkWidget::draw() {
   ClipScope clip(*this);
   const ViewState& state = State();
-  const int labelOffset = look::Px(kLabelOffset);
+  const int labelOffset = look::Px(label_fit::kMarkLabelOffset);
   int mx = x() + look::LineWidth();
   int my = y() + (h() - look::Px(kMarkSize)) / 2;
   bool on = state.value != B_CONTROL_OFF;
@@ -78,7 +78,7 @@ void MarkWidget::draw() {
     DrawCheck(mx, my, on);
   }
   int textX = x() + labelOffset;
-  look::FitText(state.font, state.label.c_str(), w() - labelOffset);
+  look::Use(LabelFace());
   int textWidth = static_cast<int>(fl_width(state.label.c_str()));
   int baseline = drawing::CentredBaseline(y(), h());
   drawing::Text(state.label.c_str(), textX, baseline,

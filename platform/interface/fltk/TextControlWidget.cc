@@ -8,7 +8,6 @@
 #include "platform/interface/fltk/Drawing.h"
 
 namespace {
-constexpr int kLabelGap = 3;  // between the label's end and the divider
 constexpr int kFieldHeight = 19;
 }  // namespace
 
@@ -100,8 +99,7 @@ void TextControlWidget::draw() {
     return;
   }
   const ViewState& state = State();
-  int room = DividerX() - x() - look::Px(kLabelGap);
-  look::FitText(state.font, state.label.c_str(), room);
+  look::Use(LabelFace());
   drawing::Text(state.label.c_str(), x(), drawing::CentredBaseline(y(), h()),
                 state.enabled ? look::kText : look::kDisabledText);
   draw_child(*fField);

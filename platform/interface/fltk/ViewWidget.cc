@@ -42,6 +42,10 @@ ClipRect ViewWidget::FrameOf(const ViewState& state) {
   return ClipRect{left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0};
 }
 
+look::Face ViewWidget::LabelFace() const {
+  return fLabelFace ? *fLabelFace : look::FaceFor(fState.font);
+}
+
 void ViewWidget::ReportFocus() {
   if (fSink->Applying()) return;
   fSink->Send(UserInput::Focus(fState.id));

@@ -16,8 +16,11 @@
 
 #include <FL/Fl_Widget.H>
 
+#include <optional>
+
 #include "platform/interface/DisplayState.h"
 #include "platform/interface/fltk/InputSink.h"
+#include "platform/interface/fltk/Look.h"
 
 struct ClipRect {
   int x = 0;
@@ -45,6 +48,9 @@ class ViewWidget {
   rgb_color Background() const { return fBackground; }
   void SetClip(const ClipRect& clip) { fClip = clip; }
   const ClipRect& Clip() const { return fClip; }
+  // The face the label is drawn in (LabelFit); until set, the view's font.
+  void SetLabelFace(look::Face face) { fLabelFace = face; }
+  look::Face LabelFace() const;
 
   // The frame in window pixels, as FLTK takes it.
   static ClipRect FrameOf(const ViewState& state);
@@ -63,6 +69,7 @@ class ViewWidget {
   ViewState fState;
   rgb_color fBackground{216, 216, 216, 255};
   ClipRect fClip;
+  std::optional<look::Face> fLabelFace;
 };
 
 // Clips drawing to a widget's visible rectangle for its lifetime.

@@ -7,6 +7,7 @@
 #include "platform/interface/UserInput.h"
 #include "platform/interface/fltk/BoxWidget.h"
 #include "platform/interface/fltk/ButtonWidget.h"
+#include "platform/interface/fltk/LabelFit.h"
 #include "platform/interface/fltk/ListWidget.h"
 #include "platform/interface/fltk/Look.h"
 #include "platform/interface/fltk/MarkWidget.h"
@@ -61,6 +62,9 @@ WindowWidget::WindowWidget(const WindowState& state, const BMessenger& input)
     fViews[view.id] = widget;
   }
   LinkScrollBars();
+  for (const auto& [id, face] : label_fit::FitLabels(state.views)) {
+    if (ViewWidget* widget = FindView(id)) widget->SetLabelFace(face);
+  }
   fApplying = true;
   for (ViewWidget* widget : fOrder) widget->Apply(widget->State());
   fApplying = false;
