@@ -62,9 +62,7 @@ WindowWidget::WindowWidget(const WindowState& state, const BMessenger& input)
     fViews[view.id] = widget;
   }
   LinkScrollBars();
-  for (const auto& [id, face] : label_fit::FitLabels(state.views)) {
-    if (ViewWidget* widget = FindView(id)) widget->SetLabelFace(face);
-  }
+  FitLabelFaces();
   fApplying = true;
   for (ViewWidget* widget : fOrder) widget->Apply(widget->State());
   fApplying = false;
@@ -108,6 +106,14 @@ void WindowWidget::LinkScrollBars() {
   }
 }
 
+void WindowWidget::FitLabelFaces() {
+  std::vector<ViewState> views;
+  for (ViewWidget* widget : fOrder) views.push_back(widget->State());
+  for (const auto& [id, face] : label_fit::FitLabels(views)) {
+    if (ViewWidget* widget = FindView(id)) widget->SetLabelFace(face);
+  }
+}
+
 ViewWidget* WindowWidget::FindView(display_id id) const {
   auto found = fViews.find(id);
   return found == fViews.end() ? nullptr : found->second;
@@ -115,10 +121,14 @@ ViewWidget* WindowWidget::FindView(display_id id) const {
 
 void WindowWidget::ApplyViews(const std::vector<ViewState>& views) {
   fApplying = true;
+  bool relabelled = false;
   for (const ViewState& view : views) {
     ViewWidget* widget = FindView(view.id);
-    if (widget != nullptr) widget->Apply(view);
+    if (widget == nullptr) continue;
+    relabelled = relabelled || widget->State().label != view.label;
+    widget->Apply(view);
   }
+  if (relabelled) FitLabelFaces();  // a new label may not fit its role's size
   ApplyFocus();
   fApplying = false;
   // A box repaints its ground over the views inside it: draw them all again.
