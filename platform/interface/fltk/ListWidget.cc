@@ -5,8 +5,8 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
-#include <string>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/interface/UserInput.h"

@@ -73,8 +73,8 @@ void Install() {
   FL_NORMAL_SIZE = Px(kFontSize);
   Fl::scrollbar_size(Px(Fl::scrollbar_size()));
   Fl::visible_focus(1);
-  // FLTK's own widgets (the save panel's) and tooltips.
-  // (FLTK keeps the names: literals.)
+  // FLTK's own widgets (the save panel's) and tooltips; FLTK keeps the
+  // name pointers, hence literals.
   Fl::set_font(FL_HELVETICA, " Liberation Sans");
   Fl::set_font(FL_HELVETICA_BOLD, "BLiberation Sans");
 }

@@ -9,6 +9,23 @@
 
 namespace {
 constexpr int kMarkSize = 12;
+
+// Arcs one unit wide: FLTK's thin default below two pixels, a wider pen above.
+class ArcPen {
+ public:
+  ArcPen() : fWidth(look::LineWidth()) {
+    if (fWidth > 1) fl_line_style(FL_SOLID, fWidth);
+  }
+  ~ArcPen() {
+    if (fWidth > 1) fl_line_style(0);
+  }
+  ArcPen(const ArcPen&) = delete;
+  ArcPen& operator=(const ArcPen&) = delete;
+
+ private:
+  int fWidth;
+};
+
 }  // namespace
 
 MarkWidget::MarkWidget(InputSink* sink, const ViewState& state)
@@ -28,22 +45,6 @@ void MarkWidget::DrawCheck(int mx, int my, bool on) {
           mx + look::Px(9), my + look::Px(3));
   fl_line_style(0);
 }
-
-// Arcs one unit wide: FLTK's thin default below two pixels, a wider pen above.
-class ArcPen {
- public:
-  ArcPen() : fWidth(look::LineWidth()) {
-    if (fWidth > 1) fl_line_style(FL_SOLID, fWidth);
-  }
-  ~ArcPen() {
-    if (fWidth > 1) fl_line_style(0);
-  }
-  ArcPen(const ArcPen&) = delete;
-  ArcPen& operator=(const ArcPen&) = delete;
-
- private:
-  int fWidth;
-};
 
 void MarkWidget::DrawRadio(int mx, int my, bool on) {
   const int size = look::Px(kMarkSize);

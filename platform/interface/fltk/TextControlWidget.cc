@@ -3,7 +3,6 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
-
 #include "platform/interface/UserInput.h"
 #include "platform/interface/fltk/Drawing.h"
 
