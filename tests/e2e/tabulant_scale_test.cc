@@ -24,7 +24,7 @@ constexpr Point kSecondActiveRow{60, 70};
 constexpr Point kFirstActiveRow{60, 53};
 constexpr Point kDisableButton{215, 100};
 constexpr Point kOutfileField{225, 430};
-constexpr Point kBrowseButton{390, 149 + 280};
+constexpr Point kBrowseButton{390, 429};
 constexpr Point kGoButton{215, 500};
 
 // Where the catalogue's first row shows its text, in units.
