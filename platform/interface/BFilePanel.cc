@@ -6,6 +6,7 @@
 #include "platform/app/BApplication.h"
 #include "platform/interface/DisplayBackend.h"
 #include "platform/interface/DisplayId.h"
+#include "platform/interface/SaveFolder.h"
 #include "platform/storage/HostPath.h"
 
 // What the display's answer needs; it outlives the panel when the user
@@ -23,8 +24,8 @@ BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref
     : fShared(std::make_shared<Shared>()) {
   fState.id = NewDisplayId();
   fState.mode = mode;
-  fState.startFolder =
-      HostPathFor(directory != nullptr && directory->IsSet() ? directory->Path() : "/boot/home");
+  fOwnFolder = directory != nullptr && directory->IsSet();
+  if (fOwnFolder) fState.startFolder = HostPathFor(directory->Path());
   fState.nodeFlavors = nodeFlavors;
   fState.allowMultipleSelection = allowMultipleSelection;
   fState.hideWhenDone = hideWhenDone;
@@ -37,13 +38,16 @@ BFilePanel::~BFilePanel() { Hide(); }
 
 void BFilePanel::Show() {
   if (fShared->showing.exchange(true)) return;
+  if (!fOwnFolder) fState.startFolder = SavePanelStartFolder();
   std::shared_ptr<Shared> shared = fShared;
-  TheDisplay().ShowFilePanel(fState, [shared](const char* folder, const char* name) {
+  const bool saving = fState.mode == B_SAVE_PANEL;
+  TheDisplay().ShowFilePanel(fState, [shared, saving](const char* folder, const char* name) {
     if (folder == nullptr || name == nullptr) {  // cancelled
       shared->showing = false;
       return;
     }
     if (shared->hideWhenDone) shared->showing = false;
+    if (saving) RememberSaveFolder(folder);
     BMessage answer(*shared->message);
     const entry_ref directory(folder);
     answer.AddRef("directory", &directory);
@@ -54,6 +58,10 @@ void BFilePanel::Show() {
 
 void BFilePanel::Hide() {
   if (fShared->showing.exchange(false)) TheDisplay().HideFilePanel(fState.id);
+}
+
+std::string BFilePanel::StartFolder() const {
+  return fOwnFolder ? fState.startFolder : SavePanelStartFolder();
 }
 
 bool BFilePanel::IsShowing() const { return fShared->showing; }

@@ -6,13 +6,15 @@
 // "name" (the typed file name); with hideWhenDone it then closes, as it does
 // on cancel, and Show() opens it again. Several panels may be open at once.
 // The panel takes over the message it is given (null: a B_REFS_RECEIVED
-// message) and copies the target (null: be_app). The reference filter and
+// message) and copies the target (null: be_app). Without a directory it
+// opens where the program's last save was made (SaveFolder.h). The reference filter and
 // modal flag are accepted and not used. A panel lives until it is deleted;
 // deleting it closes it. One thread at a time; what the display does for the
 // panel never reaches the panel object itself.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/app/BMessage.h"
 #include "platform/app/BMessenger.h"
@@ -37,12 +39,14 @@ class BFilePanel {
   bool IsShowing() const;
 
   file_panel_mode PanelMode() const { return fState.mode; }
-  // The folder the panel opens in, as a host path (the home folder unless
-  // a directory was given).
-  const char* StartFolder() const { return fState.startFolder.c_str(); }
+  // The folder the panel opens in, as a host path: the directory it was
+  // given; without one, from each Show() on, the folder of the program's
+  // last save (SaveFolder.h), the home folder before the first.
+  std::string StartFolder() const;
 
  private:
   struct Shared;
   FilePanelState fState;
+  bool fOwnFolder = false;  // a directory was given
   std::shared_ptr<Shared> fShared;
 };

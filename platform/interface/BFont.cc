@@ -4,10 +4,11 @@
 
 namespace {
 
-constexpr const char* kFamily = "DejaVu Sans";
+// A narrow sans-serif: the window's fixed frames were drawn for one.
+constexpr const char* kFamily = "Liberation Sans Narrow";
 constexpr float kSize = 12;
 
-const BFont kPlainFont(kFamily, "Book", kSize);
+const BFont kPlainFont(kFamily, "Regular", kSize);
 const BFont kBoldFont(kFamily, "Bold", kSize);
 
 }  // namespace
@@ -17,7 +18,7 @@ const BFont* be_bold_font = &kBoldFont;
 
 // Not a copy of be_plain_font: fonts may be made during static
 // initialisation, before be_plain_font's own.
-BFont::BFont() : fFamily(kFamily), fStyle("Book"), fSize(kSize) {}
+BFont::BFont() : fFamily(kFamily), fStyle("Regular"), fSize(kSize) {}
 
 BFont::BFont(const char* family, const char* style, float size)
     : fFamily(family != nullptr ? family : ""), fStyle(style != nullptr ? style : ""),

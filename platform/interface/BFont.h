@@ -1,6 +1,7 @@
 // BFont: a font described by family, style and size. A plain value.
 //
-// be_plain_font is the desktop's 12-point sans-serif, be_bold_font the
+// be_plain_font is the desktop's 12-point narrow sans-serif (Liberation Sans
+// Narrow, which the fixed frames of the window need), be_bold_font the
 // same family in bold; both are set before main and never change.
 #pragma once
 

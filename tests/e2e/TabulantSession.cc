@@ -71,12 +71,19 @@ bool TabulantSession::SetPlainAttribute(const std::string& name, const std::stri
   return setxattr(PathOf(name).c_str(), xattrName.c_str(), value.data(), value.size(), 0) == 0;
 }
 
+void TabulantSession::SetEnvironment(const std::string& name, const std::string& value) {
+  fEnvironment[name] = value;
+}
+
 int TabulantSession::Launch(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv{fImage};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  ChildProcess launcher(
-      argv, Environment{{"DISPLAY", fDisplay}, {"HOME", fHome}, {"XDG_RUNTIME_DIR", fRuntime}},
-      PathOf("stdout.txt"), PathOf("stderr.txt"));
+  Environment environment{{"TABULANT_SCALE", ""}, {"GDK_SCALE", ""}, {"QT_SCALE_FACTOR", ""}};
+  for (const auto& [name, value] : fEnvironment) environment[name] = value;
+  environment["DISPLAY"] = fDisplay;
+  environment["HOME"] = fHome;
+  environment["XDG_RUNTIME_DIR"] = fRuntime;
+  ChildProcess launcher(argv, environment, PathOf("stdout.txt"), PathOf("stderr.txt"));
   std::optional<int> status = launcher.Wait(kLaunchTimeout);
   return status ? *status : -1;
 }

@@ -14,6 +14,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ class TabulantSession {
                          const std::string& type, const std::string& value);
   bool SetPlainAttribute(const std::string& name, const std::string& xattrName,
                          const std::string& value);
+
+  // Sets a variable of the environment the image is launched with. The
+  // desktop's scale settings (TABULANT_SCALE, GDK_SCALE, QT_SCALE_FACTOR)
+  // start empty, so the test's own desktop never scales the window.
+  void SetEnvironment(const std::string& name, const std::string& value);
 
   // Runs the image with these arguments and waits for the launcher to end;
   // its exit status, -1 when it did not end in time.
@@ -70,4 +76,5 @@ class TabulantSession {
   std::string fRoot;
   std::string fHome;
   std::string fRuntime;
+  std::map<std::string, std::string> fEnvironment;
 };

@@ -41,13 +41,13 @@ std::string ReadDisplayNumber(int fd) {
 
 }  // namespace
 
-XServer::XServer() {
+XServer::XServer(const std::string& screen) {
   int numberPipe[2];
   if (pipe(numberPipe) != 0) return;
   fcntl(numberPipe[0], F_SETFD, FD_CLOEXEC);
   fServer = std::make_unique<ChildProcess>(
       std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(numberPipe[1]), "-screen",
-                               "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                               "0", screen, "-nolisten", "tcp", "-noreset"},
       Environment{});
   close(numberPipe[1]);
   std::string number = fServer->Started() ? ReadDisplayNumber(numberPipe[0]) : "";
@@ -126,6 +126,12 @@ bool XServer::Click(WindowId window, int x, int y, int count, const std::string&
   return Run(command) == 0;
 }
 
+bool XServer::MoveTo(WindowId window, int x, int y) {
+  WindowGeometry at = Geometry(window);
+  if (at.x < 0 || at.y < 0) return false;
+  return Run({"xdotool", "mousemove", std::to_string(at.x + x), std::to_string(at.y + y)}) == 0;
+}
+
 bool XServer::Focus(WindowId window) {
   return Run({"xdotool", "windowfocus", "--sync", std::to_string(window)}) == 0;
 }
@@ -156,4 +162,15 @@ double XServer::DarkestIn(const std::string& picture, int x, int y, int width, i
                                  Environment{}, &out);
   if (status != 0 || out.empty()) return -1;
   return std::strtod(out.c_str(), nullptr);
+}
+
+int XServer::InkHeight(const std::string& picture, int x, int y, int width, int height) {
+  std::ostringstream crop;
+  crop << width << "x" << height << "+" << x << "+" << y;
+  std::string out;
+  int status = ChildProcess::Run({"convert", picture, "-crop", crop.str(), "+repage", "-fuzz",
+                                  "15%", "-trim", "-format", "%h", "info:"},
+                                 Environment{}, &out);
+  if (status != 0 || out.empty()) return -1;
+  return std::atoi(out.c_str());
 }

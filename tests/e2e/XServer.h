@@ -25,7 +25,8 @@ struct WindowGeometry {
 
 class XServer {
  public:
-  XServer();
+  // screen: the screen's size and depth as Xvfb takes it.
+  explicit XServer(const std::string& screen = "1024x768x24");
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -50,6 +51,8 @@ class XServer {
   // Moves the pointer to (x, y) in the window and clicks the left button
   // count times, holding heldKey (e.g. "ctrl") when one is given.
   bool Click(WindowId window, int x, int y, int count = 1, const std::string& heldKey = "");
+  // Moves the pointer to (x, y) in the window without pressing anything.
+  bool MoveTo(WindowId window, int x, int y);
   // Gives the window the keyboard focus, then presses each key (xdotool key
   // names such as "Return" or "ctrl+a") or types the text.
   bool Keys(WindowId window, const std::vector<std::string>& keys);
@@ -60,6 +63,10 @@ class XServer {
   // The brightness of the darkest pixel in a rectangle of a saved picture,
   // from 0 (black) to 1 (white); -1 when it cannot be read.
   static double DarkestIn(const std::string& picture, int x, int y, int width, int height);
+  // The height of what is drawn on the ground in a rectangle of a saved
+  // picture (the rows between the first and the last that differ from its
+  // corner's colour); -1 when it cannot be read.
+  static int InkHeight(const std::string& picture, int x, int y, int width, int height);
 
   // Runs a program with DISPLAY set to this server; its exit status.
   int Run(const std::vector<std::string>& argv, std::string* output = nullptr);

@@ -9,6 +9,8 @@
 
 #include "platform/app/BMessenger.h"
 #include "platform/interface/BFilePanel.h"
+#include "platform/interface/SaveFolder.h"
+#include "platform/storage/HostPath.h"
 #include "tests/interface/WindowFixture.h"
 
 namespace {
@@ -95,6 +97,50 @@ TEST_F(FilePanelTest, CancelAndRefusedSavesSendNothing) {
   ASSERT_EQ(display().SaveInFilePanel(state.id, root.c_str(), "again"), B_OK);
   Sync();
   EXPECT_EQ(window->Received().size(), 1u);
+}
+
+// As Browse does: a new panel for each press, given no folder.
+TEST_F(FilePanelTest, APanelOpensInTheFolderOfTheLastSave) {
+  const std::string home = HostPathFor("/boot/home");
+  const std::string first = (root / "first").string();
+  const std::string second = (root / "second").string();
+  auto showNew = [this](std::unique_ptr<BFilePanel> panel, FilePanelState* state) {
+    panel->Show();
+    EXPECT_TRUE(display().WaitForFilePanel(state));
+    return panel;
+  };
+  FilePanelState state;
+  auto panel = showNew(SavePanel(), &state);
+  EXPECT_EQ(state.startFolder, home) << "before the first save";
+  ASSERT_EQ(display().SaveInFilePanel(state.id, first.c_str(), "one"), B_OK);
+
+  panel = showNew(SavePanel(), &state);
+  EXPECT_EQ(state.startFolder, first);
+  EXPECT_EQ(SavePanelStartFolder(), first);
+  ASSERT_EQ(display().CancelFilePanel(state.id), B_OK);
+  panel = showNew(SavePanel(), &state);
+  EXPECT_EQ(state.startFolder, first) << "a cancel changes nothing";
+  ASSERT_EQ(display().SaveInFilePanel(state.id, second.c_str(), "two"), B_OK);
+
+  // The same panel shown again opens where the save was made, as does a
+  // new one; a panel given its own folder keeps it.
+  panel->Show();
+  ASSERT_TRUE(display().WaitForFilePanel(&state));
+  EXPECT_EQ(state.startFolder, second);
+  panel->Hide();
+  const entry_ref own(root.c_str());
+  BMessenger target(window);
+  auto given = showNew(std::make_unique<BFilePanel>(B_SAVE_PANEL, &target, &own, B_FILE_NODE,
+                                                    false, new BMessage(kSaved), nullptr, false,
+                                                    true),
+                       &state);
+  EXPECT_EQ(state.startFolder, root.string());
+  given->Hide();
+
+  // A folder that has gone since sends the next panel home.
+  std::filesystem::remove_all(second);
+  panel = showNew(SavePanel(), &state);
+  EXPECT_EQ(state.startFolder, home);
 }
 
 TEST_F(FilePanelTest, ASaveAfterTheTargetIsGoneIsDroppedSafely) {

@@ -8,9 +8,11 @@
 
 namespace alert_icon {
 
+// The icon's width and height in units.
 constexpr int kSize = 32;
 
-// Draws the icon of type with its top-left corner at (x, y).
+// Draws the icon of type with its top-left corner at the pixel (x, y), at
+// the display's scale.
 void Draw(alert_type type, int x, int y);
 
 }  // namespace alert_icon

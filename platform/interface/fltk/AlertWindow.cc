@@ -12,6 +12,7 @@
 #include "platform/interface/fltk/Look.h"
 
 namespace {
+// In units; the dialog multiplies them by the display's scale.
 constexpr int kWidth = 340;
 constexpr int kStripWidth = 30;
 constexpr int kIconX = 18;
@@ -27,76 +28,84 @@ constexpr rgb_color kStrip{184, 184, 184, 255};
 }  // namespace
 
 AlertWindow::AlertWindow(const AlertState& state, std::function<void(int32)> chosen)
-    : Fl_Double_Window(kWidth, 100), fState(state), fChosen(std::move(chosen)) {
+    : Fl_Double_Window(look::Px(kWidth), look::Px(100)), fState(state), fChosen(std::move(chosen)) {
   end();
   label(fState.title.c_str());
   xclass("Tabulant");
   color(look::ToFlColor(look::kPanel));
   callback(&AlertWindow::CloseBox, this);
+  const int width = look::Px(kWidth);
   int height = LayOut();
-  size(kWidth, height);
-  size_range(kWidth, height, kWidth, height);
-  position((Fl::w() - kWidth) / 2, Fl::h() / 4);
+  size(width, height);
+  size_range(width, height, width, height);
+  position((Fl::w() - width) / 2, Fl::h() / 4);
 }
 
 int AlertWindow::LayOut() {
-  BFont plain;
-  look::Use(look::FaceFor(plain));
-  fTextX = fState.type == B_EMPTY_ALERT ? kMargin + 4 : kTextX;
-  fTextWidth = kWidth - fTextX - kMargin;
+  look::Use(look::DialogFace());
+  const int width = look::Px(kWidth);
+  const int margin = look::Px(kMargin);
+  const int buttonHeight = look::Px(kButtonHeight);
+  fTextX = look::Px(fState.type == B_EMPTY_ALERT ? kMargin + 4 : kTextX);
+  fTextWidth = width - fTextX - margin;
   int textWidth = fTextWidth;
   int textHeight = 0;
   fl_measure(fState.text.c_str(), textWidth, textHeight, 0);
   fTextHeight = textHeight;
-  int contentHeight = std::max(fTextHeight, fState.type == B_EMPTY_ALERT ? 0 : alert_icon::kSize);
+  int contentHeight =
+      std::max(fTextHeight, fState.type == B_EMPTY_ALERT ? 0 : look::Px(alert_icon::kSize));
 
   std::vector<int> widths;
   int widest = 0;
   for (const std::string& label : fState.buttons) {
-    int width = static_cast<int>(fl_width(label.c_str())) + kButtonPadding;
-    if (fState.width == B_WIDTH_AS_USUAL) width = std::max(width, kButtonMinimumWidth);
-    widths.push_back(width);
-    widest = std::max(widest, width);
+    int buttonWidth = static_cast<int>(fl_width(label.c_str())) + look::Px(kButtonPadding);
+    if (fState.width == B_WIDTH_AS_USUAL) {
+      buttonWidth = std::max(buttonWidth, look::Px(kButtonMinimumWidth));
+    }
+    widths.push_back(buttonWidth);
+    widest = std::max(widest, buttonWidth);
   }
   if (fState.width == B_WIDTH_FROM_WIDEST) std::fill(widths.begin(), widths.end(), widest);
 
-  int buttonY = kMargin + contentHeight + 2 * kMargin;
-  int x = kWidth - kMargin;
+  int buttonY = margin + contentHeight + 2 * margin;
+  int x = width - margin;
   std::vector<int> lefts(widths.size());
   for (size_t i = widths.size(); i-- > 0;) {
     bool offsetFirst = i == 0 && fState.spacing == B_OFFSET_SPACING && widths.size() > 1;
     x -= widths[i];
     if (offsetFirst) x = std::min(x, fTextX);
     lefts[i] = x;
-    x -= (i == 1 && fState.spacing == B_OFFSET_SPACING) ? kOffsetGap : kButtonSpacing;
+    x -= look::Px((i == 1 && fState.spacing == B_OFFSET_SPACING) ? kOffsetGap : kButtonSpacing);
   }
   for (size_t i = 0; i < widths.size(); ++i) {
     ViewState view;
     view.id = i + 1;
     view.kind = ViewKind::kButton;
     view.label = fState.buttons[i];
-    view.windowFrame = BRect(lefts[i], buttonY, lefts[i] + widths[i], buttonY + kButtonHeight);
+    // The button takes its frame in units, as every view does.
+    view.windowFrame = BRect(look::ToUnits(lefts[i]), look::ToUnits(buttonY),
+                             look::ToUnits(lefts[i] + widths[i]), look::ToUnits(buttonY + buttonHeight));
     view.frame = view.windowFrame;
     auto* button = new ButtonWidget(this, view);
+    button->SetLabelFace(look::DialogFace());
     button->clear_visible_focus();
-    button->SetClip(ClipRect{0, 0, kWidth, buttonY + kButtonHeight + kMargin});
+    button->SetClip(ClipRect{0, 0, width, buttonY + buttonHeight + margin});
     button->SetDefault(i + 1 == widths.size());
     add(button);
     fButtons.push_back(button);
   }
-  return buttonY + kButtonHeight + kMargin;
+  return buttonY + buttonHeight + margin;
 }
 
 void AlertWindow::draw() {
   drawing::Fill(0, 0, w(), h(), look::kPanel);
   if (fState.type != B_EMPTY_ALERT) {
-    drawing::Fill(0, 0, kStripWidth, h(), kStrip);
-    alert_icon::Draw(fState.type, kIconX, kIconY);
+    drawing::Fill(0, 0, look::Px(kStripWidth), h(), kStrip);
+    alert_icon::Draw(fState.type, look::Px(kIconX), look::Px(kIconY));
   }
-  BFont plain;
-  look::Use(look::FaceFor(plain));
+  look::Use(look::DialogFace());
   fl_color(look::ToFlColor(look::kText));
-  fl_draw(fState.text.c_str(), fTextX, kMargin, fTextWidth, fTextHeight,
+  fl_draw(fState.text.c_str(), fTextX, look::Px(kMargin), fTextWidth, fTextHeight,
           FL_ALIGN_TOP_LEFT | FL_ALIGN_WRAP | FL_ALIGN_INSIDE, nullptr, 0);
   draw_children();
 }

@@ -3,10 +3,10 @@
 #include <FL/fl_draw.H>
 
 #include "platform/interface/fltk/Drawing.h"
+#include "platform/interface/fltk/LabelFit.h"
 
 namespace {
-constexpr int kLabelIndent = 10;  // from the box's left edge to its label
-constexpr int kLabelGap = 3;      // border left open on each side of the label
+constexpr int kLabelGap = 3;  // border left open on each side of the label
 }  // namespace
 
 BoxWidget::BoxWidget(InputSink* sink, const ViewState& state)
@@ -16,8 +16,10 @@ BoxWidget::BoxWidget(InputSink* sink, const ViewState& state)
 void BoxWidget::draw() {
   ClipScope clip(*this);
   const ViewState& state = State();
-  int room = w() - 2 * kLabelIndent;
-  look::Face face = look::FitText(state.font, state.label.c_str(), room);
+  const int indent = look::Px(label_fit::kBoxLabelIndent);
+  const int gap = look::Px(kLabelGap);
+  look::Face face = LabelFace();
+  look::Use(face);
   bool hasLabel = !state.label.empty();
   // The border's top edge runs through the middle of the label's line.
   int top = hasLabel ? y() + (fl_height() - fl_descent()) / 2 : y();
@@ -30,9 +32,8 @@ void BoxWidget::draw() {
   if (!hasLabel) return;
   look::Use(face);
   int textWidth = static_cast<int>(fl_width(state.label.c_str()));
-  drawing::Fill(x() + kLabelIndent - kLabelGap, y(), textWidth + 2 * kLabelGap, fl_height(),
-                Background());
-  drawing::Text(state.label.c_str(), x() + kLabelIndent, y() + fl_height() - fl_descent(),
+  drawing::Fill(x() + indent - gap, y(), textWidth + 2 * gap, fl_height(), Background());
+  drawing::Text(state.label.c_str(), x() + indent, y() + fl_height() - fl_descent(),
                 state.enabled ? look::kText : look::kDisabledText);
 }
 

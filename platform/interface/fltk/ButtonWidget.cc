@@ -6,10 +6,6 @@
 #include "platform/interface/UserInput.h"
 #include "platform/interface/fltk/Drawing.h"
 
-namespace {
-constexpr int kLabelPadding = 3;  // on each side of the label
-}  // namespace
-
 ButtonWidget::ButtonWidget(InputSink* sink, const ViewState& state)
     : Fl_Widget(FrameOf(state).x, FrameOf(state).y, FrameOf(state).w, FrameOf(state).h),
       ViewWidget(sink, state) {}
@@ -22,26 +18,27 @@ void ButtonWidget::SetDefault(bool isDefault) {
 void ButtonWidget::draw() {
   ClipScope clip(*this);
   const ViewState& state = State();
+  const int t = look::LineWidth();
   int bx = x(), by = y(), bw = w(), bh = h();
   if (fDefault) {
     drawing::Frame(bx, by, bw, bh, look::kDarkShadow);
-    bx += 1;
-    by += 1;
-    bw -= 2;
-    bh -= 2;
+    bx += t;
+    by += t;
+    bw -= 2 * t;
+    bh -= 2 * t;
   }
   bool sunken = fPressed && state.enabled;
-  drawing::Fill(bx + 1, by + 1, bw - 2, bh - 2, sunken ? look::kButtonPressed : look::kButtonFace);
-  // A dark outline with its corner pixels left out, so the corners look round.
+  drawing::Fill(bx + t, by + t, bw - 2 * t, bh - 2 * t,
+                sunken ? look::kButtonPressed : look::kButtonFace);
+  // A dark outline with its corners left out, so the corners look round.
   rgb_color outline = state.enabled ? look::kDarkShadow : look::kShadow;
-  drawing::Line(bx + 1, by, bx + bw - 2, by, outline);
-  drawing::Line(bx + 1, by + bh - 1, bx + bw - 2, by + bh - 1, outline);
-  drawing::Line(bx, by + 1, bx, by + bh - 2, outline);
-  drawing::Line(bx + bw - 1, by + 1, bx + bw - 1, by + bh - 2, outline);
-  drawing::Bevel(bx + 1, by + 1, bw - 2, bh - 2, sunken);
+  drawing::HorizontalLine(bx + t, bx + bw - 1 - t, by, outline);
+  drawing::HorizontalLine(bx + t, bx + bw - 1 - t, by + bh - t, outline);
+  drawing::VerticalLine(bx, by + t, by + bh - 1 - t, outline);
+  drawing::VerticalLine(bx + bw - t, by + t, by + bh - 1 - t, outline);
+  drawing::Bevel(bx + t, by + t, bw - 2 * t, bh - 2 * t, sunken);
 
-  int room = bw - 2 * (kLabelPadding + 1);
-  look::FitText(state.font, state.label.c_str(), room);
+  look::Use(LabelFace());
   int textWidth = static_cast<int>(fl_width(state.label.c_str()));
   int textX = bx + (bw - textWidth) / 2;
   int baseline = drawing::CentredBaseline(by, bh);

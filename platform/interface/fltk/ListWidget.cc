@@ -1,9 +1,12 @@
 #include "platform/interface/fltk/ListWidget.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Tooltip.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/interface/UserInput.h"
@@ -22,7 +25,7 @@ ListWidget::ListWidget(InputSink* sink, const ViewState& state)
 
 int ListWidget::RowHeight() const {
   look::Use(look::FaceFor(State().font));
-  return fl_height() + kRowPadding;
+  return fl_height() + look::Px(kRowPadding);
 }
 
 int ListWidget::ContentHeight() const { return CountItems() * RowHeight(); }
@@ -77,13 +80,43 @@ void ListWidget::draw() {
     if (rowY >= y() + h()) break;
     const ListItemState& item = state.items[static_cast<size_t>(i)];
     if (item.selected) drawing::Fill(x(), rowY, w(), row, look::kSelected);
-    int textX = x() + kTextIndent + static_cast<int>(item.outlineLevel) * kOutlineIndent;
+    int textX = TextLeft(item);
     look::Use(face);
-    drawing::Text(item.text.c_str(), textX, drawing::CentredBaseline(rowY, row),
+    std::string shown = look::Ellipsized(item.text, TextRoom(item));
+    drawing::Text(shown.c_str(), textX, drawing::CentredBaseline(rowY, row),
                   state.enabled ? look::kText : look::kDisabledText);
   }
   if (Fl::focus() == this && state.enabled) drawing::Frame(x(), y(), w(), h(), look::kFocus);
   fl_pop_clip();
+}
+
+int ListWidget::TextLeft(const ListItemState& item) const {
+  return x() + look::Px(kTextIndent + static_cast<int>(item.outlineLevel) * kOutlineIndent);
+}
+
+int ListWidget::TextRoom(const ListItemState& item) const {
+  return x() + w() - look::Px(kTextIndent) - TextLeft(item);
+}
+
+void ListWidget::ShowTip(int windowX, int windowY) {
+  int index = IndexAt(windowY);
+  bool inside = windowX >= x() && windowX < x() + w();
+  std::string tip;
+  if (inside && index >= 0) {
+    const ListItemState& item = State().items[static_cast<size_t>(index)];
+    look::Use(look::FaceFor(State().font));
+    if (look::Ellipsized(item.text, TextRoom(item)) != item.text) tip = item.text;
+  }
+  if (tip.empty()) {
+    fTipIndex = -1;
+    Fl_Tooltip::enter_area(this, 0, 0, 0, 0, nullptr);
+    return;
+  }
+  if (index == fTipIndex && tip == fTip) return;
+  fTipIndex = index;
+  fTip = tip;
+  int row = RowHeight();  // the area is in the list's own coordinates
+  Fl_Tooltip::enter_area(this, 0, index * row - fOffset, w(), row, fTip.c_str());
 }
 
 void ListWidget::Click(int index) {
@@ -153,10 +186,14 @@ int ListWidget::handle(int event) {
     case FL_DRAG: {
       int dx = Fl::event_x() - fPressX;
       int dy = Fl::event_y() - fPressY;
-      bool far = dx * dx + dy * dy >= kDragDistance * kDragDistance;
+      const int distance = look::Px(kDragDistance);
+      bool far = dx * dx + dy * dy >= distance * distance;
       if (fPressIndex >= 0 && !fDragReported && far) {
         fDragReported = true;
-        Sink()->Send(UserInput::DragItem(Id(), fPressIndex, fPressX - x(), fPressY - y() + fOffset));
+        // The model takes the point in its own units.
+        int32 unitX = static_cast<int32>(std::lround(look::ToUnits(fPressX - x())));
+        int32 unitY = static_cast<int32>(std::lround(look::ToUnits(fPressY - y() + fOffset)));
+        Sink()->Send(UserInput::DragItem(Id(), fPressIndex, unitX, unitY));
       }
       return 1;
     }
@@ -196,7 +233,12 @@ int ListWidget::handle(int event) {
       return 0;
     }
     case FL_ENTER:
+    case FL_MOVE:
+      ShowTip(Fl::event_x(), Fl::event_y());
+      return 1;
     case FL_LEAVE:
+      fTipIndex = -1;
+      Fl_Tooltip::exit(this);
       return 1;
     default:
       return 0;

@@ -9,12 +9,14 @@
 // a few pixels with the button held on an item reports the start of a drag
 // once (UserInput::DragItem, the press point in the list's coordinates);
 // the display itself never drags anything. A click gives the list the
-// keyboard focus.
+// keyboard focus. A name too long for the list ends with an ellipsis, and
+// the whole name shows in a tooltip while the pointer rests on its row.
 #pragma once
 
 #include <FL/Fl_Widget.H>
 
 #include <functional>
+#include <string>
 
 #include "platform/interface/fltk/ViewWidget.h"
 
@@ -46,6 +48,10 @@ class ListWidget : public Fl_Widget, public ViewWidget {
   void MoveSelection(int step, bool extend);
   void ShowIndex(int index);
   void Notify();
+  int TextLeft(const ListItemState& item) const;
+  int TextRoom(const ListItemState& item) const;
+  // Offers the whole name of a cut row under the pointer as a tooltip.
+  void ShowTip(int windowX, int windowY);
 
   int fOffset = 0;
   int fAnchor = -1;  // the last clicked (or keyed) item
@@ -53,5 +59,7 @@ class ListWidget : public Fl_Widget, public ViewWidget {
   int fPressX = 0;
   int fPressY = 0;
   bool fDragReported = false;
+  int fTipIndex = -1;  // the row whose name the tooltip holds
+  std::string fTip;
   std::function<void()> fScrolled;
 };

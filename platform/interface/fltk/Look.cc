@@ -2,16 +2,25 @@
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "platform/interface/fltk/DisplayScale.h"
 
 namespace look {
 namespace {
 
-constexpr const char* kDefaultFamily = "DejaVu Sans";
+// The window's labels must fit frames drawn for a narrow desktop font; the
+// dialogs lay themselves out and take the face of normal width.
+constexpr const char* kDefaultFamily = "Liberation Sans Narrow";
+constexpr const char* kDialogFamily = "Liberation Sans";
+constexpr const char* kEllipsis = "\xE2\x80\xA6";  // U+2026
 
 // FLTK names an Xft face by its family with one leading character for the
 // style: ' ' plain, 'B' bold.
@@ -35,21 +44,39 @@ std::string FamilyOf(const BFont& font) {
   return family.empty() ? std::string(kDefaultFamily) : family;
 }
 
+double gScale = display_scale::kNone;
+
 int SizeOf(const BFont& font) {
   int size = static_cast<int>(std::lround(font.Size()));
-  return size > 0 ? size : kFontSize;
+  return Px(size > 0 ? size : kFontSize);
 }
 
 }  // namespace
 
+double Scale() { return gScale; }
+
+void SetScale(double factor) { gScale = factor > 0 ? factor : display_scale::kNone; }
+
+int Px(double units) { return static_cast<int>(std::lround(units * gScale)); }
+
+int LineWidth() { return std::max(1, Px(1)); }
+
+float ToUnits(int pixels) { return static_cast<float>(pixels / gScale); }
+
 void Install() {
+  SetScale(display_scale::FromSettings(display_scale::Read(fl_display)));
   Fl::scheme(nullptr);
   Fl::background(kPanel.red, kPanel.green, kPanel.blue);
   Fl::background2(kDocument.red, kDocument.green, kDocument.blue);
   Fl::foreground(kText.red, kText.green, kText.blue);
   Fl::set_color(FL_SELECTION_COLOR, kSelected.red, kSelected.green, kSelected.blue);
-  FL_NORMAL_SIZE = kFontSize;
+  FL_NORMAL_SIZE = Px(kFontSize);
+  Fl::scrollbar_size(Px(Fl::scrollbar_size()));
   Fl::visible_focus(1);
+  // FLTK's own widgets (the save panel's) and tooltips; FLTK keeps the
+  // name pointers, hence literals.
+  Fl::set_font(FL_HELVETICA, " Liberation Sans");
+  Fl::set_font(FL_HELVETICA_BOLD, "BLiberation Sans");
 }
 
 Fl_Color ToFlColor(rgb_color color) { return fl_rgb_color(color.red, color.green, color.blue); }
@@ -60,18 +87,26 @@ Face FaceFor(const BFont& font) {
 
 void Use(Face face) { fl_font(face.font, face.size); }
 
-Face FitText(const BFont& font, const char* text, int room) {
-  Face face = FaceFor(font);
-  Use(face);
-  if (text == nullptr || *text == '\0' || fl_width(text) <= room) return face;
-  Face condensed{Register(FamilyOf(font) + " Condensed", font.IsBold()), face.size};
-  for (; condensed.size >= kMinimumFontSize; --condensed.size) {
-    Use(condensed);
-    if (fl_width(text) <= room) return condensed;
+Face DialogFace() { return Face{Register(kDialogFamily, false), Px(kFontSize)}; }
+
+std::string Ellipsized(const std::string& text, int room) {
+  if (fl_width(text.c_str()) <= room) return text;
+  // The cut points: after each whole UTF-8 character.
+  std::vector<size_t> cuts{0};
+  for (size_t i = 1; i <= text.size(); ++i) {
+    if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
   }
-  condensed.size = kMinimumFontSize;
-  Use(condensed);
-  return condensed;
+  size_t low = 0, high = cuts.size() - 1;  // the longest cut that fits lies in [low, high)
+  while (high - low > 1) {
+    size_t middle = (low + high) / 2;
+    std::string candidate = text.substr(0, cuts[middle]) + kEllipsis;
+    if (fl_width(candidate.c_str()) <= room) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  return text.substr(0, cuts[low]) + kEllipsis;
 }
 
 }  // namespace look

@@ -1,10 +1,13 @@
 // The look of the desktop as the FLTK display draws it: colours, the
-// 12-pixel sans-serif faces, and fitting a label into the room it has.
+// faces (the window's narrow sans-serif in the kit's fonts, a sans-serif of
+// normal width in dialogs), the scale, and cutting a text to its room.
 //
 // Every function here runs on the display thread only (they call FLTK).
 #pragma once
 
 #include <FL/Enumerations.H>
+
+#include <string>
 
 #include "platform/interface/BFont.h"
 #include "platform/interface/GraphicsDefs.h"
@@ -24,13 +27,26 @@ constexpr rgb_color kSelected{178, 178, 178, 255};
 constexpr rgb_color kButtonFace{232, 232, 232, 255};
 constexpr rgb_color kButtonPressed{176, 176, 176, 255};
 
-// The labels' nominal size in pixels and the smallest a label is shrunk to.
+// The labels' nominal size and the smallest a role of labels is shrunk to
+// (LabelFit), in units.
 constexpr int kFontSize = 12;
 constexpr int kMinimumFontSize = 8;
 
-// Sets FLTK's global colours, scheme and default sizes; call once on the
-// display thread after the display opened.
+// Sets FLTK's global colours, scheme and default sizes and takes the
+// desktop's scale factor (DisplayScale); call once on the display thread
+// after the display opened.
 void Install();
+
+// The factor from the kit's units to screen pixels (1 until Install).
+double Scale();
+// Sets the factor (Install does; tests may).
+void SetScale(double factor);
+// A length or a coordinate of units in pixels, rounded.
+int Px(double units);
+// The width of a line that is one unit wide: never less than one pixel.
+int LineWidth();
+// A pixel coordinate (relative to a view's origin) back in units.
+float ToUnits(int pixels);
 
 Fl_Color ToFlColor(rgb_color color);
 
@@ -39,14 +55,14 @@ struct Face {
   Fl_Fontsize size;
 };
 
-// The face for a kit font (family, bold or not, size).
+// The face for a kit font (family, bold or not, size in units).
 Face FaceFor(const BFont& font);
-// The face for font that draws text within room pixels: the font itself
-// when the text fits; otherwise its condensed cut, and then smaller sizes
-// down to kMinimumFontSize, whichever first fits. Leaves the face set
-// (fl_font) for drawing.
-Face FitText(const BFont& font, const char* text, int room);
+// The face of the dialogs' texts (alerts, the save panel), at the nominal size.
+Face DialogFace();
 // Sets face for drawing (fl_font).
 void Use(Face face);
+// text as it fits room pixels in the current face: whole when it fits, else
+// cut after a whole character and ended with an ellipsis ("...").
+std::string Ellipsized(const std::string& text, int room);
 
 }  // namespace look

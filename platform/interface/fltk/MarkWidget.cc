@@ -5,10 +5,27 @@
 
 #include "platform/interface/UserInput.h"
 #include "platform/interface/fltk/Drawing.h"
+#include "platform/interface/fltk/LabelFit.h"
 
 namespace {
 constexpr int kMarkSize = 12;
-constexpr int kLabelOffset = kMarkSize + 6;  // from the left edge to the label
+
+// Arcs one unit wide: FLTK's thin default below two pixels, a wider pen above.
+class ArcPen {
+ public:
+  ArcPen() : fWidth(look::LineWidth()) {
+    if (fWidth > 1) fl_line_style(FL_SOLID, fWidth);
+  }
+  ~ArcPen() {
+    if (fWidth > 1) fl_line_style(0);
+  }
+  ArcPen(const ArcPen&) = delete;
+  ArcPen& operator=(const ArcPen&) = delete;
+
+ private:
+  int fWidth;
+};
+
 }  // namespace
 
 MarkWidget::MarkWidget(InputSink* sink, const ViewState& state)
@@ -16,43 +33,53 @@ MarkWidget::MarkWidget(InputSink* sink, const ViewState& state)
       ViewWidget(sink, state) {}
 
 void MarkWidget::DrawCheck(int mx, int my, bool on) {
-  drawing::Fill(mx, my, kMarkSize, kMarkSize, State().enabled ? look::kDocument : look::kPanel);
-  drawing::Bevel(mx, my, kMarkSize, kMarkSize, true);
-  drawing::Frame(mx + 1, my + 1, kMarkSize - 2, kMarkSize - 2, look::kDarkShadow);
+  const int size = look::Px(kMarkSize);
+  const int t = look::LineWidth();
+  drawing::Fill(mx, my, size, size, State().enabled ? look::kDocument : look::kPanel);
+  drawing::Bevel(mx, my, size, size, true);
+  drawing::Frame(mx + t, my + t, size - 2 * t, size - 2 * t, look::kDarkShadow);
   if (!on) return;
   fl_color(look::ToFlColor(State().enabled ? look::kText : look::kDisabledText));
-  fl_line_style(FL_SOLID, 2);
-  fl_line(mx + 3, my + 6, mx + 5, my + 8, mx + 9, my + 3);
+  fl_line_style(FL_SOLID, look::Px(2));
+  fl_line(mx + look::Px(3), my + look::Px(6), mx + look::Px(5), my + look::Px(8),
+          mx + look::Px(9), my + look::Px(3));
   fl_line_style(0);
 }
 
 void MarkWidget::DrawRadio(int mx, int my, bool on) {
+  const int size = look::Px(kMarkSize);
+  const int t = look::LineWidth();
   fl_color(look::ToFlColor(State().enabled ? look::kDocument : look::kPanel));
-  fl_pie(mx, my, kMarkSize, kMarkSize, 0, 360);
-  fl_color(look::ToFlColor(look::kShadow));
-  fl_arc(mx, my, kMarkSize, kMarkSize, 45, 225);
-  fl_color(look::ToFlColor(look::kShine));
-  fl_arc(mx, my, kMarkSize, kMarkSize, 225, 405);
-  fl_color(look::ToFlColor(look::kDarkShadow));
-  fl_arc(mx + 1, my + 1, kMarkSize - 2, kMarkSize - 2, 0, 360);
+  fl_pie(mx, my, size, size, 0, 360);
+  {
+    ArcPen pen;
+    fl_color(look::ToFlColor(look::kShadow));
+    fl_arc(mx, my, size, size, 45, 225);
+    fl_color(look::ToFlColor(look::kShine));
+    fl_arc(mx, my, size, size, 225, 405);
+    fl_color(look::ToFlColor(look::kDarkShadow));
+    fl_arc(mx + t, my + t, size - 2 * t, size - 2 * t, 0, 360);
+  }
   if (!on) return;
   fl_color(look::ToFlColor(State().enabled ? look::kText : look::kDisabledText));
-  fl_pie(mx + 3, my + 3, kMarkSize - 6, kMarkSize - 6, 0, 360);
+  const int inset = look::Px(3);
+  fl_pie(mx + inset, my + inset, size - 2 * inset, size - 2 * inset, 0, 360);
 }
 
 void MarkWidget::draw() {
   ClipScope clip(*this);
   const ViewState& state = State();
-  int mx = x() + 1;
-  int my = y() + (h() - kMarkSize) / 2;
+  const int labelOffset = look::Px(label_fit::kMarkLabelOffset);
+  int mx = x() + look::LineWidth();
+  int my = y() + (h() - look::Px(kMarkSize)) / 2;
   bool on = state.value != B_CONTROL_OFF;
   if (state.kind == ViewKind::kRadioButton) {
     DrawRadio(mx, my, on);
   } else {
     DrawCheck(mx, my, on);
   }
-  int textX = x() + kLabelOffset;
-  look::FitText(state.font, state.label.c_str(), w() - kLabelOffset);
+  int textX = x() + labelOffset;
+  look::Use(LabelFace());
   int textWidth = static_cast<int>(fl_width(state.label.c_str()));
   int baseline = drawing::CentredBaseline(y(), h());
   drawing::Text(state.label.c_str(), textX, baseline,

@@ -20,6 +20,7 @@
 namespace fs = std::filesystem;
 
 namespace {
+// In units; the panel multiplies them by the display's scale.
 constexpr int kWidth = 440;
 constexpr int kHeight = 380;
 constexpr int kMargin = 10;
@@ -47,44 +48,46 @@ int gOpenPanels = 0;
 
 SavePanelWindow::SavePanelWindow(const FilePanelState& state, Answer answer,
                                  std::function<void()> closed)
-    : Fl_Double_Window(kWidth, kHeight, "Tabulant: Save"),
+    : Fl_Double_Window(look::Px(kWidth), look::Px(kHeight), "Tabulant: Save"),
       fState(state),
       fAnswer(std::move(answer)),
       fClosed(std::move(closed)) {
   xclass("Tabulant");
   color(look::ToFlColor(look::kPanel));
+  // Laid out in units, placed in pixels.
+  auto px = [](int units) { return look::Px(units); };
   int y = kMargin;
-  fFolderField = new Fl_Input(kMargin + kLabelWidth, y, kWidth - 2 * kMargin - kLabelWidth, kRow,
-                              "Folder:");
+  fFolderField = new Fl_Input(px(kMargin + kLabelWidth), px(y),
+                              px(kWidth - 2 * kMargin - kLabelWidth), px(kRow), "Folder:");
   fFolderField->when(FL_WHEN_ENTER_KEY_ALWAYS);
   fFolderField->callback(&SavePanelWindow::FolderEntered, this);
   y += kRow + kMargin;
   int listHeight = kHeight - y - 3 * kRow - 4 * kMargin;
-  fEntries = new Fl_Hold_Browser(kMargin, y, kWidth - 2 * kMargin, listHeight);
+  fEntries = new Fl_Hold_Browser(px(kMargin), px(y), px(kWidth - 2 * kMargin), px(listHeight));
   fEntries->color(look::ToFlColor(look::kDocument));
   // Entry names are shown as they are: no "@" formatting codes.
   fEntries->format_char(0);
   fEntries->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
   fEntries->callback(&SavePanelWindow::EntryPicked, this);
   y += listHeight + kMargin;
-  fNameField = new Fl_Input(kMargin + kLabelWidth, y, kWidth - 2 * kMargin - kLabelWidth, kRow,
-                            "Save as:");
+  fNameField = new Fl_Input(px(kMargin + kLabelWidth), px(y),
+                            px(kWidth - 2 * kMargin - kLabelWidth), px(kRow), "Save as:");
   fNameField->when(FL_WHEN_ENTER_KEY_ALWAYS);
   fNameField->callback(&SavePanelWindow::SavePressed, this);
   y += kRow + kMargin / 2;
-  fStatus = new Fl_Box(kMargin, y, kWidth - 2 * kMargin, kRow);
+  fStatus = new Fl_Box(px(kMargin), px(y), px(kWidth - 2 * kMargin), px(kRow));
   fStatus->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
   fStatus->labelcolor(fl_rgb_color(176, 0, 0));
   y += kRow + kMargin / 2;
-  fCancel = new Fl_Button(kWidth - 2 * kMargin - 160, y, 75, kRow, "Cancel");
+  fCancel = new Fl_Button(px(kWidth - 2 * kMargin - 160), px(y), px(75), px(kRow), "Cancel");
   fCancel->callback(&SavePanelWindow::CancelPressed, this);
-  fSave = new Fl_Return_Button(kWidth - kMargin - 85, y, 85, kRow, "Save");
+  fSave = new Fl_Return_Button(px(kWidth - kMargin - 85), px(y), px(85), px(kRow), "Save");
   fSave->callback(&SavePanelWindow::SavePressed, this);
   end();
   callback(&SavePanelWindow::CancelPressed, this);
-  size_range(kWidth, kHeight, kWidth, kHeight);
+  size_range(w(), h(), w(), h());
   int shift = 24 * (gOpenPanels++ % 8);
-  position(120 + shift, 80 + shift);
+  position(px(120 + shift), px(80 + shift));
 
   std::string start = fState.startFolder.empty() ? HomeFolder() : fState.startFolder;
   if (!Enter(start)) Enter(HomeFolder());

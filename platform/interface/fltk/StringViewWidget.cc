@@ -13,7 +13,7 @@ void StringViewWidget::draw() {
   // the frame and drawn whole rather than cut to the frame's height.
   ClipScope clip(*this);
   const ViewState& state = State();
-  look::FitText(state.font, state.label.c_str(), w());
+  look::Use(LabelFace());
   int baseline = drawing::CentredBaseline(y(), h());
   drawing::Text(state.label.c_str(), x(), baseline,
                 state.enabled ? look::kText : look::kDisabledText);

@@ -3,13 +3,10 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
-#include <cmath>
-
 #include "platform/interface/UserInput.h"
 #include "platform/interface/fltk/Drawing.h"
 
 namespace {
-constexpr int kLabelGap = 3;  // between the label's end and the divider
 constexpr int kFieldHeight = 19;
 }  // namespace
 
@@ -64,7 +61,7 @@ TextControlWidget::TextControlWidget(InputSink* sink, const ViewState& state)
 }
 
 int TextControlWidget::DividerX() const {
-  int divider = static_cast<int>(std::lround(State().divider));
+  int divider = look::Px(State().divider);
   if (divider < 0) divider = 0;
   if (divider > w()) divider = w();
   return x() + divider;
@@ -72,7 +69,8 @@ int TextControlWidget::DividerX() const {
 
 void TextControlWidget::Layout() {
   int fieldX = DividerX();
-  int fieldHeight = h() < kFieldHeight ? h() : kFieldHeight;
+  const int fullHeight = look::Px(kFieldHeight);
+  int fieldHeight = h() < fullHeight ? h() : fullHeight;
   fField->resize(fieldX, y() + (h() - fieldHeight) / 2, x() + w() - fieldX, fieldHeight);
   look::Face face = look::FaceFor(State().font);
   fField->textfont(face.font);
@@ -100,8 +98,7 @@ void TextControlWidget::draw() {
     return;
   }
   const ViewState& state = State();
-  int room = DividerX() - x() - kLabelGap;
-  look::FitText(state.font, state.label.c_str(), room);
+  look::Use(LabelFace());
   drawing::Text(state.label.c_str(), x(), drawing::CentredBaseline(y(), h()),
                 state.enabled ? look::kText : look::kDisabledText);
   draw_child(*fField);

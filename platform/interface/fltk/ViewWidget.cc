@@ -3,9 +3,8 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
-#include <cmath>
-
 #include "platform/interface/UserInput.h"
+#include "platform/interface/fltk/Look.h"
 
 ViewWidget::ViewWidget(InputSink* sink, const ViewState& state) : fSink(sink), fState(state) {
   fClip = FrameOf(state);
@@ -28,18 +27,23 @@ void ViewWidget::Invalidate() {
   Fl_Window* window = widget->window();
   if (window == nullptr) return;
   // A little beyond the frame: text centred on a low frame reaches past it.
-  constexpr int kOverhang = 4;
-  window->damage(FL_DAMAGE_ALL, widget->x() - kOverhang, widget->y() - kOverhang,
-                 widget->w() + 2 * kOverhang, widget->h() + 2 * kOverhang);
+  const int overhang = look::Px(4);
+  window->damage(FL_DAMAGE_ALL, widget->x() - overhang, widget->y() - overhang,
+                 widget->w() + 2 * overhang, widget->h() + 2 * overhang);
 }
 
 ClipRect ViewWidget::FrameOf(const ViewState& state) {
+  // Each edge is scaled on its own, so views that share an edge still do.
   const BRect& f = state.windowFrame;
-  int left = static_cast<int>(std::lround(f.left));
-  int top = static_cast<int>(std::lround(f.top));
-  int right = static_cast<int>(std::lround(f.right));
-  int bottom = static_cast<int>(std::lround(f.bottom));
+  int left = look::Px(f.left);
+  int top = look::Px(f.top);
+  int right = look::Px(f.right);
+  int bottom = look::Px(f.bottom);
   return ClipRect{left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0};
+}
+
+look::Face ViewWidget::LabelFace() const {
+  return fLabelFace ? *fLabelFace : look::FaceFor(fState.font);
 }
 
 void ViewWidget::ReportFocus() {

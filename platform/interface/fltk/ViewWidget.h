@@ -4,7 +4,8 @@
 // colour of the background it sits on and the rectangle its ancestors leave
 // visible (views are clipped to their parents, as the kit's views are).
 // Widgets are placed in window coordinates from the snapshot's windowFrame,
-// as wide as right minus left and as high as bottom minus top.
+// as wide as right minus left and as high as bottom minus top, each edge
+// multiplied by the display's scale (look::Px): widgets work in pixels.
 //
 // Views overlap their parents (and a line of text may be taller than the
 // frame it is given), so a widget paints only what it shows, not a ground of
@@ -15,8 +16,11 @@
 
 #include <FL/Fl_Widget.H>
 
+#include <optional>
+
 #include "platform/interface/DisplayState.h"
 #include "platform/interface/fltk/InputSink.h"
+#include "platform/interface/fltk/Look.h"
 
 struct ClipRect {
   int x = 0;
@@ -44,8 +48,11 @@ class ViewWidget {
   rgb_color Background() const { return fBackground; }
   void SetClip(const ClipRect& clip) { fClip = clip; }
   const ClipRect& Clip() const { return fClip; }
+  // The face the label is drawn in (LabelFit); until set, the view's font.
+  void SetLabelFace(look::Face face) { fLabelFace = face; }
+  look::Face LabelFace() const;
 
-  // The frame in window coordinates, as FLTK takes it.
+  // The frame in window pixels, as FLTK takes it.
   static ClipRect FrameOf(const ViewState& state);
 
  protected:
@@ -62,6 +69,7 @@ class ViewWidget {
   ViewState fState;
   rgb_color fBackground{216, 216, 216, 255};
   ClipRect fClip;
+  std::optional<look::Face> fLabelFace;
 };
 
 // Clips drawing to a widget's visible rectangle for its lifetime.

@@ -3,11 +3,11 @@
 #include <FL/Fl.H>
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/interface/UserInput.h"
 #include "platform/interface/fltk/BoxWidget.h"
 #include "platform/interface/fltk/ButtonWidget.h"
+#include "platform/interface/fltk/LabelFit.h"
 #include "platform/interface/fltk/ListWidget.h"
 #include "platform/interface/fltk/Look.h"
 #include "platform/interface/fltk/MarkWidget.h"
@@ -17,8 +17,6 @@
 #include "platform/interface/fltk/TextControlWidget.h"
 
 namespace {
-
-int Round(float value) { return static_cast<int>(std::lround(value)); }
 
 ClipRect Intersect(const ClipRect& a, const ClipRect& b) {
   int left = std::max(a.x, b.x);
@@ -31,8 +29,8 @@ ClipRect Intersect(const ClipRect& a, const ClipRect& b) {
 }  // namespace
 
 WindowWidget::WindowWidget(const WindowState& state, const BMessenger& input)
-    : Fl_Double_Window(Round(state.frame.left), Round(state.frame.top),
-                       Round(state.frame.Width()), Round(state.frame.Height())),
+    : Fl_Double_Window(look::Px(state.frame.left), look::Px(state.frame.top),
+                       look::Px(state.frame.Width()), look::Px(state.frame.Height())),
       fId(state.id),
       fFlags(state.flags),
       fInput(input),
@@ -64,6 +62,7 @@ WindowWidget::WindowWidget(const WindowState& state, const BMessenger& input)
     fViews[view.id] = widget;
   }
   LinkScrollBars();
+  FitLabelFaces();
   fApplying = true;
   for (ViewWidget* widget : fOrder) widget->Apply(widget->State());
   fApplying = false;
@@ -107,6 +106,14 @@ void WindowWidget::LinkScrollBars() {
   }
 }
 
+void WindowWidget::FitLabelFaces() {
+  std::vector<ViewState> views;
+  for (ViewWidget* widget : fOrder) views.push_back(widget->State());
+  for (const auto& [id, face] : label_fit::FitLabels(views)) {
+    if (ViewWidget* widget = FindView(id)) widget->SetLabelFace(face);
+  }
+}
+
 ViewWidget* WindowWidget::FindView(display_id id) const {
   auto found = fViews.find(id);
   return found == fViews.end() ? nullptr : found->second;
@@ -114,10 +121,14 @@ ViewWidget* WindowWidget::FindView(display_id id) const {
 
 void WindowWidget::ApplyViews(const std::vector<ViewState>& views) {
   fApplying = true;
+  bool relabelled = false;
   for (const ViewState& view : views) {
     ViewWidget* widget = FindView(view.id);
-    if (widget != nullptr) widget->Apply(view);
+    if (widget == nullptr) continue;
+    relabelled = relabelled || widget->State().label != view.label;
+    widget->Apply(view);
   }
+  if (relabelled) FitLabelFaces();  // a new label may not fit its role's size
   ApplyFocus();
   fApplying = false;
   // A box repaints its ground over the views inside it: draw them all again.

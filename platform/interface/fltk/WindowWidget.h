@@ -1,11 +1,12 @@
 // WindowWidget: the X window that shows one kit window and its views.
 //
 // Built from the window's snapshot: the content area at the frame's screen
-// position and size, titled as the window is, fixed in size when the window
+// position and size (in units, multiplied by the display's scale), titled as the window is, fixed in size when the window
 // is not resizable. One widget per view, in tree order (parents below their
 // children), each clipped to its ancestors. The close box and Tab go to the
 // window's looper as input (UserInput::Close, UserInput::Tab); the model
-// decides, and its snapshots move the focus. Display thread only.
+// decides, and its snapshots move the focus. Labels are drawn in the faces
+// LabelFit gives their roles, fitted again when a label changes. Display thread only.
 #pragma once
 
 #include <FL/Fl_Double_Window.H>
@@ -42,6 +43,8 @@ class WindowWidget : public Fl_Double_Window, public InputSink {
   static void CloseBox(Fl_Widget* widget, void* self);
   ViewWidget* MakeWidget(const ViewState& state);
   void LinkScrollBars();
+  // Gives every label the face its role fits (LabelFit).
+  void FitLabelFaces();
   void ApplyFocus();
 
   display_id fId;

@@ -1,0 +1,69 @@
+#include "platform/interface/fltk/DisplayScale.h"
+
+#include <X11/Xresource.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace display_scale {
+namespace {
+
+constexpr double kReferenceDpi = 96.0;
+
+// A positive, finite number and nothing else (surrounding blanks allowed).
+std::optional<double> PositiveNumber(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return std::nullopt;
+  const char* start = text->c_str();
+  char* end = nullptr;
+  errno = 0;
+  double value = std::strtod(start, &end);
+  if (end == start || errno != 0) return std::nullopt;
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end != '\0' || !std::isfinite(value) || value <= 0) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> Environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
+
+double FromSettings(const Settings& settings) {
+  std::optional<double> factor = PositiveNumber(settings.tabulantScale);
+  if (!factor) factor = PositiveNumber(settings.gdkScale);
+  if (!factor) factor = PositiveNumber(settings.qtScaleFactor);
+  if (!factor) {
+    if (std::optional<double> dpi = PositiveNumber(settings.xftDpi)) {
+      factor = std::round(*dpi / kReferenceDpi * 4.0) / 4.0;
+    }
+  }
+  if (!factor) return kNone;
+  return std::clamp(*factor, kNone, kLargest);
+}
+
+Settings Read(Display* display) {
+  Settings settings;
+  settings.tabulantScale = Environment("TABULANT_SCALE");
+  settings.gdkScale = Environment("GDK_SCALE");
+  settings.qtScaleFactor = Environment("QT_SCALE_FACTOR");
+  const char* resources = display != nullptr ? XResourceManagerString(display) : nullptr;
+  if (resources == nullptr) return settings;
+  XrmInitialize();
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  if (database == nullptr) return settings;
+  char* type = nullptr;
+  XrmValue value{};
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
+    settings.xftDpi = std::string(value.addr, strnlen(value.addr, value.size));
+  }
+  XrmDestroyDatabase(database);
+  return settings;
+}
+
+}  // namespace display_scale

@@ -1,0 +1,58 @@
+// The desktop's scale factor: which setting wins, and what is refused.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "platform/interface/fltk/DisplayScale.h"
+
+namespace {
+
+struct ScaleCase {
+  const char* name;
+  display_scale::Settings settings;
+  double factor;
+};
+
+display_scale::Settings Only(std::optional<std::string> tabulant, std::optional<std::string> gdk,
+                             std::optional<std::string> qt, std::optional<std::string> dpi) {
+  return display_scale::Settings{std::move(tabulant), std::move(gdk), std::move(qt), std::move(dpi)};
+}
+
+const std::nullopt_t kUnset = std::nullopt;
+
+const ScaleCase kCases[] = {
+    {"NothingSetIsOne", Only(kUnset, kUnset, kUnset, kUnset), 1.0},
+    {"XftDpiOfAStandardScreenIsOne", Only(kUnset, kUnset, kUnset, "96"), 1.0},
+    {"XftDpi144IsOneAndAHalf", Only(kUnset, kUnset, kUnset, "144"), 1.5},
+    {"XftDpi192IsTwo", Only(kUnset, kUnset, kUnset, "192"), 2.0},
+    {"XftDpiIsRoundedToAQuarter", Only(kUnset, kUnset, kUnset, "100"), 1.0},
+    {"XftDpiWithAFraction", Only(kUnset, kUnset, kUnset, "120.0"), 1.25},
+    {"QtFactorBeatsXftDpi", Only(kUnset, kUnset, "1.5", "192"), 1.5},
+    {"GdkScaleBeatsQtAndXftDpi", Only(kUnset, "2", "1.5", "144"), 2.0},
+    {"TabulantScaleOverridesEverything", Only("1.75", "2", "3", "288"), 1.75},
+    {"TabulantScaleOneUndoesADenseDesktop", Only("1", "2", kUnset, "192"), 1.0},
+    {"AnUnreadableSettingIsSkipped", Only("big", "2x", " ", "144"), 1.5},
+    {"ZeroAndNegativeAreSkipped", Only("0", "-2", kUnset, "192"), 2.0},
+    {"InfinityAndNotANumberAreSkipped", Only("inf", "nan", kUnset, kUnset), 1.0},
+    {"TrailingBlanksAreTaken", Only("2 ", kUnset, kUnset, kUnset), 2.0},
+    {"BelowOneIsOne", Only("0.5", kUnset, kUnset, kUnset), 1.0},
+    {"LowDpiIsOne", Only(kUnset, kUnset, kUnset, "72"), 1.0},
+    {"AboveFourIsFour", Only("10", kUnset, kUnset, kUnset), 4.0},
+};
+
+// Names the case in test output instead of its bytes.
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+
+class DisplayScaleTest : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(DisplayScaleTest, FactorFromTheDesktopSettings) {
+  EXPECT_DOUBLE_EQ(display_scale::FromSettings(GetParam().settings), GetParam().factor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, DisplayScaleTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ScaleCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
