@@ -4,6 +4,7 @@
 
 #include "platform/app/AppDefs.h"
 #include "platform/app/BApplication.h"
+#include "platform/interface/BWindow.h"
 #include "platform/interface/DisplayBackend.h"
 #include "platform/interface/DisplayId.h"
 #include "platform/storage/HostPath.h"
@@ -37,6 +38,7 @@ BFilePanel::~BFilePanel() { Hide(); }
 
 void BFilePanel::Show() {
   if (fShared->showing.exchange(true)) return;
+  fState.owner = BWindow::CallingWindowId();
   std::shared_ptr<Shared> shared = fShared;
   TheDisplay().ShowFilePanel(fState, [shared](const char* folder, const char* name) {
     if (folder == nullptr || name == nullptr) {  // cancelled

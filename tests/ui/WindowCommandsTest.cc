@@ -360,6 +360,54 @@ TEST_F(WindowCommandsTest, AboutShowsTheApplicationsAlert) {
   Settle();
 }
 
+// The About alert is modal for the whole application: what the user does
+// in the window or its save panel meanwhile is dropped, not kept for later.
+TEST_F(WindowCommandsTest, ClicksWhileTheAboutAlertIsOpenAreDropped) {
+  ASSERT_EQ(B_OK, display().EnterText(window, "outfileTxtCtrl", outfile.c_str()));
+  Click("browseButton");
+  FilePanelState panel;
+  ASSERT_TRUE(display().WaitForFilePanel(&panel));
+  EXPECT_EQ(window, panel.owner);
+  const std::string focused = display().FocusedView(window);
+  ASSERT_EQ(B_OK, display().Click(window, "aboutButton"));
+  AlertState alert;
+  ASSERT_TRUE(display().WaitForAlert(&alert));
+  EXPECT_EQ(window, alert.owner);
+  EXPECT_EQ(B_NOT_ALLOWED, display().SelectItem(window, "activeList", 0));
+  EXPECT_EQ(B_NOT_ALLOWED, display().Click(window, "deactButton"));
+  EXPECT_EQ(B_NOT_ALLOWED, display().Click(window, "goButton"));
+  EXPECT_EQ(B_NOT_ALLOWED, display().PressTab(window));
+  EXPECT_EQ(B_NOT_ALLOWED, display().CloseWindow(window));
+  EXPECT_EQ(B_NOT_ALLOWED, display().SaveInFilePanel(panel.id, folder.Path().c_str(), "x"));
+  ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
+  Settle();
+  EXPECT_EQ((Names{"Name", "Size", "Title", "Year"}), Items("activeList"));
+  EXPECT_EQ(focused, display().FocusedView(window));
+  EXPECT_EQ(1u, display().OpenFilePanels().size());
+  struct stat info;
+  EXPECT_NE(0, stat(outfile.c_str(), &info)) << "Go ran";
+  // The window takes input again.
+  Click("toggleButton");
+  EXPECT_EQ(Names{}, Items("activeList"));
+}
+
+// Enter held on an item: the first press invokes it; the key's repeats while
+// its alert is open go nowhere, so no second alert follows the first.
+TEST_F(WindowCommandsTest, EnterHeldOnAnItemShowsOneAlert) {
+  SelectItems("activeList", {"Size"});
+  Settle();
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(B_OK, display().PressEnter(window, "activeList"));
+  AlertState alert;
+  ASSERT_TRUE(display().WaitForAlert(&alert));
+  for (int repeat = 0; repeat < 30; repeat++)
+    EXPECT_EQ(B_NOT_ALLOWED, display().PressEnter(window, "activeList"));
+  ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
+  Settle();
+  EXPECT_TRUE(display().PendingAlerts().empty());
+  EXPECT_EQ("Item was invoked\n", testing::internal::GetCapturedStdout());
+}
+
 TEST_F(WindowCommandsTest, HelpOpensTheHelpPage) {
   StandInOpener opener(folder);
   Click("helpButton");
