@@ -13,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "tests/display/TestProcess.h"
 #include "tests/display/VirtualScreen.h"
@@ -341,7 +342,7 @@ TEST_F(DisplayTest, AnAlertOfTheApplicationBelongsToNoWindow) {
 // With a window manager: the dialogs stay above their window when the
 // window is clicked; the alert still takes nothing from it, the panel does.
 TEST_F(DisplayTest, AWindowManagerKeepsDialogsAboveTheirWindow) {
-  ASSERT_TRUE(fScreen.StartWindowManager(ProbeEnvironment()));
+  ASSERT_TRUE(fScreen.StartWindowManager(ProbeEnvironment())) << "openbox did not start";
   unsigned long window = StartProbe("", "Tabulant");
   ASSERT_NE(window, 0u);
   auto above = [this](unsigned long upper, unsigned long lower) {
@@ -350,6 +351,12 @@ TEST_F(DisplayTest, AWindowManagerKeepsDialogsAboveTheirWindow) {
     auto low = std::find(order.begin(), order.end(), lower);
     return up != order.end() && low != order.end() && up > low;
   };
+  // Clicks go to the window once the manager has placed it.
+  auto deadline = std::chrono::steady_clock::now() + kWait;
+  while (fScreen.StackingOrder() != std::vector<unsigned long>{window} &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(fScreen.StackingOrder(), std::vector<unsigned long>{window});
 
   Click(kAboutButton);
   ExpectLine("message btab");

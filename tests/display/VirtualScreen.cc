@@ -132,9 +132,11 @@ bool VirtualScreen::StartWindowManager(const std::map<std::string, std::string>&
   fWindowManager = std::make_unique<TestProcess>(
       std::vector<std::string>{WhichTool("openbox"), "--sm-disable"}, managerEnv, false);
   if (!fWindowManager->Started()) return false;
-  // A manager that runs names its check window on the root window.
-  auto deadline = Clock::now() + std::chrono::seconds(10);
+  // A manager that runs names its check window on the root window. A busy
+  // machine may take a while to start one.
+  auto deadline = Clock::now() + std::chrono::seconds(30);
   do {
+    if (fWindowManager->WaitForExit(std::chrono::milliseconds(1)) != -1) return false;
     if (Tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") !=
         std::string::npos)
       return true;

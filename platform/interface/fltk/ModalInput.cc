@@ -14,7 +14,8 @@ namespace modal_input {
 namespace {
 
 struct State {
-  std::vector<Fl_Window*> alerts;  // shown, oldest first
+  Fl_Event_Dispatch next = nullptr;  // a dispatch installed before, if any
+  std::vector<Fl_Window*> alerts;    // shown, oldest first
   std::set<int> down;              // keys held now
   std::set<int> stale;             // keys held while an alert came or went
 };
@@ -72,7 +73,7 @@ int Dispatch(int event, Fl_Window* window) {
     if (event == FL_PUSH) state.alerts.back()->show();
     return 0;
   }
-  return Fl::handle_(event, window);
+  return state.next != nullptr ? state.next(event, window) : Fl::handle_(event, window);
 }
 
 void KeysHeldGoStale(State& state) { state.stale.insert(state.down.begin(), state.down.end()); }
@@ -85,6 +86,8 @@ void Install() {
   // like the key being let go.
   Bool supported = False;
   XkbSetDetectableAutoRepeat(fl_display, True, &supported);
+  if (Fl::event_dispatch() == &Dispatch) return;
+  TheState().next = Fl::event_dispatch();
   Fl::event_dispatch(&Dispatch);
 }
 

@@ -9,9 +9,10 @@
 // until it is let go, so that a held Return cannot invoke an item, answer
 // the alert that opened and invoke the item again.
 //
-// Install() once the display is open; AlertShown and AlertHidden are told
-// by every alert window (a hidden alert may be told twice). Display thread
-// only.
+// Install() once the display is open (an event dispatch installed before it
+// still gets what the rule lets through); AlertShown and AlertHidden are
+// told by every alert window (a hidden alert may be told twice). Display
+// thread only.
 #pragma once
 
 class Fl_Window;
