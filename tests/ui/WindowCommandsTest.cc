@@ -391,6 +391,22 @@ TEST_F(WindowCommandsTest, ClicksWhileTheAboutAlertIsOpenAreDropped) {
   EXPECT_EQ(Names{}, Items("activeList"));
 }
 
+// The application's own alert belongs to no window, and holds back the
+// user's input to every window all the same.
+TEST_F(WindowCommandsTest, TheNoSelectionAlertHoldsBackInputToTheWindow) {
+  BMessage empty(B_REFS_RECEIVED);
+  ASSERT_EQ(B_OK, app->PostMessage(&empty));
+  AlertState alert;
+  ASSERT_TRUE(display().WaitForAlert(&alert));
+  EXPECT_EQ("noarg_alert", alert.title);
+  EXPECT_EQ(0u, alert.owner);
+  EXPECT_EQ(B_NOT_ALLOWED, display().Click(window, "toggleButton"));
+  Settle();  // the window's own thread is free meanwhile
+  EXPECT_EQ((Names{"Name", "Size", "Title", "Year"}), Items("activeList"));
+  ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));  // "Quit"
+  EXPECT_TRUE(WaitForLoopEnd());
+}
+
 // Enter held on an item: the first press invokes it; the key's repeats while
 // its alert is open go nowhere, so no second alert follows the first.
 TEST_F(WindowCommandsTest, EnterHeldOnAnItemShowsOneAlert) {
