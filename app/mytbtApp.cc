@@ -50,7 +50,11 @@ void mytbtApp::SetFormat(int format) {
   }
 }
 
-bool mytbtApp::QuitRequested() { return true; }
+bool mytbtApp::QuitRequested() {
+  BAutolock lock(sharedStateLock);
+  runEnding = true;
+  return true;
+}
 
 void mytbtApp::RefsReceived(BMessage* msg) {
   entry_ref dirRef;

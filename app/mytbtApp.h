@@ -6,6 +6,7 @@
 // thread; the window's commands call the export operations and write the
 // settings on the window's thread. sharedStateLock guards what both threads
 // reach (the file list and the catalogue); see collection and export code.
+// Once the run ends (runEnding), no window's command touches any of it.
 #pragma once
 
 #include <vector>
@@ -55,6 +56,11 @@ class mytbtApp : public BApplication {
 
   // Held while fileList is replaced or read across threads.
   BLocker sharedStateLock;
+  // Set under sharedStateLock, and never cleared, when the first "Go!" of
+  // any window begins or when the application accepts to quit. From then on
+  // every window ignores its commands. Accepting the quit waits for a "Go!"
+  // that is under way, so a command never runs after the quit began.
+  bool runEnding = false;
 };
 
 extern mytbtApp* tbtApp;

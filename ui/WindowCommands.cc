@@ -54,6 +54,8 @@ void ShowSavePanel(BWindow* window) {
   panel->Show();
 }
 
+bool IsDialogCommand(uint32 code) { return code == 'btab' || code == 'bthe' || code == 'ainv'; }
+
 bool IsWindowCommand(uint32 code) {
   switch (code) {
     case 'btac': case 'btde': case 'btto': case 'btcs': case 'btht':
@@ -72,31 +74,21 @@ void myWindow::MessageReceived(BMessage* message) {
     BWindow::MessageReceived(message);
     return;
   }
-  // After "Go!" the application is quitting: nothing may use it any more.
-  if (exportStarted) return;
-
-  switch (message->what) {
-    case 'btab':
-      tbtApp->AboutRequested();
-      return;
-    case 'bthe':
-      tbtApp->Help();
-      return;
-    case 'ainv': {
-      printf("Item was invoked\n");
-      fflush(stdout);
-      BAlert* alert = new BAlert("invoc_alert", "Item was invoked", "Ok", nullptr, nullptr,
-                                 B_WIDTH_AS_USUAL, B_INFO_ALERT);
-      alert->Go();
-      return;
-    }
-    default:
-      break;
-  }
-
   // The settings, the table and the file list belong to the application and
-  // are shared with its other windows and its own thread.
+  // are shared with its other windows and its own thread. Once the run ends
+  // (a "Go!" in any window, or the application's quit) every command of
+  // every window is ignored.
+  if (IsDialogCommand(message->what)) {
+    bool runEnding;
+    {
+      BAutolock lock(tbtApp->sharedStateLock);
+      runEnding = tbtApp->runEnding;
+    }
+    if (!runEnding) RunDialogCommand(message->what);
+    return;
+  }
   BAutolock lock(tbtApp->sharedStateLock);
+  if (tbtApp->runEnding) return;
   switch (message->what) {
     case 'btac':
       MoveSelectedItems(inactiveList, activeList);
@@ -143,6 +135,25 @@ void myWindow::MessageReceived(BMessage* message) {
   }
 }
 
+void myWindow::RunDialogCommand(uint32 code) {
+  switch (code) {
+    case 'btab':
+      tbtApp->AboutRequested();
+      break;
+    case 'bthe':
+      tbtApp->Help();
+      break;
+    case 'ainv': {
+      printf("Item was invoked\n");
+      fflush(stdout);
+      BAlert* alert = new BAlert("invoc_alert", "Item was invoked", "Ok", nullptr, nullptr,
+                                 B_WIDTH_AS_USUAL, B_INFO_ALERT);
+      alert->Go();
+      break;
+    }
+  }
+}
+
 void myWindow::ChooseOutfile(BMessage* message) {
   entry_ref directoryRef;
   const char* name = nullptr;
@@ -165,7 +176,7 @@ void myWindow::ChooseOutfile(BMessage* message) {
 }
 
 void myWindow::Go() {
-  exportStarted = true;
+  tbtApp->runEnding = true;
   for (int32 i = 0; i < activeList->CountItems(); i++) {
     auto* item = static_cast<BStringItem*>(activeList->ItemAt(i));
     activeTypesList->AddItem(NewActiveTypeName(item->Text()));

@@ -51,8 +51,7 @@ class myWindow : public BWindow {
  private:
   void ChooseOutfile(BMessage* message);
   void Go();
-
-  // Set once "Go!" has begun: the window takes no further command, since the
-  // application is then quitting.
-  bool exportStarted = false;
+  // About, Help and an invoked item: they wait for the user and touch no
+  // shared state, so they run without holding it.
+  void RunDialogCommand(uint32 code);
 };

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/app/AppHooks.h"
+#include "platform/interface/BWindow.h"
 #include "platform/interface/DisplayBackend.h"
 #include "platform/interface/DisplayId.h"
 
@@ -135,6 +136,7 @@ const char* BAlert::ButtonLabel(int32 index) const {
 int32 BAlert::Go() {
   AlertState state;
   state.id = NewDisplayId();
+  state.owner = BWindow::CallingWindowId();
   state.title = fTitle;
   state.text = fText;
   state.buttons = fButtons;

@@ -6,8 +6,12 @@
 // first label) and deletes the alert. A NULL label means no button; the
 // buttons are those before the first NULL label, shown left to right, the
 // last one the default (Enter). When the application quits while the alert
-// is up, Go returns -1. The caller must hold no lock the display needs (a
-// window's own thread may call Go: the display never takes a window's lock).
+// is up, Go returns -1. An alert opened on a window's thread belongs to that
+// window (the display keeps it over it); one opened elsewhere belongs to
+// none. While any alert is up, the display drops what the user does in the
+// application's other windows and panels. The caller must hold no lock the
+// display needs (a window's own thread may call Go: the display never takes
+// a window's lock).
 // Until Go, one thread at a time; Go may be called once.
 #pragma once
 

@@ -4,6 +4,7 @@
 
 #include "platform/app/AppDefs.h"
 #include "platform/app/BApplication.h"
+#include "platform/interface/BWindow.h"
 #include "platform/interface/DisplayBackend.h"
 #include "platform/interface/DisplayId.h"
 #include "platform/interface/SaveFolder.h"
@@ -39,6 +40,7 @@ BFilePanel::~BFilePanel() { Hide(); }
 void BFilePanel::Show() {
   if (fShared->showing.exchange(true)) return;
   if (!fOwnFolder) fState.startFolder = SavePanelStartFolder();
+  fState.owner = BWindow::CallingWindowId();
   std::shared_ptr<Shared> shared = fShared;
   const bool saving = fState.mode == B_SAVE_PANEL;
   TheDisplay().ShowFilePanel(fState, [shared, saving](const char* folder, const char* name) {

@@ -7,10 +7,12 @@
 // on cancel, and Show() opens it again. Several panels may be open at once.
 // The panel takes over the message it is given (null: a B_REFS_RECEIVED
 // message) and copies the target (null: be_app). Without a directory it
-// opens where the program's last save was made (SaveFolder.h). The reference filter and
-// modal flag are accepted and not used. A panel lives until it is deleted;
-// deleting it closes it. One thread at a time; what the display does for the
-// panel never reaches the panel object itself.
+// opens where the program's last save was made (SaveFolder.h). The reference
+// filter and modal flag are accepted and not used. A panel shown from a
+// window's thread belongs to that window (the display keeps it over it). A
+// panel lives until it is deleted; deleting it closes it. One thread at a
+// time; what the display does for the panel never reaches the panel object
+// itself.
 #pragma once
 
 #include <memory>

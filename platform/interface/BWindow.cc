@@ -17,6 +17,9 @@ constexpr uint32 kFlushCode = '_UFL';
 // that keeps getting messages from elsewhere is answered after this many.
 constexpr int32 kMostBarrierRounds = 16;
 
+// The window whose looper runs on this thread, set as it handles a message.
+thread_local display_id tCallingWindow = 0;
+
 }  // namespace
 
 // The view that holds the window's views; it is not shown itself.
@@ -78,7 +81,10 @@ bool BWindow::QuitRequested() { return true; }
 
 void BWindow::MessageReceived(BMessage* message) { BLooper::MessageReceived(message); }
 
+display_id BWindow::CallingWindowId() { return tCallingWindow; }
+
 void BWindow::DispatchMessage(BMessage* message, BHandler* target) {
+  tCallingWindow = fId;
   if (!IsBarrier(*message) && message->what != kFlushCode) ++fHandledCount;
   if (message->what == UserInput::kUserInputCode) {
     ApplyUserInput(*message);

@@ -68,6 +68,9 @@ class BWindow : public BLooper {
   BView* CurrentFocus() const { return fFocus; }
 
   display_id DisplayId() const { return fId; }
+  // The display id of the window whose thread calls this, or 0 on a thread
+  // that serves no window. Dialogs opened from a window's thread belong to it.
+  static display_id CallingWindowId();
 
  private:
   friend class BView;

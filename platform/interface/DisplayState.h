@@ -84,6 +84,7 @@ struct WindowState {
 
 struct AlertState {
   display_id id = 0;
+  display_id owner = 0;  // the window whose thread opened it; 0: none (the application's)
   std::string title;
   std::string text;
   std::vector<std::string> buttons;  // left to right; the last is the default
@@ -108,6 +109,7 @@ enum : uint32 {
 
 struct FilePanelState {
   display_id id = 0;
+  display_id owner = 0;  // the window whose thread showed it; 0: none
   file_panel_mode mode = B_SAVE_PANEL;
   std::string startFolder;  // host path of the folder it opens in
   uint32 nodeFlavors = B_FILE_NODE;

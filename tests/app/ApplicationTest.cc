@@ -117,6 +117,7 @@ TEST_F(ApplicationTest, NoSelectionAlertAsksAndQuitEndsTheRun) {
   EXPECT_EQ((std::vector<std::string>{"Quit", "I need help!"}), alert.buttons);
   EXPECT_EQ(B_WARNING_ALERT, alert.type);
   EXPECT_EQ(B_OFFSET_SPACING, alert.spacing);
+  EXPECT_EQ(0u, alert.owner) << "opened by the application, it belongs to no window";
   ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
   EXPECT_TRUE(WaitForLoopEnd());
 }

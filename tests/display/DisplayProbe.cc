@@ -7,6 +7,7 @@
 //   display_probe alert      shows a warning alert with "Quit" (Escape) and
 //                            "I need help!", prints the answer and quits
 //
+// An invoked item of the active list shows an alert, as the system's does.
 // Lines: "ready", "message CODE", "invoked index=N", "text NAME=TEXT",
 // "selection NAME=I,J", "drag NAME index=N", "alert answer=N",
 // "saved folder=PATH name=NAME", "quit".
@@ -166,6 +167,9 @@ class ProbeWindow : public BWindow {
         int32 index = -1;
         message->FindInt32("index", &index);
         Say("invoked index=" + std::to_string(index));
+        auto* alert = new BAlert("invoc_alert", "Item was invoked", "Ok", nullptr, nullptr,
+                                 B_WIDTH_AS_USUAL, B_INFO_ALERT);
+        Say("alert answer=" + std::to_string(alert->Go()));
         return;
       }
       case 'tcsc':

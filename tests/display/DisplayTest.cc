@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "tests/display/TestProcess.h"
 #include "tests/display/VirtualScreen.h"
@@ -218,14 +221,166 @@ TEST_F(DisplayTest, KeyboardPressesTheFocusedButtonAndTabMovesOn) {
   ExpectLine("message btab");
   unsigned long alert = fScreen.WaitForWindow("About");
   ASSERT_NE(alert, 0u);
-  // The display stays live while the window's thread waits: a click on the
-  // list is kept and handled once the alert is answered.
-  Click(Row(3));
   EXPECT_TRUE(fScreen.Screenshot(alert, std::string(ARTIFACT_DIR) + "/display-about-alert.png"));
   ASSERT_TRUE(fScreen.Keys(alert, {"Return"}));
   ExpectLine("alert answer=0");
-  ExpectLine("selection activeList=3");
   EXPECT_TRUE(fScreen.WaitForNoWindow("About"));
+}
+
+// Spots on the window clear of an alert, which opens over the window's middle.
+const Spot kAboutButton = InWindow(190, 540);
+const Spot kGoButton = InWindow(215, 500);
+const Spot kBrowseButton = InWindow(395, 430);
+
+// The next selection line the probe prints, for a click that shows nothing
+// else came in between.
+void ExpectNextSelection(TestProcess& probe, const std::string& line) {
+  EXPECT_EQ(probe.WaitForPrefix("selection activeList=", kWait), line);
+}
+
+TEST_F(DisplayTest, AnAlertDropsClicksAndKeysOnTheWindow) {
+  unsigned long window = StartProbe("", "Tabulant");
+  ASSERT_NE(window, 0u);
+  Click(kAboutButton);
+  ExpectLine("message btab");
+  unsigned long alert = fScreen.WaitForWindow("About");
+  ASSERT_NE(alert, 0u);
+  Click(Row(3));
+  Click(kGoButton);
+  ASSERT_TRUE(fScreen.Keys(window, {"Down", "Return", "space"}));
+  int status = 0;
+  RunCommand({DELETE_WINDOW_PATH, std::to_string(window)}, fScreen.Environment(), &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(fScreen.Keys(alert, {"Return"}));
+  ExpectLine("alert answer=0");
+  // Only what comes after the answer reaches the window.
+  Click(Row(5));
+  ExpectNextSelection(*fProbe, "selection activeList=5");
+  for (const std::string& line : fProbe->Lines()) {
+    EXPECT_NE(line, "message btgo");
+    EXPECT_NE(line, "quit");
+    EXPECT_EQ(line.rfind("invoked", 0), std::string::npos) << line;
+  }
+}
+
+// Holding Return on an item invokes it once: the repeats neither reach the
+// window behind the alert they opened nor answer that alert.
+TEST_F(DisplayTest, HeldReturnOnAnItemInvokesItOnce) {
+  unsigned long window = StartProbe("", "Tabulant");
+  ASSERT_NE(window, 0u);
+  Click(Row(1));
+  ExpectLine("selection activeList=1");
+  ASSERT_TRUE(fScreen.HoldKey(window, "Return", std::chrono::milliseconds(1500)));
+  ExpectLine("invoked index=1");
+  unsigned long alert = fScreen.WaitForWindow("invoc_alert");
+  ASSERT_NE(alert, 0u);
+  // A fresh press answers it, and holding that one starts nothing either.
+  ASSERT_TRUE(fScreen.HoldKey(alert, "Return", std::chrono::milliseconds(1500)));
+  ExpectLine("alert answer=0");
+  EXPECT_TRUE(fScreen.WaitForNoWindow("invoc_alert"));
+  Click(Row(2));
+  ExpectNextSelection(*fProbe, "selection activeList=2");
+  int invoked = 0;
+  for (const std::string& line : fProbe->Lines()) invoked += line.rfind("invoked", 0) == 0;
+  EXPECT_EQ(invoked, 1) << Printed();
+}
+
+// What a window manager reads of a dialog: the window it belongs to (0:
+// none), the dialog type, and whether it is modal.
+void ExpectDialogHints(VirtualScreen& screen, unsigned long dialog, unsigned long owner,
+                       bool modal) {
+  std::ostringstream transient;
+  if (owner != 0) {
+    transient << "WM_TRANSIENT_FOR(WINDOW): window id # 0x" << std::hex << owner << "\n";
+  } else {
+    transient << "WM_TRANSIENT_FOR:  not found.\n";
+  }
+  EXPECT_EQ(screen.Property(dialog, "WM_TRANSIENT_FOR"), transient.str());
+  EXPECT_EQ(screen.Property(dialog, "_NET_WM_WINDOW_TYPE"),
+            "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG\n");
+  std::string state = screen.Property(dialog, "_NET_WM_STATE");
+  if (modal) {
+    EXPECT_EQ(state, "_NET_WM_STATE(ATOM) = _NET_WM_STATE_MODAL\n");
+  } else {
+    EXPECT_EQ(state.find("MODAL"), std::string::npos) << state;
+  }
+}
+
+TEST_F(DisplayTest, AlertsAndPanelsAreDialogsOfTheirWindow) {
+  unsigned long window = StartProbe("", "Tabulant");
+  ASSERT_NE(window, 0u);
+  Click(kBrowseButton);
+  unsigned long panel = fScreen.WaitForWindow("Tabulant: Save");
+  ASSERT_NE(panel, 0u);
+  ExpectDialogHints(fScreen, panel, window, false);
+  ASSERT_TRUE(fScreen.Keys(panel, {"Escape"}));
+  ASSERT_TRUE(fScreen.WaitForNoWindow("Tabulant: Save"));
+
+  Click(kAboutButton);
+  unsigned long alert = fScreen.WaitForWindow("About");
+  ASSERT_NE(alert, 0u);
+  ExpectDialogHints(fScreen, alert, window, true);
+  // It opens over its window.
+  WindowGeometry over = fScreen.Geometry(window);
+  WindowGeometry dialog = fScreen.Geometry(alert);
+  EXPECT_GE(dialog.x, over.x);
+  EXPECT_GE(dialog.y, over.y);
+  EXPECT_LE(dialog.x + dialog.width, over.x + over.width);
+  EXPECT_LE(dialog.y + dialog.height, over.y + over.height);
+  ASSERT_TRUE(fScreen.Keys(alert, {"Return"}));
+  ExpectLine("alert answer=0");
+}
+
+TEST_F(DisplayTest, AnAlertOfTheApplicationBelongsToNoWindow) {
+  unsigned long alert = StartProbe("alert", "noarg_alert");
+  ASSERT_NE(alert, 0u);
+  ExpectDialogHints(fScreen, alert, 0, true);
+  ASSERT_TRUE(fScreen.Keys(alert, {"Escape"}));
+  ExpectLine("alert answer=0");
+}
+
+// With a window manager: the dialogs stay above their window when the
+// window is clicked; the alert still takes nothing from it, the panel does.
+TEST_F(DisplayTest, AWindowManagerKeepsDialogsAboveTheirWindow) {
+  ASSERT_TRUE(fScreen.StartWindowManager(ProbeEnvironment())) << "openbox did not start";
+  unsigned long window = StartProbe("", "Tabulant");
+  ASSERT_NE(window, 0u);
+  auto above = [this](unsigned long upper, unsigned long lower) {
+    std::vector<unsigned long> order = fScreen.StackingOrder();
+    auto up = std::find(order.begin(), order.end(), upper);
+    auto low = std::find(order.begin(), order.end(), lower);
+    return up != order.end() && low != order.end() && up > low;
+  };
+  // Clicks go to the window once the manager has placed it.
+  auto deadline = std::chrono::steady_clock::now() + kWait;
+  while (fScreen.StackingOrder() != std::vector<unsigned long>{window} &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(fScreen.StackingOrder(), std::vector<unsigned long>{window});
+
+  Click(kAboutButton);
+  ExpectLine("message btab");
+  unsigned long alert = fScreen.WaitForWindow("About");
+  ASSERT_NE(alert, 0u);
+  EXPECT_TRUE(above(alert, window));
+  Click(Row(3));
+  EXPECT_TRUE(above(alert, window)) << "a click on the window raised it over its alert";
+  WindowGeometry over = fScreen.Geometry(window);
+  WindowGeometry dialog = fScreen.Geometry(alert);
+  EXPECT_GT(dialog.x + dialog.width / 2, over.x);
+  EXPECT_LT(dialog.x + dialog.width / 2, over.x + over.width);
+  EXPECT_GT(dialog.y + dialog.height / 2, over.y);
+  EXPECT_LT(dialog.y + dialog.height / 2, over.y + over.height);
+  ASSERT_TRUE(fScreen.Keys(alert, {"Return"}));
+  ExpectLine("alert answer=0");
+  ASSERT_TRUE(fScreen.WaitForNoWindow("About"));
+
+  Click(kBrowseButton);
+  unsigned long panel = fScreen.WaitForWindow("Tabulant: Save");
+  ASSERT_NE(panel, 0u);
+  Click(kGoButton);  // below the panel
+  ExpectLine("message btgo");
+  EXPECT_TRUE(above(panel, window)) << "a click on the window raised it over its panel";
 }
 
 enum class Answer { kEscape, kEnter, kClickFirst, kClickLast };

@@ -126,6 +126,37 @@ std::string VirtualScreen::Property(unsigned long window, const std::string& pro
   return Tool({"xprop", "-id", std::to_string(window), property});
 }
 
+bool VirtualScreen::StartWindowManager(const std::map<std::string, std::string>& env) {
+  std::map<std::string, std::string> managerEnv = Environment();
+  managerEnv.insert(env.begin(), env.end());
+  fWindowManager = std::make_unique<TestProcess>(
+      std::vector<std::string>{WhichTool("openbox"), "--sm-disable"}, managerEnv, false);
+  if (!fWindowManager->Started()) return false;
+  // A manager that runs names its check window on the root window. A busy
+  // machine may take a while to start one.
+  auto deadline = Clock::now() + std::chrono::seconds(30);
+  do {
+    if (fWindowManager->WaitForExit(std::chrono::milliseconds(1)) != -1) return false;
+    if (Tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") !=
+        std::string::npos)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  } while (Clock::now() < deadline);
+  return false;
+}
+
+std::vector<unsigned long> VirtualScreen::StackingOrder() {
+  std::string out = Tool({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"});
+  std::vector<unsigned long> windows;
+  size_t at = out.find('#');
+  while (at != std::string::npos && (at = out.find("0x", at)) != std::string::npos) {
+    size_t end = 0;
+    windows.push_back(std::stoul(out.substr(at), &end, 16));
+    at += end;
+  }
+  return windows;
+}
+
 bool VirtualScreen::MovePointer(int x, int y) {
   // xdotool's own --sync can wait for good when the pointer is already there.
   std::string expected = "x:" + std::to_string(x) + " y:" + std::to_string(y) + " ";
@@ -172,6 +203,17 @@ bool VirtualScreen::Keys(unsigned long window, const std::vector<std::string>& k
   int status = 0;
   Tool(command, &status);
   return status == 0;
+}
+
+bool VirtualScreen::HoldKey(unsigned long window, const std::string& key,
+                            std::chrono::milliseconds held) {
+  if (!Focus(window)) return false;
+  int status = 0;
+  Tool({"xdotool", "keydown", key}, &status);
+  bool pressed = status == 0;
+  std::this_thread::sleep_for(held);
+  Tool({"xdotool", "keyup", key}, &status);
+  return pressed && status == 0;
 }
 
 bool VirtualScreen::Type(unsigned long window, const std::string& text) {

@@ -1,5 +1,6 @@
-// VirtualScreen: a private X server (Xvfb, no window manager) for one test,
-// and the xdotool, xwininfo and xprop calls the display tests make on it.
+// VirtualScreen: a private X server (Xvfb, no window manager unless one is
+// started) for one test, and the xdotool, xwininfo and xprop calls the
+// display tests make on it.
 //
 // The server takes a free display number (-displayfd) and ends with the
 // object. Every call is bounded; a window that does not appear gives 0.
@@ -46,6 +47,14 @@ class VirtualScreen {
   // xprop's lines for one property of the window.
   std::string Property(unsigned long window, const std::string& property);
 
+  // Starts a window manager (openbox) on the screen, with the environment
+  // changed by env, and waits until it manages windows; it ends with the
+  // screen.
+  bool StartWindowManager(const std::map<std::string, std::string>& env);
+  // The managed top-level windows from bottom to top, as the window manager
+  // stacks them; the client windows, not their frames.
+  std::vector<unsigned long> StackingOrder();
+
   // Moves the pointer to screen (x, y) and clicks the left button count
   // times, with the given modifier keys (e.g. "ctrl") held.
   bool Click(int x, int y, int count = 1, const std::string& modifier = "");
@@ -53,6 +62,9 @@ class VirtualScreen {
   bool Drag(int x, int y, int toX, int toY);
   // Gives the window the keyboard focus, then types keys (xdotool key names).
   bool Keys(unsigned long window, const std::vector<std::string>& keys);
+  // Gives the window the keyboard focus and holds the key down for a while,
+  // long enough for the keyboard's repeat to set in, then lets it go.
+  bool HoldKey(unsigned long window, const std::string& key, std::chrono::milliseconds held);
   bool Type(unsigned long window, const std::string& text);
   // Saves the window's picture as a PNG file.
   bool Screenshot(unsigned long window, const std::string& path);
@@ -66,5 +78,6 @@ class VirtualScreen {
   bool MovePointer(int x, int y);
 
   std::unique_ptr<TestProcess> fServer;
+  std::unique_ptr<TestProcess> fWindowManager;  // ends before the server
   std::string fDisplay;
 };

@@ -38,6 +38,7 @@ constexpr Point kEmptyFieldField{265, 340};
 constexpr Point kListFilenamesBox{60, 405};
 constexpr Point kOutfileField{225, 430};
 constexpr Point kGoButton{215, 500};
+constexpr Point kAboutButton{190, 540};
 
 constexpr int kWindowLeft = 100;
 constexpr int kWindowTop = 40;
@@ -354,6 +355,25 @@ TEST_F(EndToEnd, DoubleClickOnAnActiveRowInvokesIt) {
   EXPECT_TRUE(screen_.WaitForNoWindow("invoc_alert"));
   EXPECT_EQ(screen_.Windows("Tabulant").size(), 1u);
   EXPECT_EQ(session_.Instances().size(), 1u);
+}
+
+// While "About ..." is open, clicks on the window go nowhere: a row with
+// "Disable >>" and then "Go!" change nothing once the alert is answered.
+TEST_F(EndToEnd, ClicksOnTheWindowWhileAboutIsOpenAreDropped) {
+  WindowId window = Open();
+  ASSERT_NE(window, 0u);
+  ASSERT_NO_FATAL_FAILURE(Do(window, TypeOutputPath()));
+  ASSERT_NO_FATAL_FAILURE(Do(window, Click(kAboutButton)));
+  WindowId alert = screen_.WaitForWindow("About");
+  ASSERT_NE(alert, 0u) << "no About alert";
+  for (Point at : {ActiveRow(1), kDisableButton, kGoButton}) {
+    ASSERT_NO_FATAL_FAILURE(Do(window, Click(at)));
+  }
+  ASSERT_TRUE(screen_.Keys(alert, {"Return"}));
+  EXPECT_TRUE(screen_.WaitForNoWindow("About"));
+  EXPECT_FALSE(TabulantSession::Exists(OutPath())) << "the Go! made during the alert ran";
+  ASSERT_NO_FATAL_FAILURE(PressGo(window));
+  EXPECT_EQ(TabulantSession::ReadFile(OutPath()), kTsv) << "the Disable made during the alert ran";
 }
 
 TEST_F(EndToEnd, WriteFailureShowsTheAlertAndEnds) {

@@ -20,6 +20,14 @@ std::string ReadFile(const std::string& path) {
   return buffer.str();
 }
 
+// What Go writes for the four files below with every name active.
+constexpr const char* kWholeTable =
+    "File\tName\tSize\tTitle\tYear\n"
+    "a\talpha\t \t \t \n"
+    "b\t \t2\t \t \n"
+    "c\t \t \tgamma\t \n"
+    "d\t \t \t \t4";
+
 // A window opened on four files, each carrying one of the attributes Name,
 // Size, Title and Year, so that the catalogue holds them in that order.
 class WindowCommandsTest : public AppTest {
@@ -184,13 +192,7 @@ TEST_F(WindowCommandsTest, SavePanelAnswerSetsThePathAndShowsIt) {
 }
 
 TEST_F(WindowCommandsTest, GoWritesTheSeparatedValuesAndEndsTheRun) {
-  EXPECT_EQ(
-      "File\tName\tSize\tTitle\tYear\n"
-      "a\talpha\t \t \t \n"
-      "b\t \t2\t \t \n"
-      "c\t \t \tgamma\t \n"
-      "d\t \t \t \t4",
-      Export());
+  EXPECT_EQ(kWholeTable, Export());
 }
 
 TEST_F(WindowCommandsTest, GoWritesTheHtmlTable) {
@@ -248,21 +250,100 @@ TEST_F(WindowCommandsTest, GoWithAWriteFailureAlertsAndStillQuits) {
   EXPECT_TRUE(WaitForLoopEnd());
 }
 
-TEST_F(WindowCommandsTest, CommandsAfterGoAreIgnored) {
-  // The window's thread is held in the failure alert while more commands
-  // queue up behind Go!.
+// While the test holds the shared state, as a long export does, the
+// windows' commands queue up behind it.
+TEST_F(WindowCommandsTest, CommandsQueuedBehindGoAreIgnored) {
   outfile = folder / "missing-folder/out.txt";
   ASSERT_EQ(B_OK, display().EnterText(window, "outfileTxtCtrl", outfile.c_str()));
-  ASSERT_EQ(B_OK, display().Click(window, "goButton"));
+  Settle();
+  {
+    BAutolock busy(app->sharedStateLock);
+    for (const char* view : {"goButton", "goButton", "toggleButton", "aboutButton"})
+      ASSERT_EQ(B_OK, display().Click(window, view)) << view;
+  }
   AlertState alert;
   ASSERT_TRUE(display().WaitForAlert(&alert));
-  ASSERT_EQ(B_OK, display().Click(window, "goButton"));
-  ASSERT_EQ(B_OK, display().Click(window, "toggleButton"));
-  ASSERT_EQ(B_OK, display().Click(window, "aboutButton"));
+  EXPECT_EQ("outfile_create_fail", alert.title);
   ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
   EXPECT_TRUE(WaitForLoopEnd());
   EXPECT_EQ(4, activeTypesList->CountItems());  // names taken once
   EXPECT_TRUE(display().PendingAlerts().empty());
+}
+
+// Two windows on one selection, each with "Go!" pressed while the shared
+// state is busy: whichever Go runs first is the only export of the run.
+class TwoWindowsTest : public WindowCommandsTest {
+ protected:
+  void SetUp() override {
+    WindowCommandsTest::SetUp();
+    first = window;
+    OpenWindow(files);
+    second = window;
+  }
+
+  void PressGoInBoth() {
+    ASSERT_EQ(B_OK, display().EnterText(first, "outfileTxtCtrl", outfile.c_str()));
+    window = first;
+    Settle();
+    BAutolock busy(app->sharedStateLock);
+    ASSERT_EQ(B_OK, display().Click(first, "goButton"));
+    ASSERT_EQ(B_OK, display().Click(second, "goButton"));
+  }
+
+  // The table one Go builds from the four files and the four names.
+  void ExpectOneTable() {
+    BAutolock lock(app->sharedStateLock);
+    EXPECT_EQ((Names{"Name", "Size", "Title", "Year"}), Texts(activeTypesList));
+    ASSERT_EQ(5u, app->attrVector.size());
+    Names names;
+    for (BString* cell : app->attrVector[0]) names.push_back(cell->String());
+    EXPECT_EQ((Names{"File", "a", "b", "c", "d"}), names);
+  }
+
+  display_id first = 0;
+  display_id second = 0;
+};
+
+TEST_F(TwoWindowsTest, GoInTwoWindowsExportsOnce) {
+  ASSERT_NO_FATAL_FAILURE(PressGoInBoth());
+  EXPECT_TRUE(WaitForLoopEnd());
+  EXPECT_EQ(kWholeTable, ReadFile(outfile));
+  ExpectOneTable();
+}
+
+TEST_F(TwoWindowsTest, GoWaitingBehindAFailureAlertIsIgnored) {
+  outfile = folder / "missing-folder/out.txt";
+  ASSERT_NO_FATAL_FAILURE(PressGoInBoth());
+  AlertState alert;
+  ASSERT_TRUE(display().WaitForAlert(&alert));
+  EXPECT_EQ("outfile_create_fail", alert.title);
+  ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
+  EXPECT_TRUE(WaitForLoopEnd());
+  ExpectOneTable();
+}
+
+// Once the application has accepted to quit, no window's command runs,
+// whichever window it comes from.
+TEST_F(TwoWindowsTest, CommandsAfterTheQuitWasAcceptedAreIgnored) {
+  ASSERT_EQ(B_OK, display().EnterText(second, "outfileTxtCtrl", outfile.c_str()));
+  window = second;
+  Settle();
+  ASSERT_TRUE(app->QuitRequested());
+  for (display_id each : {first, second}) {
+    window = each;
+    Click("toggleButton");
+    Click("htmlRBtn");
+    Click("goButton");
+    Click("aboutButton");
+    EXPECT_EQ((Names{"Name", "Size", "Title", "Year"}), Items("activeList"));
+  }
+  EXPECT_TRUE(display().PendingAlerts().empty());
+  BAutolock lock(app->sharedStateLock);
+  EXPECT_EQ("\t", std::string(app->sepChars.String()));
+  EXPECT_EQ(0, activeTypesList->CountItems());
+  EXPECT_TRUE(app->attrVector.empty());
+  struct stat info;
+  EXPECT_NE(0, stat(outfile.c_str(), &info)) << "nothing is written";
 }
 
 TEST_F(WindowCommandsTest, CloseBoxEndsTheRun) {
@@ -277,6 +358,70 @@ TEST_F(WindowCommandsTest, AboutShowsTheApplicationsAlert) {
   EXPECT_EQ("About", alert.title);
   ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
   Settle();
+}
+
+// The About alert is modal for the whole application: what the user does
+// in the window or its save panel meanwhile is dropped, not kept for later.
+TEST_F(WindowCommandsTest, ClicksWhileTheAboutAlertIsOpenAreDropped) {
+  ASSERT_EQ(B_OK, display().EnterText(window, "outfileTxtCtrl", outfile.c_str()));
+  Click("browseButton");
+  FilePanelState panel;
+  ASSERT_TRUE(display().WaitForFilePanel(&panel));
+  EXPECT_EQ(window, panel.owner);
+  const std::string focused = display().FocusedView(window);
+  ASSERT_EQ(B_OK, display().Click(window, "aboutButton"));
+  AlertState alert;
+  ASSERT_TRUE(display().WaitForAlert(&alert));
+  EXPECT_EQ(window, alert.owner);
+  EXPECT_EQ(B_NOT_ALLOWED, display().SelectItem(window, "activeList", 0));
+  EXPECT_EQ(B_NOT_ALLOWED, display().Click(window, "deactButton"));
+  EXPECT_EQ(B_NOT_ALLOWED, display().Click(window, "goButton"));
+  EXPECT_EQ(B_NOT_ALLOWED, display().PressTab(window));
+  EXPECT_EQ(B_NOT_ALLOWED, display().CloseWindow(window));
+  EXPECT_EQ(B_NOT_ALLOWED, display().SaveInFilePanel(panel.id, folder.Path().c_str(), "x"));
+  ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
+  Settle();
+  EXPECT_EQ((Names{"Name", "Size", "Title", "Year"}), Items("activeList"));
+  EXPECT_EQ(focused, display().FocusedView(window));
+  EXPECT_EQ(1u, display().OpenFilePanels().size());
+  struct stat info;
+  EXPECT_NE(0, stat(outfile.c_str(), &info)) << "Go ran";
+  // The window takes input again.
+  Click("toggleButton");
+  EXPECT_EQ(Names{}, Items("activeList"));
+}
+
+// The application's own alert belongs to no window, and holds back the
+// user's input to every window all the same.
+TEST_F(WindowCommandsTest, TheNoSelectionAlertHoldsBackInputToTheWindow) {
+  BMessage empty(B_REFS_RECEIVED);
+  ASSERT_EQ(B_OK, app->PostMessage(&empty));
+  AlertState alert;
+  ASSERT_TRUE(display().WaitForAlert(&alert));
+  EXPECT_EQ("noarg_alert", alert.title);
+  EXPECT_EQ(0u, alert.owner);
+  EXPECT_EQ(B_NOT_ALLOWED, display().Click(window, "toggleButton"));
+  Settle();  // the window's own thread is free meanwhile
+  EXPECT_EQ((Names{"Name", "Size", "Title", "Year"}), Items("activeList"));
+  ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));  // "Quit"
+  EXPECT_TRUE(WaitForLoopEnd());
+}
+
+// Enter held on an item: the first press invokes it; the key's repeats while
+// its alert is open go nowhere, so no second alert follows the first.
+TEST_F(WindowCommandsTest, EnterHeldOnAnItemShowsOneAlert) {
+  SelectItems("activeList", {"Size"});
+  Settle();
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(B_OK, display().PressEnter(window, "activeList"));
+  AlertState alert;
+  ASSERT_TRUE(display().WaitForAlert(&alert));
+  for (int repeat = 0; repeat < 30; repeat++)
+    EXPECT_EQ(B_NOT_ALLOWED, display().PressEnter(window, "activeList"));
+  ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
+  Settle();
+  EXPECT_TRUE(display().PendingAlerts().empty());
+  EXPECT_EQ("Item was invoked\n", testing::internal::GetCapturedStdout());
 }
 
 TEST_F(WindowCommandsTest, HelpOpensTheHelpPage) {

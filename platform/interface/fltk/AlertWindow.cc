@@ -10,6 +10,7 @@
 #include "platform/interface/fltk/ButtonWidget.h"
 #include "platform/interface/fltk/Drawing.h"
 #include "platform/interface/fltk/Look.h"
+#include "platform/interface/fltk/ModalInput.h"
 
 namespace {
 // In units; the dialog multiplies them by the display's scale.
@@ -27,7 +28,8 @@ constexpr int kOffsetGap = 26;  // wider gap after the first, offset button
 constexpr rgb_color kStrip{184, 184, 184, 255};
 }  // namespace
 
-AlertWindow::AlertWindow(const AlertState& state, std::function<void(int32)> chosen)
+AlertWindow::AlertWindow(const AlertState& state, std::function<void(int32)> chosen,
+                         const Fl_Window* owner)
     : Fl_Double_Window(look::Px(kWidth), look::Px(100)), fState(state), fChosen(std::move(chosen)) {
   end();
   label(fState.title.c_str());
@@ -38,7 +40,23 @@ AlertWindow::AlertWindow(const AlertState& state, std::function<void(int32)> cho
   int height = LayOut();
   size(width, height);
   size_range(width, height, width, height);
-  position((Fl::w() - width) / 2, Fl::h() / 4);
+  if (owner != nullptr) {
+    position(owner->x() + (owner->w() - width) / 2, owner->y() + owner->h() / 4);
+  } else {
+    position((Fl::w() - width) / 2, Fl::h() / 4);
+  }
+}
+
+AlertWindow::~AlertWindow() { modal_input::AlertHidden(this); }
+
+void AlertWindow::show() {
+  Fl_Double_Window::show();
+  modal_input::AlertShown(this);
+}
+
+void AlertWindow::hide() {
+  modal_input::AlertHidden(this);
+  Fl_Double_Window::hide();
 }
 
 int AlertWindow::LayOut() {

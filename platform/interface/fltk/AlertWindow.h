@@ -6,7 +6,10 @@
 // default (heavier frame, chosen by Enter); with offset spacing the first
 // button stands apart at the left. A key bound to a button chooses it. The
 // close box chooses nothing. Once a button is chosen the dialog hides and
-// calls chosen with its index, once. Display thread only.
+// calls chosen with its index, once. With an owner it opens over the owner
+// (which is only read by the constructor), without one near the top of the
+// screen; show it with dialog_hints::Show. While shown it takes part in the
+// modal input rule (ModalInput.h). Display thread only.
 #pragma once
 
 #include <FL/Fl_Double_Window.H>
@@ -22,7 +25,12 @@ class ButtonWidget;
 
 class AlertWindow : public Fl_Double_Window, public InputSink {
  public:
-  AlertWindow(const AlertState& state, std::function<void(int32)> chosen);
+  AlertWindow(const AlertState& state, std::function<void(int32)> chosen,
+              const Fl_Window* owner = nullptr);
+  ~AlertWindow() override;
+
+  void show() override;
+  void hide() override;
 
   // Hides the dialog without calling chosen.
   void Withdraw();

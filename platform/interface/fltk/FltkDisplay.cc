@@ -8,7 +8,9 @@
 
 #include "platform/app/AppHooks.h"
 #include "platform/interface/fltk/AlertWindow.h"
+#include "platform/interface/fltk/DialogHints.h"
 #include "platform/interface/fltk/Look.h"
+#include "platform/interface/fltk/ModalInput.h"
 #include "platform/interface/fltk/SavePanelWindow.h"
 #include "platform/interface/fltk/WindowWidget.h"
 
@@ -20,7 +22,10 @@ status_t FltkDisplay::Open() {
   std::lock_guard<std::mutex> hold(fOpenLock);
   if (fClosed) return B_ERROR;
   if (fThread.IsRunning()) return B_OK;
-  status_t status = fThread.Start([] { look::Install(); });
+  status_t status = fThread.Start([] {
+    look::Install();
+    modal_input::Install();
+  });
   if (status != B_OK) fClosed = true;  // no second try at a display that is not there
   return status;
 }
@@ -109,16 +114,20 @@ void FltkDisplay::ShowAlert(const AlertState& state, AlertAnswer answer) {
   auto shared = std::make_shared<AlertAnswer>(std::move(answer));
   bool queued = Run([this, state, shared] {
     display_id id = state.id;
-    auto* window = new AlertWindow(state, [this, id](int32 index) {
-      auto found = fAlerts.find(id);
-      if (found == fAlerts.end()) return;
-      AlertAnswer reply = std::move(found->second.answer);
-      Fl::delete_widget(found->second.window);
-      fAlerts.erase(found);
-      if (reply) reply(index);
-    });
+    WindowWidget* owner = FindWindow(state.owner);
+    auto* window = new AlertWindow(
+        state,
+        [this, id](int32 index) {
+          auto found = fAlerts.find(id);
+          if (found == fAlerts.end()) return;
+          AlertAnswer reply = std::move(found->second.answer);
+          Fl::delete_widget(found->second.window);
+          fAlerts.erase(found);
+          if (reply) reply(index);
+        },
+        owner);
     fAlerts[id] = OpenAlert{window, std::move(*shared)};
-    window->show();
+    dialog_hints::Show(window, owner, true);
   });
   if (!queued && *shared) (*shared)(-1);
 }
@@ -152,7 +161,7 @@ void FltkDisplay::ShowFilePanel(const FilePanelState& state, FilePanelAnswer ans
           fPanels.erase(found);
         });
     fPanels[id] = panel;
-    panel->show();
+    dialog_hints::Show(panel, FindWindow(state.owner), false);
   });
   if (!queued && *shared) (*shared)(nullptr, nullptr);
 }

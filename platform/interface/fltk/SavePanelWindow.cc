@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/interface/fltk/AlertWindow.h"
+#include "platform/interface/fltk/DialogHints.h"
 #include "platform/interface/fltk/Look.h"
 
 namespace fs = std::filesystem;
@@ -214,8 +215,8 @@ void SavePanelWindow::AskToReplace(const std::string& folder, const std::string&
     } else {
       fNameField->take_focus();
     }
-  });
-  fQuestion->show();
+  }, this);
+  dialog_hints::Show(fQuestion, this, true);
 }
 
 void SavePanelWindow::Finish(const std::string& folder, const std::string& name) {

@@ -203,12 +203,12 @@ status_t HeadlessDisplay::EnterText(display_id window, const char* view, const c
 
 status_t HeadlessDisplay::PressTab(display_id window, bool backward) {
   BMessage input = UserInput::Tab(backward);
-  return Post(window, &input);
+  return PostUserInput(window, &input);
 }
 
 status_t HeadlessDisplay::CloseWindow(display_id window) {
   BMessage input = UserInput::Close();
-  return Post(window, &input);
+  return PostUserInput(window, &input);
 }
 
 status_t HeadlessDisplay::PostToView(display_id window, const char* view,
@@ -224,9 +224,18 @@ status_t HeadlessDisplay::PostToView(display_id window, const char* view,
     if (item != -1 && (item < 0 || item >= static_cast<int32>(state->items.size()))) {
       return B_BAD_INDEX;
     }
+    if (!fAlerts.empty()) return B_NOT_ALLOWED;
     input = make(*state);
   }
   return Post(window, &input);
+}
+
+status_t HeadlessDisplay::PostUserInput(display_id window, BMessage* input) {
+  {
+    std::lock_guard<std::mutex> hold(fLock);
+    if (FindLocked(window) != nullptr && !fAlerts.empty()) return B_NOT_ALLOWED;
+  }
+  return Post(window, input);
 }
 
 status_t HeadlessDisplay::Post(display_id window, BMessage* input) {
@@ -337,6 +346,7 @@ status_t HeadlessDisplay::SaveInFilePanel(display_id panel, const char* folder,
     const auto it = std::find_if(fPanels.begin(), fPanels.end(),
                                  [&](const Panel& p) { return p.state.id == panel; });
     if (it == fPanels.end()) return B_BAD_VALUE;
+    if (!fAlerts.empty()) return B_NOT_ALLOWED;
     answer = it->answer;
     if (it->state.hideWhenDone) fPanels.erase(it);
   }
@@ -352,6 +362,7 @@ status_t HeadlessDisplay::CancelFilePanel(display_id panel) {
     const auto it = std::find_if(fPanels.begin(), fPanels.end(),
                                  [&](const Panel& p) { return p.state.id == panel; });
     if (it == fPanels.end()) return B_BAD_VALUE;
+    if (!fAlerts.empty()) return B_NOT_ALLOWED;
     answer = std::move(it->answer);
     fPanels.erase(it);
   }

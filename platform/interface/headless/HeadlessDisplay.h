@@ -13,6 +13,9 @@
 // B_BAD_INDEX for an item index outside the list, and B_BAD_PORT_ID when the
 // window's looper is gone. What a real display would ignore (a click on a
 // disabled control, for instance) is still posted: the window decides.
+// Alerts are modal for the whole application, as on the real display: while
+// any alert waits for its answer, every action on a window or a file panel
+// is dropped (B_NOT_ALLOWED) and nothing is posted.
 //
 // Alerts and file panels: Go() and Show() register them here; a test waits
 // for one (bounded) and answers it from its own thread while the thread
@@ -167,6 +170,8 @@ class HeadlessDisplay : public DisplayBackend {
   // is one of its items) and posts make(view); lock not held by the caller.
   status_t PostToView(display_id window, const char* view, bool (*suits)(const ViewState&),
                       int32 item, const std::function<BMessage(const ViewState&)>& make);
+  // What the user does: dropped while an alert is open.
+  status_t PostUserInput(display_id window, BMessage* input);
   status_t Post(display_id window, BMessage* input);
   const Window* FindLocked(display_id window) const;
   const ViewState* FindViewLocked(const Window& window, const char* name) const;
