@@ -197,7 +197,7 @@ std::optional<double> DegreesFrom(std::string_view parts, std::string_view refer
   } else if (reference != "N" && reference != "E") {
     return std::nullopt;
   }
-  const auto numbers = NumbersFrom(parts);
+  const auto numbers = NumbersFrom(parts.substr(0, parts.find('\0')));
   if (!numbers || numbers->size() > 3) return std::nullopt;
   double degrees = 0, scale = 1;
   for (double number : *numbers) {
