@@ -91,7 +91,12 @@ std::string CleanText(std::string_view text) {
   size_t end = kMaxImportedTextLength;
   // Back off continuation bytes so no character is cut in two.
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) end--;
-  return std::string(Trimmed(text.substr(0, end)));
+  std::string_view kept = Trimmed(text.substr(0, end));
+  // A lead byte left at the end starts a character that is not there.
+  while (!kept.empty() && static_cast<unsigned char>(kept.back()) >= 0xC0) {
+    kept = Trimmed(kept.substr(0, kept.size() - 1));
+  }
+  return std::string(kept);
 }
 
 std::optional<std::string> IsoFromExifDate(std::string_view date, std::string_view offset) {
