@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,11 +18,27 @@ namespace {
 
 // More than any outcome within the wire's limits.
 constexpr size_t kMaxAnswerLength = kMaxWireAttributes * (kMaxWireValueLength + 512) + 8192;
+constexpr size_t kMaxPathLength = 64 * 1024;
 
-bool WriteAll(int fd, const std::string& bytes) {
+using Clock = std::chrono::steady_clock;
+
+std::string LengthPrefixed(const std::string& bytes) {
+  std::string out(4, '\0');
+  const uint32_t length = static_cast<uint32_t>(bytes.size());
+  for (int i = 0; i < 4; i++) out[i] = static_cast<char>((length >> (8 * i)) & 0xFF);
+  return out + bytes;
+}
+
+uint32_t LengthFrom(const char* bytes) {
+  uint32_t length = 0;
+  for (int i = 0; i < 4; i++) length |= uint32_t(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  return length;
+}
+
+bool SendAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t count = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return false;
     done += static_cast<size_t>(count);
@@ -30,20 +46,65 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-[[noreturn]] void ServeChild(const ContentReader& inner, const std::string& path, int fd) {
-  // A child whose parent is gone has no one to answer.
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  ReadOutcome outcome;
-  try {
-    outcome = inner.Read(path);
-  } catch (const std::exception& error) {
-    outcome = ReadOutcome::Failure(std::string("the reader failed: ") + error.what());
-  } catch (...) {
-    outcome = ReadOutcome::Failure("the reader failed");
+enum class Received { kWhole, kEnded, kTimedOut };
+
+// Exactly length bytes into *out, waiting at most until the deadline (none
+// when deadline is Clock::time_point::max()).
+Received ReceiveExactly(int fd, size_t length, Clock::time_point deadline, std::string* out) {
+  out->assign(length, '\0');
+  size_t done = 0;
+  while (done < length) {
+    int wait = -1;
+    if (deadline != Clock::time_point::max()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return Received::kTimedOut;
+      wait = static_cast<int>(std::min<long long>(left.count(), 1000));
+    }
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = poll(&ready, 1, wait);
+    if (polled < 0 && errno != EINTR) return Received::kEnded;
+    if (polled <= 0) continue;
+    const ssize_t count = recv(fd, out->data() + done, length - done, 0);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return Received::kEnded;
+    done += static_cast<size_t>(count);
   }
-  const bool sent = WriteAll(fd, EncodeOutcome(outcome));
-  // No destructors or exit handlers: they belong to the parent's state.
-  _exit(sent ? 0 : 1);
+  return Received::kWhole;
+}
+
+// The reader process: a file's path in, its outcome out, until the socket
+// closes (this process's parent is done or gone).
+[[noreturn]] void Serve(const ContentReader& inner, int fd, unsigned alarmSeconds) {
+  for (;;) {
+    std::string header, path;
+    if (ReceiveExactly(fd, 4, Clock::time_point::max(), &header) != Received::kWhole) _exit(0);
+    const uint32_t length = LengthFrom(header.data());
+    if (length > kMaxPathLength ||
+        ReceiveExactly(fd, length, Clock::time_point::max(), &path) != Received::kWhole) {
+      _exit(0);
+    }
+    // Should the parent be gone while a library hangs, the alarm ends it.
+    alarm(alarmSeconds);
+    ReadOutcome outcome;
+    try {
+      outcome = inner.Read(path);
+    } catch (const std::exception& error) {
+      outcome = ReadOutcome::Failure(std::string("the reader failed: ") + error.what());
+    } catch (...) {
+      outcome = ReadOutcome::Failure("the reader failed");
+    }
+    alarm(0);
+    // No destructors or exit handlers on the way out: they belong to the
+    // parent's state.
+    if (!SendAll(fd, LengthPrefixed(EncodeOutcome(outcome)))) _exit(1);
+  }
+}
+
+// Closes every descriptor above standard error but keep, so that no other
+// reader process's socket stays open in this one.
+void CloseAllBut(int keep) {
+  if (keep > 3) close_range(3, static_cast<unsigned>(keep - 1), 0);
+  close_range(static_cast<unsigned>(keep + 1), ~0U, 0);
 }
 
 std::string SignalName(int signal) {
@@ -51,76 +112,111 @@ std::string SignalName(int signal) {
   return name != nullptr ? std::string("SIG") + name : "signal " + std::to_string(signal);
 }
 
+std::string DeathReason(int status) {
+  if (WIFSIGNALED(status)) {
+    return "the reader crashed on this file (" + SignalName(WTERMSIG(status)) + ")";
+  }
+  return "the reader failed (exit status " +
+         std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+}
+
 }  // namespace
 
 ForkedReader::ForkedReader(const ContentReader& inner, std::chrono::milliseconds timeLimit)
     : fInner(inner), fTimeLimit(timeLimit) {}
 
-ReadOutcome ForkedReader::Read(const std::string& path) const {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    return ReadOutcome::Failure(std::string("cannot start a reader: ") + std::strerror(errno));
-  }
-  const pid_t child = fork();
-  if (child < 0) {
-    const int error = errno;
-    close(fds[0]);
-    close(fds[1]);
-    return ReadOutcome::Failure(std::string("cannot start a reader: ") + std::strerror(error));
-  }
-  if (child == 0) {
-    close(fds[0]);
-    ServeChild(fInner, path, fds[1]);
-  }
-  close(fds[1]);
+ForkedReader::~ForkedReader() {
+  for (Worker& worker : fIdle) EndWorker(worker, false);
+}
 
-  // The answer, until the child closes its end (ends), or the time is up.
-  std::string answer;
-  bool timedOut = false, tooLong = false;
-  const auto deadline = std::chrono::steady_clock::now() + fTimeLimit;
-  char buffer[16384];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      timedOut = true;
-      break;
-    }
-    pollfd wait{fds[0], POLLIN, 0};
-    const int ready = poll(&wait, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-    if (ready < 0 && errno != EINTR) break;
-    if (ready <= 0) continue;
-    const ssize_t count = read(fds[0], buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    answer.append(buffer, static_cast<size_t>(count));
-    if (answer.size() > kMaxAnswerLength) {
-      tooLong = true;
-      break;
+ForkedReader::Worker ForkedReader::TakeWorker(std::string* error) const {
+  {
+    std::lock_guard<std::mutex> hold(fLock);
+    while (!fIdle.empty()) {
+      Worker worker = fIdle.back();
+      fIdle.pop_back();
+      int status;
+      if (waitpid(worker.pid, &status, WNOHANG) == 0) return worker;
+      // Ended while idle (killed from outside): no file's fault.
+      close(worker.socket);
     }
   }
-  close(fds[0]);
-  if (timedOut || tooLong) kill(child, SIGKILL);
+  int sockets[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
+    *error = std::string("cannot start a reader: ") + std::strerror(errno);
+    return {};
+  }
+  const pid_t pid = fork();
+  if (pid < 0) {
+    *error = std::string("cannot start a reader: ") + std::strerror(errno);
+    close(sockets[0]);
+    close(sockets[1]);
+    return {};
+  }
+  if (pid == 0) {
+    CloseAllBut(sockets[1]);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(2 * fTimeLimit).count();
+    Serve(fInner, sockets[1], static_cast<unsigned>(std::max<long long>(seconds, 1)));
+  }
+  close(sockets[1]);
+  return {pid, sockets[0], 0};
+}
+
+void ForkedReader::ReturnWorker(Worker worker) const {
+  if (worker.filesServed >= kFilesPerProcess) {
+    EndWorker(worker, false);
+    return;
+  }
+  std::lock_guard<std::mutex> hold(fLock);
+  fIdle.push_back(worker);
+}
+
+int ForkedReader::EndWorker(Worker& worker, bool kill) {
+  if (kill) ::kill(worker.pid, SIGKILL);
+  // Closing the socket ends an idle reader process.
+  close(worker.socket);
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
   }
+  worker = {};
+  return status;
+}
 
-  if (timedOut) {
+ReadOutcome ForkedReader::Read(const std::string& path) const {
+  if (path.size() > kMaxPathLength) return ReadOutcome::Failure("the path is too long");
+  std::string error;
+  Worker worker = TakeWorker(&error);
+  if (worker.pid < 0) return ReadOutcome::Failure(error);
+
+  const auto deadline = Clock::now() + fTimeLimit;
+  std::string header, answer;
+  Received received = Received::kEnded;
+  if (SendAll(worker.socket, LengthPrefixed(path))) {
+    received = ReceiveExactly(worker.socket, 4, deadline, &header);
+    if (received == Received::kWhole) {
+      const uint32_t length = LengthFrom(header.data());
+      if (length > kMaxAnswerLength) {
+        EndWorker(worker, true);
+        return ReadOutcome::Failure("the reader's answer was too long");
+      }
+      received = ReceiveExactly(worker.socket, length, deadline, &answer);
+    }
+  }
+  if (received == Received::kTimedOut) {
+    EndWorker(worker, true);
     char limit[32];
     std::snprintf(limit, sizeof limit, "%g", fTimeLimit.count() / 1000.0);
     return ReadOutcome::Failure(std::string("reading took longer than ") + limit +
                                 " s and was stopped");
   }
-  if (tooLong) return ReadOutcome::Failure("the reader's answer was too long");
-  if (WIFSIGNALED(status)) {
-    return ReadOutcome::Failure("the reader crashed on this file (" + SignalName(WTERMSIG(status)) +
-                                ")");
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return ReadOutcome::Failure("the reader failed (exit status " +
-                                std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")");
-  }
+  if (received == Received::kEnded) return ReadOutcome::Failure(DeathReason(EndWorker(worker, false)));
+
   auto outcome = DecodeOutcome(answer);
-  if (!outcome) return ReadOutcome::Failure("the reader's answer was damaged");
+  if (!outcome) {
+    EndWorker(worker, true);
+    return ReadOutcome::Failure("the reader's answer was damaged");
+  }
+  worker.filesServed++;
+  ReturnWorker(worker);
   return std::move(*outcome);
 }

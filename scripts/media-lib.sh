@@ -62,3 +62,11 @@ make_document() {
   ps2pdf "$ps" "$file" || { rm -f -- "$ps"; media_fail "ps2pdf could not make $file"; return 1; }
   rm -f -- "$ps"
 }
+
+# make_garbage FILE: 4000 bytes of noise, the same for the same file name on
+# every run (fresh random bytes now and then look like some known type).
+make_garbage() {
+  /usr/bin/python3 -c 'import os, random, sys
+random.seed(os.path.basename(sys.argv[1]))
+open(sys.argv[1], "wb").write(random.randbytes(4000))' "$1" || media_fail "could not write $1"
+}

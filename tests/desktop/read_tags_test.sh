@@ -22,7 +22,7 @@ pick="$TEST_TMP/pick"
 mkdir -p "$pick"
 make_song "$pick/harbour lights.ogg" 2 artist="The Quiet Tides" title="Harbour Lights" date=1998
 make_photo "$pick/it's a photo.jpg" 40x30 Exif.Image.Make=Canon "Exif.Image.Model=EOS R5"
-head -c 3000 /dev/urandom > "$pick/broken song.mp3"
+make_garbage "$pick/broken song.mp3"
 selected=("$pick/harbour lights.ogg" "$pick/it's a photo.jpg" "$pick/broken song.mp3")
 
 # The tools as installed: every one on PATH.

@@ -212,6 +212,31 @@ INSTANTIATE_TEST_SUITE_P(
                     MisbehaviourCase{"Throw", StubReader::Misbehaviour::kThrow, "thrown from a library"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ImportRunTest, ReaderProcessesServeManyFilesAndRetireOnTheWay) {
+  // More files than a process serves, a crash among them, on three threads.
+  std::vector<ImportTarget> targets;
+  const int count = 2 * ForkedReader::kFilesPerProcess + 50;
+  for (int i = 0; i < count; i++) {
+    const std::string leaf = "f" + std::to_string(i);
+    targets.push_back({folder.MakeFile(leaf), ""});
+    stub.Answer(leaf, {{MakeInt32Attribute("Test:Index", i)}, ""});
+  }
+  stub.Misbehave("f77", StubReader::Misbehaviour::kKilled);
+  const ForkedReader reader(stub);
+  ImportOptions options;
+  options.threads = 3;
+  const ImportSummary summary = Run(targets, reader, options);
+  EXPECT_EQ(summary.files, size_t(count - 1));
+  EXPECT_EQ(summary.failed, 1u);
+  ASSERT_EQ(reports.size(), size_t(count));
+  for (int i = 0; i < count; i++) {
+    EXPECT_EQ(reports[i].error.empty(), i != 77) << i;
+    if (i != 77) {
+      EXPECT_EQ(reports[i].written, TypedAttributes{MakeInt32Attribute("Test:Index", i)});
+    }
+  }
+}
+
 TEST(ForkedReaderOutcomeTest, HandsTheInnerOutcomeOverWhole) {
   StubReader stub;
   stub.Answer("song.ogg", {kSong, ""});

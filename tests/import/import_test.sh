@@ -183,9 +183,9 @@ case "$case_name" in
     make_document "$work/doc.pdf" 1 Title Author Subject
     for file in song.ogg song.flac photo.jpg doc.pdf; do
       head -c 100 "$work/$file" > "$work/cut-$file"
-      head -c 4000 /dev/urandom > "$work/junk-$file"
+      make_garbage "$work/junk-$file"
     done
-    head -c 4000 /dev/urandom > "$work/junk.mp3"
+    make_garbage "$work/junk.mp3"
     printf 'not a picture at all\n' > "$work/text.jpg"
     run_import 1 "$work"
     expect_summary "imported 4 files, 41 attributes; 10 failed"
