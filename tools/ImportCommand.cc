@@ -1,6 +1,5 @@
 #include "tools/ImportCommand.h"
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include "import/ImportRun.h"
 #include "import/ImportTargets.h"
 #include "import/LibraryReader.h"
+#include "import/ProgressLine.h"
 
 namespace {
 
@@ -25,39 +25,6 @@ int UsageError(const std::string& problem) {
                problem.c_str());
   return kExitUsage;
 }
-
-// The progress line on a terminal: shown once the run takes over a second,
-// redrawn at most ten times a second, cleared before other lines and at the
-// end.
-class ProgressLine {
- public:
-  ProgressLine() : fEnabled(isatty(STDERR_FILENO) == 1), fStart(Clock::now()) {}
-
-  void Show(size_t done, size_t total) {
-    if (!fEnabled) return;
-    const auto now = Clock::now();
-    if (now - fStart < std::chrono::seconds(1) || now - fLastDrawn < std::chrono::milliseconds(100)) {
-      return;
-    }
-    fLastDrawn = now;
-    std::fprintf(stderr, "\rtbt-attr import: %zu / %zu files\033[K", done, total);
-    std::fflush(stderr);
-    fShown = true;
-  }
-
-  void Clear() {
-    if (!fShown) return;
-    std::fputs("\r\033[K", stderr);
-    fShown = false;
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  bool fEnabled;
-  bool fShown = false;
-  Clock::time_point fStart;
-  Clock::time_point fLastDrawn{};
-};
 
 }  // namespace
 
@@ -96,7 +63,7 @@ int RunImportCommand(const std::vector<std::string_view>& args) {
   }
   const ForkedReader reader(libraries);
 
-  ProgressLine progress;
+  ProgressLine progress(stderr, isatty(STDERR_FILENO) == 1);
   const ImportSummary summary = RunImport(
       ExpandImportTargets(paths, recursive), reader, options,
       [&](const FileReport& report) {
