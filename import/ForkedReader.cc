@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,6 +101,25 @@ Received ReceiveExactly(int fd, size_t length, Clock::time_point deadline, std::
   }
 }
 
+// The address space a reader process may use: a file that makes a library
+// allocate without end fails on its own instead of drawing the machine's
+// memory (and the out-of-memory killer) onto the whole run. Sanitizer builds
+// reserve far more address space than they use, so they go without.
+constexpr rlim_t kMaxReaderMemory = rlim_t(4) << 30;
+
+void LimitMemory() {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+  return;
+#endif
+#endif
+  const rlimit limit{kMaxReaderMemory, kMaxReaderMemory};
+  setrlimit(RLIMIT_AS, &limit);
+#endif
+}
+
 // Closes every descriptor above standard error but keep, so that no other
 // reader process's socket stays open in this one.
 void CloseAllBut(int keep) {
@@ -155,6 +175,7 @@ ForkedReader::Worker ForkedReader::TakeWorker(std::string* error) const {
   }
   if (pid == 0) {
     CloseAllBut(sockets[1]);
+    LimitMemory();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(2 * fTimeLimit).count();
     Serve(fInner, sockets[1], static_cast<unsigned>(std::max<long long>(seconds, 1)));
   }

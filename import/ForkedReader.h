@@ -5,7 +5,8 @@
 // outlives the time limit on a file (it is then killed) gives that file an
 // error, and a fresh process takes the next file. Each process retires
 // after kFilesPerProcess files, so whatever a library leaves behind in
-// memory does not pile up.
+// memory does not pile up, and may use at most 4 GiB of address space, so
+// a file that makes a library allocate without end fails on its own.
 //
 // The inner reader is used only inside the reader processes (each has its
 // own copy, forked with whatever the inner reader set up before, such as a

@@ -237,6 +237,19 @@ TEST_F(ImportRunTest, ReaderProcessesServeManyFilesAndRetireOnTheWay) {
   }
 }
 
+TEST_F(ImportRunTest, AReaderProcessCannotAllocateWithoutEnd) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizer builds run their readers without a memory limit";
+#endif
+  const std::string greedy = folder.MakeFile("greedy.tif");
+  stub.Answer("greedy.tif", {kSong, ""});
+  stub.Misbehave("greedy.tif", StubReader::Misbehaviour::kHugeAllocation);
+  const ForkedReader reader(stub);
+  Run({{greedy, ""}}, reader);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].error, "the reader failed: std::bad_alloc");
+}
+
 TEST(ForkedReaderOutcomeTest, HandsTheInnerOutcomeOverWhole) {
   StubReader stub;
   stub.Answer("song.ogg", {kSong, ""});

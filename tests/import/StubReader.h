@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
+#include <vector>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -16,7 +18,7 @@
 
 class StubReader : public ContentReader {
  public:
-  enum class Misbehaviour { kNone, kKilled, kNullRead, kAbort, kHang, kExitThree, kThrow };
+  enum class Misbehaviour { kNone, kKilled, kNullRead, kAbort, kHang, kExitThree, kThrow, kHugeAllocation };
 
   void Answer(const std::string& leaf, ReadOutcome outcome) { fOutcomes[leaf] = std::move(outcome); }
   void Misbehave(const std::string& leaf, Misbehaviour how) { fMisbehaviours[leaf] = how; }
@@ -42,6 +44,12 @@ class StubReader : public ContentReader {
         for (;;) pause();
       case Misbehaviour::kExitThree: _exit(3);
       case Misbehaviour::kThrow: throw std::runtime_error("thrown from a library");
+      case Misbehaviour::kHugeAllocation: {
+        // Reserved, never touched: only an address-space limit stops it.
+        static std::vector<char> hoard;
+        hoard.reserve(size_t(8) << 30);
+        break;
+      }
       case Misbehaviour::kNone: break;
     }
   }
