@@ -140,47 +140,167 @@ std::string DeathReason(int status) {
          std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
 }
 
+// Sends a number and, when fd is not -1, the descriptor with it.
+bool SendNumber(int socket, int32_t value, int fd = -1) {
+  msghdr message{};
+  iovec part{&value, sizeof value};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  if (fd >= 0) {
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+  }
+  ssize_t sent;
+  while ((sent = sendmsg(socket, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+  }
+  return sent == sizeof value;
+}
+
+// Receives a number and the descriptor that may come with it (-1 when none).
+bool ReceiveNumber(int socket, int32_t* value, int* fd) {
+  msghdr message{};
+  iovec part{value, sizeof *value};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  ssize_t received;
+  while ((received = recvmsg(socket, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+  }
+  if (fd != nullptr) *fd = -1;
+  for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+       header = CMSG_NXTHDR(&message, header)) {
+    if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS) {
+      int passed;
+      std::memcpy(&passed, CMSG_DATA(header), sizeof passed);
+      if (fd != nullptr) {
+        *fd = passed;
+      } else {
+        close(passed);
+      }
+    }
+  }
+  return received == sizeof *value;
+}
+
+constexpr char kSpawn = 'S';
+constexpr char kWait = 'W';
+
+// The spawner: one thread, forking reader processes on request. "S" forks
+// one and answers its pid with its socket (or -errno); "W" and a pid wait
+// for that process and answer its wait status. Ends once its socket
+// closes, after waiting for every process it started.
+[[noreturn]] void RunSpawner(const ContentReader& inner, int control, unsigned alarmSeconds) {
+  for (;;) {
+    char request = 0;
+    ssize_t count;
+    while ((count = recv(control, &request, 1, 0)) < 0 && errno == EINTR) {
+    }
+    if (count <= 0) break;
+    if (request == kWait) {
+      int32_t pid = 0;
+      if (!ReceiveNumber(control, &pid, nullptr)) break;
+      int status = 0;
+      pid_t waited;
+      while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+      }
+      if (!SendNumber(control, waited == pid ? status : -1)) break;
+      continue;
+    }
+    int sockets[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
+      if (!SendNumber(control, -errno)) break;
+      continue;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      CloseAllBut(sockets[1]);
+      LimitMemory();
+      Serve(inner, sockets[1], alarmSeconds);
+    }
+    const int error = errno;
+    close(sockets[1]);
+    const bool sent = pid > 0 ? SendNumber(control, pid, sockets[0]) : SendNumber(control, -error);
+    close(sockets[0]);
+    if (!sent) break;
+  }
+  while (wait(nullptr) > 0 || errno == EINTR) {
+  }
+  _exit(0);
+}
+
 }  // namespace
 
 ForkedReader::ForkedReader(const ContentReader& inner, std::chrono::milliseconds timeLimit)
-    : fInner(inner), fTimeLimit(timeLimit) {}
+    : fTimeLimit(timeLimit) {
+  int sockets[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
+    fSpawnerError = std::string("cannot start the reader processes: ") + std::strerror(errno);
+    return;
+  }
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(2 * timeLimit).count();
+  fSpawner = fork();
+  if (fSpawner == 0) {
+    CloseAllBut(sockets[1]);
+    RunSpawner(inner, sockets[1], static_cast<unsigned>(std::max<long long>(seconds, 1)));
+  }
+  const int error = errno;
+  close(sockets[1]);
+  if (fSpawner < 0) {
+    fSpawnerError = std::string("cannot start the reader processes: ") + std::strerror(error);
+    close(sockets[0]);
+    return;
+  }
+  fSpawnerSocket = sockets[0];
+}
 
 ForkedReader::~ForkedReader() {
   for (Worker& worker : fIdle) EndWorker(worker, false);
+  if (fSpawner < 0) return;
+  close(fSpawnerSocket);
+  while (waitpid(fSpawner, nullptr, 0) < 0 && errno == EINTR) {
+  }
 }
 
 ForkedReader::Worker ForkedReader::TakeWorker(std::string* error) const {
   {
-    std::lock_guard<std::mutex> hold(fLock);
+    std::lock_guard<std::mutex> hold(fIdleLock);
     while (!fIdle.empty()) {
       Worker worker = fIdle.back();
       fIdle.pop_back();
-      int status;
-      if (waitpid(worker.pid, &status, WNOHANG) == 0) return worker;
-      // Ended while idle (killed from outside): no file's fault.
-      close(worker.socket);
+      // An idle reader process never speaks: anything to read, or a hang-up,
+      // means it ended meanwhile (killed from outside), through no file's
+      // fault.
+      pollfd idle{worker.socket, POLLIN, 0};
+      if (poll(&idle, 1, 0) == 0) return worker;
+      EndWorker(worker, true);
     }
   }
-  int sockets[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
-    *error = std::string("cannot start a reader: ") + std::strerror(errno);
+  if (fSpawner < 0) {
+    *error = fSpawnerError;
     return {};
   }
-  const pid_t pid = fork();
-  if (pid < 0) {
-    *error = std::string("cannot start a reader: ") + std::strerror(errno);
-    close(sockets[0]);
-    close(sockets[1]);
+  std::lock_guard<std::mutex> hold(fSpawnerLock);
+  int32_t pid = 0;
+  int socket = -1;
+  if (send(fSpawnerSocket, &kSpawn, 1, MSG_NOSIGNAL) != 1 ||
+      !ReceiveNumber(fSpawnerSocket, &pid, &socket)) {
+    *error = "cannot start a reader: the spawner process is gone";
     return {};
   }
-  if (pid == 0) {
-    CloseAllBut(sockets[1]);
-    LimitMemory();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(2 * fTimeLimit).count();
-    Serve(fInner, sockets[1], static_cast<unsigned>(std::max<long long>(seconds, 1)));
+  if (pid <= 0 || socket < 0) {
+    if (socket >= 0) close(socket);
+    *error = std::string("cannot start a reader: ") + std::strerror(pid < 0 ? -pid : EAGAIN);
+    return {};
   }
-  close(sockets[1]);
-  return {pid, sockets[0], 0};
+  return {pid, socket, 0};
 }
 
 void ForkedReader::ReturnWorker(Worker worker) const {
@@ -188,16 +308,21 @@ void ForkedReader::ReturnWorker(Worker worker) const {
     EndWorker(worker, false);
     return;
   }
-  std::lock_guard<std::mutex> hold(fLock);
+  std::lock_guard<std::mutex> hold(fIdleLock);
   fIdle.push_back(worker);
 }
 
-int ForkedReader::EndWorker(Worker& worker, bool kill) {
+int ForkedReader::EndWorker(Worker& worker, bool kill) const {
   if (kill) ::kill(worker.pid, SIGKILL);
   // Closing the socket ends an idle reader process.
   close(worker.socket);
-  int status = 0;
-  while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+  int32_t status = -1;
+  {
+    std::lock_guard<std::mutex> hold(fSpawnerLock);
+    if (send(fSpawnerSocket, &kWait, 1, MSG_NOSIGNAL) != 1 ||
+        !SendNumber(fSpawnerSocket, worker.pid) || !ReceiveNumber(fSpawnerSocket, &status, nullptr)) {
+      status = -1;
+    }
   }
   worker = {};
   return status;

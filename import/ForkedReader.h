@@ -8,15 +8,19 @@
 // memory does not pile up, and may use at most 4 GiB of address space, so
 // a file that makes a library allocate without end fails on its own.
 //
-// The inner reader is used only inside the reader processes (each has its
-// own copy, forked with whatever the inner reader set up before, such as a
-// loaded database), so it needs no thread-safety; it must outlive this
-// object. Read is thread-safe: each calling thread uses a reader process of
-// its own at a time. The caller's other threads should not hold locks the
-// inner reader needs while a process is forked (the libraries' own are
-// untouched outside the reader processes). A reader process also ends
-// itself when a file takes twice the time limit, or when this process is
-// gone. The destructor ends the idle reader processes and waits for them.
+// The reader processes are forked by a spawner process, which the
+// constructor forks: it runs one thread only, so no reader process starts
+// with a lock that some other thread held at the fork (the calling process
+// may run many threads by then). Make the object while the process runs one
+// thread, after the inner reader is set up: every reader process starts
+// with the inner reader as it was then (a loaded database included).
+//
+// The inner reader is used only inside the reader processes, so it needs no
+// thread-safety; it must outlive this object. Read is thread-safe: each
+// calling thread uses a reader process of its own at a time. A reader
+// process also ends itself when a file takes twice the time limit, and
+// every process ends when this process is gone. The destructor ends them
+// and waits for the spawner.
 #pragma once
 
 #include <chrono>
@@ -50,12 +54,15 @@ class ForkedReader : public ContentReader {
   // can be started.
   Worker TakeWorker(std::string* error) const;
   void ReturnWorker(Worker worker) const;
-  // Kills the process (when still running), waits for it and closes its
-  // socket; returns its wait status.
-  static int EndWorker(Worker& worker, bool kill);
+  // Kills the process (when asked), closes its socket and waits for it to
+  // end; returns its wait status.
+  int EndWorker(Worker& worker, bool kill) const;
 
-  const ContentReader& fInner;
   std::chrono::milliseconds fTimeLimit;
-  mutable std::mutex fLock;
+  pid_t fSpawner = -1;
+  int fSpawnerSocket = -1;
+  std::string fSpawnerError;
+  mutable std::mutex fSpawnerLock;  // one request to the spawner at a time
+  mutable std::mutex fIdleLock;
   mutable std::vector<Worker> fIdle;
 };
