@@ -8,14 +8,22 @@ MEDIA_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 media_fail() { echo "media: $*" >&2; return 1; }
 
-# make_song FILE SECONDS [KEY=VALUE...]: a tone of SECONDS (sox; the format
-# from FILE's extension: .ogg .flac .mp3 .wav ...), tagged with the easy
+# make_song FILE SECONDS [KEY=VALUE...]: a tone of SECONDS (sox, and opusenc
+# for .opus; the format from FILE's extension: .ogg .opus .flac .mp3 .wav
+# ...), tagged with the easy
 # tags given (artist= album= title= genre= date= tracknumber=).
 make_song() {
   local file=$1 seconds=$2
   shift 2
-  sox -q -n -r 44100 -c 2 "$file" synth "$seconds" sine 440 fade 0.1 "$seconds" 0.1 ||
-    media_fail "sox could not make $file" || return 1
+  if [ "${file##*.}" = opus ]; then
+    # sox writes no Opus: a WAV through opusenc.
+    sox -q -n -r 48000 -c 2 -b 16 "$file.wav" synth "$seconds" sine 440 fade 0.1 "$seconds" 0.1 &&
+      opusenc --quiet "$file.wav" "$file" || { rm -f -- "$file.wav"; media_fail "could not make $file"; return 1; }
+    rm -f -- "$file.wav"
+  else
+    sox -q -n -r 44100 -c 2 "$file" synth "$seconds" sine 440 fade 0.1 "$seconds" 0.1 ||
+      media_fail "sox could not make $file" || return 1
+  fi
   if [ $# -gt 0 ]; then
     /usr/bin/python3 "$MEDIA_LIB_DIR/tag-audio" "$file" "$@" || media_fail "could not tag $file" || return 1
   fi

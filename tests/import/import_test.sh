@@ -77,7 +77,7 @@ photo_exif=(Exif.Image.Make=Canon "Exif.Image.Model=Canon EOS 5D"
 
 case "$case_name" in
   kinds)
-    for format in ogg flac mp3; do make_song "$work/song.$format" 3 "${song_tags[@]}"; done
+    for format in ogg opus flac mp3; do make_song "$work/song.$format" 3 "${song_tags[@]}"; done
     make_song "$work/tone.wav" 2
     make_photo "$work/photo.jpg" 64x48 "${photo_exif[@]}"
     make_photo "$work/shot.png" 30x20 Exif.Image.Make=Nikon
@@ -86,13 +86,15 @@ case "$case_name" in
                   "D:20210304050607+01'00'"
     printf 'just text\n' > "$work/notes.txt"
     run_import 0 "$work"
-    expect_summary "imported 10 files, 69 attributes; 0 failed"
+    expect_summary "imported 11 files, 80 attributes; 0 failed"
     [ ! -s "$TEST_TMP/err" ] || fail "a clean import wrote to standard error: $(cat "$TEST_TMP/err")"
 
     expect "$work/song.ogg" BEOS:TYPE MIMS audio/ogg
     expect "$work/song.flac" BEOS:TYPE MIMS audio/flac
     expect "$work/song.mp3" BEOS:TYPE MIMS audio/mpeg
-    for format in ogg flac mp3; do
+    expect "$work/song.opus" BEOS:TYPE MIMS audio/ogg
+    expect "$work/song.opus" Audio:SampleRate ULNG 48000
+    for format in ogg opus flac mp3; do
       file="$work/song.$format"
       expect "$file" Audio:Artist CSTR "The Quiet Tides"
       expect "$file" Audio:Album CSTR "Salt & Stone"
@@ -102,7 +104,7 @@ case "$case_name" in
       expect "$file" Audio:Track LONG 3
       expect "$file" Audio:Length CSTR 0:03
       expect "$file" Audio:Bitrate ULNG +
-      expect "$file" Audio:SampleRate ULNG 44100
+      [ "$format" = opus ] || expect "$file" Audio:SampleRate ULNG 44100
       expect "$file" Audio:Channels LONG 2
     done
     expect "$work/tone.wav" Audio:Length CSTR 0:02
