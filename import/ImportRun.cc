@@ -83,7 +83,7 @@ ImportSummary RunImport(const std::vector<ImportTarget>& targets, const ContentR
   std::atomic<size_t> next{0};
 
   auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < total;) {
+    for (size_t i = next.fetch_add(1); i < total; i = next.fetch_add(1)) {
       FileReport result = ImportOne(targets[i], reader, options);
       {
         std::lock_guard<std::mutex> hold(lock);
