@@ -4,6 +4,8 @@
 //   tbt-attr get FILE NAME              the value as text
 //   tbt-attr set FILE NAME TYPE VALUE   creates or replaces an attribute
 //   tbt-attr remove FILE NAME
+//   tbt-attr import [--dry-run] [--overwrite] [--recursive] PATH...
+//                                       typed attributes from what files hold
 //
 // Exit status: 0 on success, 1 when the file system refuses, 2 for a usage
 // error.
@@ -21,6 +23,7 @@
 #include "platform/storage/BNode.h"
 #include "platform/storage/StorageDefs.h"
 #include "platform/support/TypeConstants.h"
+#include "tools/ImportCommand.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ const char kUsage[] =
     "       tbt-attr get FILE NAME\n"
     "       tbt-attr set FILE NAME TYPE VALUE\n"
     "       tbt-attr remove FILE NAME\n"
+    "       tbt-attr import [--dry-run] [--overwrite] [--recursive] PATH...\n"
     "TYPE: BYTE UBYT SHRT USHT LONG ULNG LLNG ULLG APPF (integers), FLOT DBLE,\n"
     "      BOOL (true/false/1/0), CSTR MIME MIMS (text), RAWT (hex bytes)\n";
 
@@ -322,6 +326,7 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.empty()) return UsageError("no command given");
   const std::string_view command = args[0];
+  if (command == "import") return RunImportCommand({args.begin() + 1, args.end()});
   struct CommandShape {
     std::string_view name;
     size_t argumentCount;

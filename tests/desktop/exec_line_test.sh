@@ -9,37 +9,16 @@
 source "$(dirname "$0")/lib.sh"
 build=$(readlink -f "$1") source_dir=$(readlink -f "$2") launcher=$3
 
-# The Exec= value in the given group of a desktop-style file.
-exec_of() {
-  awk -v group="[$2]" '
-    /^\[/ { in_group = ($0 == group) }
-    in_group && /^Exec=/ { sub(/^Exec=/, ""); print; exit }' "$1"
-}
-
 case "$launcher" in
   desktop) command_line=$(exec_of "$source_dir/desktop/tabulant.desktop" "Desktop Entry") ;;
   nemo) command_line=$(exec_of "$source_dir/desktop/tabulant.nemo_action" "Nemo Action") ;;
   dolphin) command_line=$(exec_of "$source_dir/desktop/tabulant-servicemenu.desktop" \
                                   "Desktop Action tabulant") ;;
   thunar) command_line=$(sed -n 's:.*<command>\(.*\)</command>.*:\1:p' \
-                             "$source_dir/desktop/thunar-uca.xml") ;;
+                             "$source_dir/desktop/thunar-uca.xml" | head -1) ;;
   *) fail "unknown launcher $launcher" ;;
 esac
 [ -n "$command_line" ] || fail "$launcher: no command line found"
-
-# A file:// URI for an absolute path, every byte outside the unreserved set
-# and "/" percent-encoded.
-uri_for() {
-  local LC_ALL=C path=$1 out="file://" i c
-  for ((i = 0; i < ${#path}; i++)); do
-    c=${path:i:1}
-    case "$c" in
-      [A-Za-z0-9._~/-]) out+=$c ;;
-      *) printf -v c '%%%02X' "'$c"; out+=$c ;;
-    esac
-  done
-  printf '%s\n' "$out"
-}
 
 use_private_session
 start_xvfb

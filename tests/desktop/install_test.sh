@@ -22,11 +22,15 @@ DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" --component Unspeci
 expected=(
   "x bin/tabulant"
   "x bin/tbt-attr"
+  "x bin/tbt-alert"
+  "x bin/tabulant-read-tags"
   "- share/doc/tabulant/Tabulant.html"
   "- share/applications/tabulant.desktop"
   "x share/tabulant/nautilus/Tabulant"
+  "x share/tabulant/nautilus/Tabulant (read file tags first)"
   "- share/tabulant/thunar/thunar-uca.xml"
   "- share/nemo/actions/tabulant.nemo_action"
+  "- share/nemo/actions/tabulant-read-tags.nemo_action"
   "x share/kio/servicemenus/tabulant.desktop"
   "x share/kservices5/ServiceMenus/tabulant.desktop"
 )

@@ -9,14 +9,18 @@ source_dir=$(readlink -f "$1")
 
 desktop-file-validate "$source_dir/desktop/tabulant.desktop" ||
   fail "desktop/tabulant.desktop does not validate"
-xmllint --noout "$source_dir/desktop/thunar-uca.xml" || fail "desktop/thunar-uca.xml is not well-formed"
 
-# Pasted into a uca.xml, the snippet gives Thunar one action named Tabulant.
+# Pasted into a uca.xml, the snippet gives Thunar the two actions, Tabulant
+# first.
 uca="$TEST_TMP/uca.xml"
 { echo '<?xml version="1.0" encoding="UTF-8"?>'; echo '<actions>'
   cat "$source_dir/desktop/thunar-uca.xml"; echo '</actions>'; } > "$uca"
-name=$(xmllint --xpath 'string(/actions/action/name)' "$uca") || fail "uca.xml with the snippet does not parse"
-[ "$name" = Tabulant ] || fail "the Thunar action is named '$name'"
+xmllint --noout "$uca" || fail "desktop/thunar-uca.xml pasted into uca.xml is not well-formed"
+name=$(xmllint --xpath 'string(/actions/action[1]/name)' "$uca") || fail "uca.xml with the snippet does not parse"
+[ "$name" = Tabulant ] || fail "the first Thunar action is named '$name'"
+name=$(xmllint --xpath 'string(/actions/action[2]/name)' "$uca")
+[ "$name" = "Tabulant (read file tags first)" ] || fail "the second Thunar action is named '$name'"
+[ "$(xmllint --xpath 'count(/actions/action)' "$uca")" = 2 ] || fail "the snippet holds other than two actions"
 page="$source_dir/docs/Tabulant.html"
 xmllint --html --noout "$page" || fail "docs/Tabulant.html does not parse as HTML"
 if grep -Eiq '<script|<link|<img|<iframe|src=|url\(|@import|href="[a-z]+:' "$page"; then

@@ -130,6 +130,27 @@ wait_for_export() {
 # The first field of every row but the header of a tab-separated export.
 filename_column() { tail -n +2 "$1" | cut -f1; }
 
+# The Exec= value in the given group of a desktop-style file.
+exec_of() {
+  awk -v group="[$2]" '
+    /^\[/ { in_group = ($0 == group) }
+    in_group && /^Exec=/ { sub(/^Exec=/, ""); print; exit }' "$1"
+}
+
+# A file:// URI for an absolute path, every byte outside the unreserved set
+# and "/" percent-encoded.
+uri_for() {
+  local LC_ALL=C path=$1 out="file://" i c
+  for ((i = 0; i < ${#path}; i++)); do
+    c=${path:i:1}
+    case "$c" in
+      [A-Za-z0-9._~/-]) out+=$c ;;
+      *) printf -v c '%%%02X' "'$c"; out+=$c ;;
+    esac
+  done
+  printf '%s\n' "$out"
+}
+
 # A folder of files to select: the names hold spaces, quotes and glob
 # characters, each picked file carries the attribute Test:Picked, and one file
 # that is never picked carries Test:Unpicked. Sets PICKED (absolute paths, in

@@ -1,0 +1,56 @@
+#include "import/FileKind.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+
+namespace {
+
+constexpr std::array<std::string_view, 17> kAudioExtensions = {
+    "mp3", "ogg", "oga", "opus", "flac", "m4a", "m4b", "aac", "wav",
+    "aif", "aiff", "wma", "ape", "mpc", "wv", "spx", "tta"};
+constexpr std::array<std::string_view, 22> kImageExtensions = {
+    "jpg", "jpeg", "jpe", "png", "tif", "tiff", "webp", "gif", "bmp", "heic", "avif",
+    "cr2", "cr3", "crw", "nef", "arw", "orf", "rw2", "raf", "pef", "srw", "dng"};
+constexpr std::array<std::string_view, 1> kDocumentExtensions = {"pdf"};
+
+template <size_t N>
+bool Contains(const std::array<std::string_view, N>& list, std::string_view value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// Types that say only "some bytes": the name decides then.
+bool IsGenericType(std::string_view mimeType) {
+  return mimeType.empty() || mimeType == "application/octet-stream" ||
+         mimeType == "text/plain" || mimeType == "inode/x-empty" ||
+         mimeType == "application/x-empty";
+}
+
+}  // namespace
+
+std::string ExtensionOf(std::string_view fileName) {
+  const size_t slash = fileName.rfind('/');
+  if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
+  const size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == fileName.size()) return {};
+  std::string extension(fileName.substr(dot + 1));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+FileKind KindOfFile(std::string_view mimeType, std::string_view fileName) {
+  if (StartsWith(mimeType, "audio/")) return FileKind::kAudio;
+  if (StartsWith(mimeType, "image/")) return FileKind::kImage;
+  if (mimeType == "application/pdf") return FileKind::kDocument;
+  if (!IsGenericType(mimeType) && !StartsWith(mimeType, "video/")) return FileKind::kOther;
+  const std::string extension = ExtensionOf(fileName);
+  if (Contains(kAudioExtensions, extension)) return FileKind::kAudio;
+  if (Contains(kImageExtensions, extension)) return FileKind::kImage;
+  if (Contains(kDocumentExtensions, extension)) return FileKind::kDocument;
+  return FileKind::kOther;
+}

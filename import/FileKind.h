@@ -1,0 +1,15 @@
+// FileKind: which reader understands a file, from the MIME type the file's
+// contents show and, when that says nothing more than generic data, from its
+// name's extension (a damaged song still goes to the audio reader, which then
+// says what is wrong with it). Pure functions, thread-safe.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class FileKind { kAudio, kImage, kDocument, kOther };
+
+FileKind KindOfFile(std::string_view mimeType, std::string_view fileName);
+
+// The extension of a file name, lower-cased, without the dot ("" when none).
+std::string ExtensionOf(std::string_view fileName);

@@ -1,0 +1,26 @@
+// LibraryReader: the ContentReader over the libraries. Every regular file
+// gets its MIME type as "BEOS:TYPE" (libmagic); audio, images and PDF
+// documents get what AudioTags, PhotoData and DocumentInfo read, chosen by
+// FileKind. A file of such a kind that its library cannot read is an error
+// for the whole file. Only reads. The libraries run in the calling process:
+// wrap it in a ForkedReader so a damaged file cannot take the caller down.
+// Not thread-safe (the magic database is one per object).
+#pragma once
+
+#include <string>
+
+#include "import/ContentReader.h"
+#include "import/FileType.h"
+
+class LibraryReader : public ContentReader {
+ public:
+  LibraryReader() = default;
+
+  // Empty when every library is ready; else why not.
+  const std::string& InitError() const { return fFileType.InitError(); }
+
+  ReadOutcome Read(const std::string& path) const override;
+
+ private:
+  FileType fFileType;
+};

@@ -1,0 +1,15 @@
+// PhotoData: the size and camera data of an image, read with Exiv2 (JPEG,
+// PNG, TIFF, WebP and the camera raw formats Exiv2 knows): Media:Width,
+// Media:Height (LONG, pixels), Photo:Make, Photo:Model (CSTR), Photo:Taken
+// (CSTR, ISO 8601), Photo:Exposure (DBLE, seconds), Photo:FNumber (DBLE),
+// Photo:ISO (LONG), Photo:FocalLength (DBLE, mm), Photo:Orientation (LONG,
+// EXIF's 1 to 8), Photo:Latitude, Photo:Longitude (DBLE, decimal degrees,
+// south and west negative). What the image does not hold is left out.
+// Opens the file read-only. Safe on several threads for different files.
+#pragma once
+
+#include <string>
+
+#include "import/ContentReader.h"
+
+ReadOutcome ReadPhotoData(const std::string& path);

@@ -1,0 +1,215 @@
+#include "import/ValueParsing.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Exactly count decimal digits at text[at...]; nullopt otherwise.
+std::optional<int> Digits(std::string_view text, size_t at, size_t count) {
+  if (at + count > text.size()) return std::nullopt;
+  int value = 0;
+  for (size_t i = at; i < at + count; i++) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+struct DateTime {
+  int year, month, day, hour, minute, second;
+};
+
+bool Valid(const DateTime& t) {
+  return t.year >= 1 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+         t.day <= DaysInMonth(t.year, t.month) && t.hour <= 23 && t.minute <= 59 &&
+         t.second <= 60;
+}
+
+std::string DateText(const DateTime& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.year, t.month, t.day);
+  return text;
+}
+
+std::string DateTimeText(const DateTime& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "T%02d:%02d:%02d", t.hour, t.minute, t.second);
+  return DateText(t) + text;
+}
+
+std::string OffsetText(char sign, int hours, int minutes) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%c%02d:%02d", sign, hours, minutes);
+  return text;
+}
+
+// A number "N/D" or a decimal.
+std::optional<double> NumberFrom(std::string_view text) {
+  const size_t slash = text.find('/');
+  if (slash == std::string_view::npos) {
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+  }
+  long long numerator = 0, denominator = 0;
+  const std::string_view top = text.substr(0, slash), bottom = text.substr(slash + 1);
+  auto [topEnd, topError] = std::from_chars(top.data(), top.data() + top.size(), numerator);
+  auto [bottomEnd, bottomError] =
+      std::from_chars(bottom.data(), bottom.data() + bottom.size(), denominator);
+  if (top.empty() || bottom.empty() || topError != std::errc() || bottomError != std::errc() ||
+      topEnd != top.data() + top.size() || bottomEnd != bottom.data() + bottom.size() ||
+      denominator == 0) {
+    return std::nullopt;
+  }
+  return static_cast<double>(numerator) / static_cast<double>(denominator);
+}
+
+}  // namespace
+
+std::string CleanText(std::string_view text) {
+  text = Trimmed(text.substr(0, text.find('\0')));
+  if (text.size() <= kMaxImportedTextLength) return std::string(text);
+  size_t end = kMaxImportedTextLength;
+  // Back off continuation bytes so no character is cut in two.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) end--;
+  std::string_view kept = Trimmed(text.substr(0, end));
+  // A lead byte left at the end starts a character that is not there.
+  while (!kept.empty() && static_cast<unsigned char>(kept.back()) >= 0xC0) {
+    kept = Trimmed(kept.substr(0, kept.size() - 1));
+  }
+  return std::string(kept);
+}
+
+std::optional<std::string> IsoFromExifDate(std::string_view date, std::string_view offset) {
+  date = Trimmed(date.substr(0, date.find('\0')));
+  if (date.size() != 19) return std::nullopt;
+  const auto separatorOk = [&](size_t at) { return date[at] == ':' || date[at] == '-'; };
+  if (!separatorOk(4) || !separatorOk(7) || (date[10] != ' ' && date[10] != 'T') ||
+      date[13] != ':' || date[16] != ':') {
+    return std::nullopt;
+  }
+  const auto year = Digits(date, 0, 4), month = Digits(date, 5, 2), day = Digits(date, 8, 2),
+             hour = Digits(date, 11, 2), minute = Digits(date, 14, 2),
+             second = Digits(date, 17, 2);
+  if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
+  const DateTime t{*year, *month, *day, *hour, *minute, *second};
+  if (!Valid(t)) return std::nullopt;
+  std::string text = DateTimeText(t);
+  offset = Trimmed(offset.substr(0, offset.find('\0')));
+  if (offset.size() == 6 && (offset[0] == '+' || offset[0] == '-') && offset[3] == ':') {
+    const auto hours = Digits(offset, 1, 2), minutes = Digits(offset, 4, 2);
+    if (hours && minutes && *hours <= 14 && *minutes <= 59) {
+      text += OffsetText(offset[0], *hours, *minutes);
+    }
+  }
+  return text;
+}
+
+std::optional<std::string> IsoFromPdfDate(std::string_view date) {
+  date = Trimmed(date);
+  if (date.substr(0, 2) == "D:") date.remove_prefix(2);
+  const auto year = Digits(date, 0, 4);
+  if (!year) return std::nullopt;
+  DateTime t{*year, 1, 1, 0, 0, 0};
+  int* const parts[] = {&t.month, &t.day, &t.hour, &t.minute, &t.second};
+  size_t at = 4;
+  size_t given = 0;
+  for (int* part : parts) {
+    const auto value = Digits(date, at, 2);
+    if (!value) break;
+    *part = *value;
+    at += 2;
+    given++;
+  }
+  if (!Valid(t)) return std::nullopt;
+  if (given < 3) {
+    if (at != date.size()) return std::nullopt;
+    return DateText(t);
+  }
+  std::string text = DateTimeText(t);
+  const std::string_view zone = date.substr(at);
+  if (zone.empty()) return text;
+  if (zone == "Z" || zone == "Z00'00'" || zone == "Z00'00" || zone == "Z00") return text + "Z";
+  if (zone[0] != '+' && zone[0] != '-') return std::nullopt;
+  const auto hours = Digits(zone, 1, 2);
+  if (!hours || *hours > 14) return std::nullopt;
+  int minutes = 0;
+  std::string_view rest = zone.substr(3);
+  if (!rest.empty() && rest[0] == '\'') rest.remove_prefix(1);
+  if (!rest.empty()) {
+    const auto value = Digits(rest, 0, 2);
+    if (!value || *value > 59) return std::nullopt;
+    minutes = *value;
+    rest.remove_prefix(2);
+    if (!rest.empty() && rest[0] == '\'') rest.remove_prefix(1);
+    if (!rest.empty()) return std::nullopt;
+  }
+  return text + OffsetText(zone[0], *hours, minutes);
+}
+
+std::string LengthText(long long seconds) {
+  if (seconds < 0) seconds = 0;
+  char text[32];
+  if (seconds < 3600) {
+    std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+  }
+  return text;
+}
+
+std::optional<std::vector<double>> NumbersFrom(std::string_view text) {
+  std::vector<double> numbers;
+  text = Trimmed(text);
+  while (!text.empty()) {
+    size_t end = 0;
+    while (end < text.size() && !IsSpace(text[end])) end++;
+    const auto number = NumberFrom(text.substr(0, end));
+    if (!number) return std::nullopt;
+    numbers.push_back(*number);
+    text = Trimmed(text.substr(end));
+  }
+  if (numbers.empty()) return std::nullopt;
+  return numbers;
+}
+
+std::optional<double> DegreesFrom(std::string_view parts, std::string_view reference,
+                                  double maxDegrees) {
+  reference = Trimmed(reference.substr(0, reference.find('\0')));
+  double sign = 1;
+  if (reference == "S" || reference == "W") {
+    sign = -1;
+  } else if (reference != "N" && reference != "E") {
+    return std::nullopt;
+  }
+  const auto numbers = NumbersFrom(parts.substr(0, parts.find('\0')));
+  if (!numbers || numbers->size() > 3) return std::nullopt;
+  double degrees = 0, scale = 1;
+  for (double number : *numbers) {
+    if (number < 0) return std::nullopt;
+    degrees += number / scale;
+    scale *= 60;
+  }
+  if (!(degrees <= maxDegrees)) return std::nullopt;
+  return sign * degrees;
+}

@@ -1,0 +1,47 @@
+// ValueParsing: turns the texts the libraries hand over (EXIF and PDF dates,
+// EXIF rationals and GPS positions, tag texts) into the values the imported
+// attributes hold. Any input is taken: what does not parse gives nullopt.
+// Pure functions, thread-safe.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The longest text an imported attribute holds, in bytes: every attribute of
+// a file shares one block on some file systems, so long tag texts are cut
+// (at a character's boundary).
+inline constexpr size_t kMaxImportedTextLength = 1024;
+
+// A tag's text as an attribute keeps it: up to the first NUL, without
+// surrounding white space, cut to kMaxImportedTextLength bytes without
+// splitting a UTF-8 sequence. May be empty.
+std::string CleanText(std::string_view text);
+
+// "YYYY:MM:DD HH:MM:SS" (EXIF; '-' between the date's parts is taken too),
+// with an optional EXIF offset "+HH:MM", as ISO 8601:
+// "YYYY-MM-DDTHH:MM:SS" and the offset when given. nullopt for a blank or
+// impossible date; an offset that does not parse is left out.
+std::optional<std::string> IsoFromExifDate(std::string_view date, std::string_view offset = {});
+
+// A PDF date "D:YYYYMMDDHHmmSSOHH'mm'" (everything after the year optional,
+// "D:" too) as ISO 8601: "YYYY-MM-DD" when it holds no time, else
+// "YYYY-MM-DDTHH:MM:SS" followed by "Z" or "+HH:MM" when it names a zone.
+std::optional<std::string> IsoFromPdfDate(std::string_view date);
+
+// A play time in whole seconds as "M:SS", or "H:MM:SS" from an hour on.
+std::string LengthText(long long seconds);
+
+// Numbers separated by spaces, each "N/D" (a rational, D not 0) or a
+// decimal: "51/1 30/1 1234/100" -> {51, 30, 12.34}. nullopt when any part
+// does not parse or the text holds none.
+std::optional<std::vector<double>> NumbersFrom(std::string_view text);
+
+// A GPS coordinate from its EXIF parts (degrees, minutes, seconds; one to
+// three numbers as NumbersFrom reads them) and reference ("N", "S", "E",
+// "W"; "S" and "W" make it negative), in decimal degrees. nullopt when it
+// does not parse, the reference is not one of those, or the value lies
+// beyond maxDegrees (90 for a latitude, 180 for a longitude).
+std::optional<double> DegreesFrom(std::string_view parts, std::string_view reference,
+                                  double maxDegrees);

@@ -1,0 +1,80 @@
+# Makes real media files with real tools, for the sample folder, the tests
+# and the benchmark: songs (a tone from sox, tagged with mutagen through
+# tag-audio), photos (ImageMagick, EXIF data set with the exiv2 tool) and
+# PDF documents (PostScript through ghostscript's ps2pdf). Sourced; every
+# function fails loudly with what went wrong.
+
+MEDIA_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+media_fail() { echo "media: $*" >&2; return 1; }
+
+# make_song FILE SECONDS [KEY=VALUE...]: a tone of SECONDS (sox, and opusenc
+# for .opus; the format from FILE's extension: .ogg .opus .flac .mp3 .wav
+# ...), tagged with the easy
+# tags given (artist= album= title= genre= date= tracknumber=).
+make_song() {
+  local file=$1 seconds=$2
+  shift 2
+  if [ "${file##*.}" = opus ]; then
+    # sox writes no Opus: a WAV through opusenc.
+    sox -q -n -r 48000 -c 2 -b 16 "$file.wav" synth "$seconds" sine 440 fade 0.1 "$seconds" 0.1 &&
+      opusenc --quiet "$file.wav" "$file" || { rm -f -- "$file.wav"; media_fail "could not make $file"; return 1; }
+    rm -f -- "$file.wav"
+  else
+    sox -q -n -r 44100 -c 2 "$file" synth "$seconds" sine 440 fade 0.1 "$seconds" 0.1 ||
+      media_fail "sox could not make $file" || return 1
+  fi
+  if [ $# -gt 0 ]; then
+    /usr/bin/python3 "$MEDIA_LIB_DIR/tag-audio" "$file" "$@" || media_fail "could not tag $file" || return 1
+  fi
+}
+
+# make_photo FILE WIDTHxHEIGHT [EXIF-KEY=VALUE...]: an image of that size
+# (ImageMagick; the format from FILE's extension), with each EXIF tag set by
+# exiv2 ("Exif.Image.Make=Canon", "Exif.Photo.ExposureTime=1/250", ...).
+make_photo() {
+  local file=$1 size=$2 pair
+  shift 2
+  convert -size "$size" gradient:skyblue-navy "$file" || media_fail "ImageMagick could not make $file" || return 1
+  local edits=()
+  for pair in "$@"; do edits+=("-M" "set ${pair%%=*} ${pair#*=}"); done
+  if [ ${#edits[@]} -gt 0 ]; then
+    exiv2 -q "${edits[@]}" "$file" || media_fail "exiv2 could not set the EXIF data of $file" || return 1
+  fi
+}
+
+# ps_text TEXT: TEXT as a PostScript string, its backslashes and
+# parentheses escaped.
+ps_text() {
+  local text=${1//\\/\\\\}
+  text=${text//(/\\(}
+  text=${text//)/\\)}
+  printf '(%s)' "$text"
+}
+
+# make_document FILE PAGES TITLE AUTHOR SUBJECT [CREATED]: a PDF of PAGES
+# pages with that document information (ps2pdf); CREATED is a PDF date
+# ("D:20210304050607+01'00'"), the time of making when left out.
+make_document() {
+  local file=$1 pages=$2 title=$3 author=$4 subject=$5 created=${6:-} page ps
+  ps=$(mktemp "${TMPDIR:-/tmp}/media-XXXXXX.ps")
+  {
+    echo '%!PS'
+    echo "[ /Title $(ps_text "$title") /Author $(ps_text "$author") /Subject $(ps_text "$subject")" \
+         "${created:+/CreationDate $(ps_text "$created")} /DOCINFO pdfmark"
+    echo '/Helvetica findfont 24 scalefont setfont'
+    for ((page = 1; page <= pages; page++)); do
+      echo "72 700 moveto $(ps_text "$title, page $page") show showpage"
+    done
+  } > "$ps"
+  ps2pdf "$ps" "$file" || { rm -f -- "$ps"; media_fail "ps2pdf could not make $file"; return 1; }
+  rm -f -- "$ps"
+}
+
+# make_garbage FILE: 4000 bytes of noise, the same for the same file name on
+# every run (fresh random bytes now and then look like some known type).
+make_garbage() {
+  /usr/bin/python3 -c 'import os, random, sys
+random.seed(os.path.basename(sys.argv[1]))
+open(sys.argv[1], "wb").write(random.randbytes(4000))' "$1" || media_fail "could not write $1"
+}

@@ -1,0 +1,79 @@
+// The import's own parsing of what the libraries hand over (EXIF and PDF
+// dates, rationals, GPS positions, tag texts, the choice of reader), for any
+// bytes. Beyond not crashing: a date comes out as ISO 8601 text of the fixed
+// shape, a position within its range, a cleaned text within its limit and
+// never with a NUL or a split character at its end.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "import/FileKind.h"
+#include "import/ValueParsing.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/FuzzInput.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "YYYY-MM-DD", optionally "THH:MM:SS" and then "Z" or "+HH:MM"/"-HH:MM".
+bool IsIsoShape(std::string_view text) {
+  const std::string_view date = "dddd-dd-dd", time = "Tdd:dd:dd", offset = "+dd:dd";
+  auto matches = [](std::string_view part, std::string_view shape) {
+    if (part.size() != shape.size()) return false;
+    for (size_t i = 0; i < shape.size(); i++) {
+      if (shape[i] == 'd' ? !IsDigit(part[i])
+                          : shape[i] == '+' ? (part[i] != '+' && part[i] != '-') : part[i] != shape[i]) {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!matches(text.substr(0, date.size()), date)) return false;
+  text.remove_prefix(date.size());
+  if (text.empty()) return true;
+  if (!matches(text.substr(0, time.size()), time)) return false;
+  text.remove_prefix(time.size());
+  return text.empty() || text == "Z" || matches(text, offset);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzInput input(data, size);
+  const std::string_view first = input.Text(40);
+  const std::string_view second = input.Text(40);
+  const std::string_view rest = input.Rest();
+
+  if (const auto iso = IsoFromExifDate(first, second)) {
+    Check(IsIsoShape(*iso) && iso->find('T') == 10, "an EXIF date gives ISO 8601 with a time");
+  }
+  if (const auto iso = IsoFromPdfDate(rest)) Check(IsIsoShape(*iso), "a PDF date gives ISO 8601");
+
+  if (const auto numbers = NumbersFrom(rest)) {
+    Check(!numbers->empty(), "numbers that parse are at least one");
+    for (double number : *numbers) Check(std::isfinite(number), "every number is finite");
+  }
+  for (double max : {90.0, 180.0}) {
+    if (const auto degrees = DegreesFrom(rest, first, max)) {
+      Check(std::fabs(*degrees) <= max, "a position stays within its range");
+    }
+  }
+
+  const std::string clean = CleanText(rest);
+  Check(clean.size() <= kMaxImportedTextLength, "a cleaned text stays within its limit");
+  Check(clean.find('\0') == std::string::npos, "a cleaned text holds no NUL");
+  if (rest.substr(0, rest.find('\0')).size() > kMaxImportedTextLength && !clean.empty()) {
+    const unsigned char lastByte = static_cast<unsigned char>(clean.back());
+    Check(lastByte < 0xC0, "a cut text does not end in the lead byte of a character");
+  }
+
+  const FileKind kind = KindOfFile(first, rest);
+  Check(kind == FileKind::kAudio || kind == FileKind::kImage || kind == FileKind::kDocument ||
+            kind == FileKind::kOther,
+        "every file gets a kind");
+  (void)LengthText(static_cast<long long>(size) * 977 - 5000);
+  return 0;
+}

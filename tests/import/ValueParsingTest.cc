@@ -1,0 +1,193 @@
+// The texts the libraries hand over, turned into attribute values: dates as
+// ISO 8601, rationals and GPS positions as numbers, tag texts cleaned, and
+// the choice of reader by MIME type and name.
+#include "import/ValueParsing.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "import/FileKind.h"
+
+namespace {
+
+template <typename Case>
+std::string NameOf(const testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
+
+struct ExifDateCase {
+  const char* name;
+  std::string date, offset;
+  std::optional<std::string> iso;
+};
+
+void PrintTo(const ExifDateCase& c, std::ostream* out) { *out << c.name; }
+
+class ExifDateTest : public testing::TestWithParam<ExifDateCase> {};
+
+TEST_P(ExifDateTest, GivesIsoTextOrNothing) {
+  EXPECT_EQ(IsoFromExifDate(GetParam().date, GetParam().offset), GetParam().iso);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, ExifDateTest,
+    testing::Values(
+        ExifDateCase{"Plain", "2023:06:01 14:30:05", "", "2023-06-01T14:30:05"},
+        ExifDateCase{"WithOffset", "2023:06:01 14:30:05", "+02:00", "2023-06-01T14:30:05+02:00"},
+        ExifDateCase{"NegativeOffset", "2023:06:01 14:30:05", "-05:30", "2023-06-01T14:30:05-05:30"},
+        ExifDateCase{"BadOffsetLeftOut", "2023:06:01 14:30:05", "+2", "2023-06-01T14:30:05"},
+        ExifDateCase{"DashesAndPadding", " 2023-06-01 14:30:05\0junk", "", "2023-06-01T14:30:05"},
+        ExifDateCase{"LeapDay", "2024:02:29 00:00:00", "", "2024-02-29T00:00:00"},
+        ExifDateCase{"NoLeapDay", "2023:02:29 00:00:00", "", std::nullopt},
+        ExifDateCase{"BlankAsCamerasWriteIt", "    :  :     :  :  ", "", std::nullopt},
+        ExifDateCase{"ZeroDate", "0000:00:00 00:00:00", "", std::nullopt},
+        ExifDateCase{"HourTooLarge", "2023:06:01 24:00:00", "", std::nullopt},
+        ExifDateCase{"Short", "2023:06:01", "", std::nullopt},
+        ExifDateCase{"Empty", "", "", std::nullopt}),
+    NameOf<ExifDateCase>);
+
+struct PdfDateCase {
+  const char* name;
+  std::string date;
+  std::optional<std::string> iso;
+};
+
+void PrintTo(const PdfDateCase& c, std::ostream* out) { *out << c.name; }
+
+class PdfDateTest : public testing::TestWithParam<PdfDateCase> {};
+
+TEST_P(PdfDateTest, GivesIsoTextOrNothing) {
+  EXPECT_EQ(IsoFromPdfDate(GetParam().date), GetParam().iso);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, PdfDateTest,
+    testing::Values(
+        PdfDateCase{"Full", "D:20210304050607+01'00'", "2021-03-04T05:06:07+01:00"},
+        PdfDateCase{"Utc", "D:20210304050607Z", "2021-03-04T05:06:07Z"},
+        PdfDateCase{"UtcWithZeroOffset", "D:20210304050607Z00'00'", "2021-03-04T05:06:07Z"},
+        PdfDateCase{"NegativeNoTrailingQuote", "D:20210304050607-05'30", "2021-03-04T05:06:07-05:30"},
+        PdfDateCase{"HoursOfZoneOnly", "D:20210304050607+09", "2021-03-04T05:06:07+09:00"},
+        PdfDateCase{"NoZone", "D:20210304050607", "2021-03-04T05:06:07"},
+        PdfDateCase{"MinutesOnly", "D:202103040506", "2021-03-04T05:06:00"},
+        PdfDateCase{"DateOnly", "D:20210304", "2021-03-04"},
+        PdfDateCase{"YearOnly", "D:2021", "2021-01-01"},
+        PdfDateCase{"WithoutPrefix", "20210304050607Z", "2021-03-04T05:06:07Z"},
+        PdfDateCase{"MonthThirteen", "D:20211304", std::nullopt},
+        PdfDateCase{"ZoneGarbage", "D:20210304050607+xx", std::nullopt},
+        PdfDateCase{"TrailingGarbage", "D:20210304junk", std::nullopt},
+        PdfDateCase{"NotADate", "yesterday", std::nullopt},
+        PdfDateCase{"Empty", "", std::nullopt}),
+    NameOf<PdfDateCase>);
+
+TEST(LengthTextTest, ShowsMinutesAndSecondsThenHours) {
+  EXPECT_EQ(LengthText(0), "0:00");
+  EXPECT_EQ(LengthText(3), "0:03");
+  EXPECT_EQ(LengthText(225), "3:45");
+  EXPECT_EQ(LengthText(3599), "59:59");
+  EXPECT_EQ(LengthText(3600), "1:00:00");
+  EXPECT_EQ(LengthText(4 * 3600 + 5 * 60 + 6), "4:05:06");
+  EXPECT_EQ(LengthText(-5), "0:00");
+}
+
+TEST(NumbersFromTest, ReadsRationalsAndDecimals) {
+  EXPECT_EQ(NumbersFrom("1/250"), (std::vector<double>{0.004}));
+  EXPECT_EQ(NumbersFrom(" 51/1 30/1 1234/100 "), (std::vector<double>{51, 30, 12.34}));
+  EXPECT_EQ(NumbersFrom("2.8"), (std::vector<double>{2.8}));
+  EXPECT_EQ(NumbersFrom("-3/2"), (std::vector<double>{-1.5}));
+  EXPECT_EQ(NumbersFrom("1/0"), std::nullopt);
+  EXPECT_EQ(NumbersFrom("1/"), std::nullopt);
+  EXPECT_EQ(NumbersFrom("/2"), std::nullopt);
+  EXPECT_EQ(NumbersFrom("1/2x"), std::nullopt);
+  EXPECT_EQ(NumbersFrom("inf"), std::nullopt);
+  EXPECT_EQ(NumbersFrom(""), std::nullopt);
+}
+
+struct DegreesCase {
+  const char* name;
+  std::string parts, reference;
+  double max;
+  std::optional<double> degrees;
+};
+
+void PrintTo(const DegreesCase& c, std::ostream* out) { *out << c.name; }
+
+class DegreesTest : public testing::TestWithParam<DegreesCase> {};
+
+TEST_P(DegreesTest, GivesSignedDecimalDegrees) {
+  const auto degrees = DegreesFrom(GetParam().parts, GetParam().reference, GetParam().max);
+  ASSERT_EQ(degrees.has_value(), GetParam().degrees.has_value());
+  if (degrees) {
+    EXPECT_NEAR(*degrees, *GetParam().degrees, 1e-9);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, DegreesTest,
+    testing::Values(DegreesCase{"North", "51/1 30/1 0/1", "N", 90, 51.5},
+                    DegreesCase{"West", "0/1 7/1 30/1", "W", 180, -0.125},
+                    DegreesCase{"South", "33/1 52/1 3600/100", "S", 90, -(33 + 52.6 / 60)},
+                    DegreesCase{"DegreesOnly", "12/1", "E", 180, 12},
+                    DegreesCase{"DecimalMinutes", "10/1 1530/100", "N", 90, 10.255},
+                    DegreesCase{"ReferenceWithNul", std::string("1/1\0", 4), std::string("N\0", 2), 90, 1},
+                    DegreesCase{"LatitudeBeyondPole", "91/1 0/1 0/1", "N", 90, std::nullopt},
+                    DegreesCase{"NegativePart", "10/1 -5/1 0/1", "N", 90, std::nullopt},
+                    DegreesCase{"UnknownReference", "10/1 0/1 0/1", "X", 90, std::nullopt},
+                    DegreesCase{"TooManyParts", "1/1 2/1 3/1 4/1", "N", 90, std::nullopt},
+                    DegreesCase{"ZeroDenominator", "10/0 0/1 0/1", "N", 90, std::nullopt}),
+    NameOf<DegreesCase>);
+
+TEST(CleanTextTest, EndsAtNulAndTrimsSpace) {
+  EXPECT_EQ(CleanText(std::string("  Canon \0garbage", 16)), "Canon");
+  EXPECT_EQ(CleanText("\t\n "), "");
+  EXPECT_EQ(CleanText("Salt & Stone"), "Salt & Stone");
+}
+
+TEST(CleanTextTest, CutsLongTextBetweenCharacters) {
+  // Two-byte characters, so that the limit falls inside one of them.
+  std::string text = "x";
+  while (text.size() < 2 * kMaxImportedTextLength) text += "\xC3\xA9";
+  const std::string clean = CleanText(text);
+  EXPECT_LE(clean.size(), kMaxImportedTextLength);
+  EXPECT_GE(clean.size(), kMaxImportedTextLength - 1);
+  EXPECT_NE(static_cast<unsigned char>(clean.back()), 0xC3) << "a character was cut in two";
+  EXPECT_EQ(clean.size() % 2, 1u);
+}
+
+struct KindCase {
+  const char* name;
+  std::string mimeType, fileName;
+  FileKind kind;
+};
+
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
+
+class FileKindTest : public testing::TestWithParam<KindCase> {};
+
+TEST_P(FileKindTest, ChoosesTheReader) {
+  EXPECT_EQ(KindOfFile(GetParam().mimeType, GetParam().fileName), GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FileKindTest,
+    testing::Values(
+        KindCase{"AudioByType", "audio/mpeg", "song", FileKind::kAudio},
+        KindCase{"ImageByType", "image/jpeg", "photo.txt", FileKind::kImage},
+        KindCase{"PdfByType", "application/pdf", "x", FileKind::kDocument},
+        KindCase{"DamagedSongByName", "application/octet-stream", "/a/b/Song.MP3", FileKind::kAudio},
+        KindCase{"TextNamedAsPhoto", "text/plain", "shot.jpeg", FileKind::kImage},
+        KindCase{"EmptyNamedAsPdf", "inode/x-empty", "doc.pdf", FileKind::kDocument},
+        KindCase{"CameraRawByName", "image/x-canon-cr2", "IMG.CR2", FileKind::kImage},
+        KindCase{"NikonRawAsTiffData", "application/octet-stream", "DSC.nef", FileKind::kImage},
+        KindCase{"M4aAsVideoType", "video/mp4", "tune.m4a", FileKind::kAudio},
+        KindCase{"VideoNotAudio", "video/mp4", "film.mp4", FileKind::kOther},
+        KindCase{"KnownOtherTypeWins", "application/zip", "archive.mp3", FileKind::kOther},
+        KindCase{"DotInFolderOnly", "application/octet-stream", "/music.mp3/readme", FileKind::kOther},
+        KindCase{"HiddenFileNoExtension", "text/plain", ".flac", FileKind::kOther},
+        KindCase{"Text", "text/plain", "notes.txt", FileKind::kOther}),
+    NameOf<KindCase>);
+
+}  // namespace

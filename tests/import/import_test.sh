@@ -1,0 +1,332 @@
+#!/usr/bin/env bash
+# import_test.sh BUILD SOURCE CASE: `tbt-attr import` on real media made
+# here with sox, mutagen, ImageMagick, exiv2 and ghostscript, each file read
+# back with `tbt-attr list` and `tbt-attr get`.
+#   kinds      songs, photos, a document and a text file: names, types, values
+#   existing   values already there are kept, --overwrite replaces them,
+#              --dry-run lists what it would write and writes nothing
+#   damaged    a truncated and a garbage file of each kind: one line each,
+#              the rest imported, exit status 1, the summary line
+#   folders    a folder one level deep, and the whole tree with --recursive
+#   usage      exit status 2 for misuse
+#   no-xattrs  a file system without extended attributes (vfat, else ramfs)
+#   read-only  a read-only medium
+#   no-access  a file the user may not read, and one the user may not change
+#   export     the imported tags in a real export through Tabulant's window
+# Cases that need a mount or another user are skipped (status 77) where
+# those cannot be had.
+source "$(dirname "$0")/../desktop/lib.sh"
+build=$(readlink -f "$1") source_dir=$(readlink -f "$2") case_name=$3
+source "$source_dir/scripts/media-lib.sh"
+tool="$build/tools/tbt-attr"
+readonly SKIP=77
+
+work="$TEST_TMP/files"
+mkdir -p "$work"
+
+# type_of FILE NAME: the attribute's type code, or nothing.
+type_of() { "$tool" list "$1" | awk -F'\t' -v n="$2" '$1 == n { print $2 }'; }
+
+# expect FILE NAME TYPE VALUE: the attribute is there with that type and
+# value ("+" for any positive number).
+expect() {
+  local file=$1 name=$2 type=$3 value=$4 got_type got
+  got_type=$(type_of "$file" "$name")
+  [ "$got_type" = "$type" ] || fail "$(basename "$file"): $name is of type '$got_type', not $type"
+  got=$("$tool" get "$file" "$name") || fail "$(basename "$file"): $name cannot be read"
+  if [ "$value" = + ]; then
+    [[ "$got" =~ ^[1-9][0-9]*$ ]] || fail "$(basename "$file"): $name is '$got', not a positive number"
+  else
+    [ "$got" = "$value" ] || fail "$(basename "$file"): $name is '$got', not '$value'"
+  fi
+}
+
+# expect_none FILE NAME...: none of the attributes is there.
+expect_none() {
+  local file=$1 name
+  shift
+  for name in "$@"; do
+    [ -z "$(type_of "$file" "$name")" ] || fail "$(basename "$file"): $name is there but should not be"
+  done
+}
+
+# run_import EXPECTED-STATUS ARG...: runs the import, keeping its output in
+# $TEST_TMP/out and $TEST_TMP/err.
+run_import() {
+  local want=$1 status=0
+  shift
+  "$tool" import "$@" > "$TEST_TMP/out" 2> "$TEST_TMP/err" || status=$?
+  [ "$status" -eq "$want" ] ||
+    fail "import $* ended with $status, not $want:"$'\n'"$(cat "$TEST_TMP/out" "$TEST_TMP/err")"
+}
+
+expect_summary() {
+  local summary
+  summary=$(tail -1 "$TEST_TMP/out")
+  [ "$summary" = "$1" ] || fail "the summary is '$summary', not '$1'"
+}
+
+song_tags=(artist="The Quiet Tides" album="Salt & Stone" title="Harbour Lights" genre=Folk
+           date=1998 tracknumber=3/12)
+photo_exif=(Exif.Image.Make=Canon "Exif.Image.Model=Canon EOS 5D"
+            "Exif.Photo.DateTimeOriginal=2023:06:01 14:30:05" Exif.Photo.OffsetTimeOriginal=+02:00
+            Exif.Photo.ExposureTime=1/250 Exif.Photo.FNumber=28/10 Exif.Photo.ISOSpeedRatings=400
+            Exif.Photo.FocalLength=50/1 Exif.Image.Orientation=6
+            "Exif.GPSInfo.GPSLatitude=51/1 30/1 0/1" Exif.GPSInfo.GPSLatitudeRef=N
+            "Exif.GPSInfo.GPSLongitude=0/1 7/1 30/1" Exif.GPSInfo.GPSLongitudeRef=W)
+
+case "$case_name" in
+  kinds)
+    for format in ogg opus flac mp3; do make_song "$work/song.$format" 3 "${song_tags[@]}"; done
+    make_song "$work/tone.wav" 2
+    make_photo "$work/photo.jpg" 64x48 "${photo_exif[@]}"
+    make_photo "$work/shot.png" 30x20 Exif.Image.Make=Nikon
+    for format in tif webp; do make_photo "$work/plain.$format" 20x10; done
+    make_document "$work/report.pdf" 3 "Quarterly (Report)" "Ada Lindqvist" "Numbers" \
+                  "D:20210304050607+01'00'"
+    printf 'just text\n' > "$work/notes.txt"
+    run_import 0 "$work"
+    expect_summary "imported 11 files, 80 attributes; 0 failed"
+    [ ! -s "$TEST_TMP/err" ] || fail "a clean import wrote to standard error: $(cat "$TEST_TMP/err")"
+
+    expect "$work/song.ogg" BEOS:TYPE MIMS audio/ogg
+    expect "$work/song.flac" BEOS:TYPE MIMS audio/flac
+    expect "$work/song.mp3" BEOS:TYPE MIMS audio/mpeg
+    expect "$work/song.opus" BEOS:TYPE MIMS audio/ogg
+    expect "$work/song.opus" Audio:SampleRate ULNG 48000
+    for format in ogg opus flac mp3; do
+      file="$work/song.$format"
+      expect "$file" Audio:Artist CSTR "The Quiet Tides"
+      expect "$file" Audio:Album CSTR "Salt & Stone"
+      expect "$file" Audio:Title CSTR "Harbour Lights"
+      expect "$file" Audio:Genre CSTR Folk
+      expect "$file" Audio:Year LONG 1998
+      expect "$file" Audio:Track LONG 3
+      expect "$file" Audio:Length CSTR 0:03
+      expect "$file" Audio:Bitrate ULNG +
+      [ "$format" = opus ] || expect "$file" Audio:SampleRate ULNG 44100
+      expect "$file" Audio:Channels LONG 2
+    done
+    expect "$work/tone.wav" Audio:Length CSTR 0:02
+    expect "$work/tone.wav" Audio:Bitrate ULNG +
+    expect "$work/tone.wav" Audio:SampleRate ULNG 44100
+    expect_none "$work/tone.wav" Audio:Artist Audio:Year Audio:Track
+
+    file="$work/photo.jpg"
+    expect "$file" BEOS:TYPE MIMS image/jpeg
+    expect "$file" Media:Width LONG 64
+    expect "$file" Media:Height LONG 48
+    expect "$file" Photo:Make CSTR Canon
+    expect "$file" Photo:Model CSTR "Canon EOS 5D"
+    expect "$file" Photo:Taken CSTR 2023-06-01T14:30:05+02:00
+    expect "$file" Photo:Exposure DBLE 0.004
+    expect "$file" Photo:FNumber DBLE 2.8
+    expect "$file" Photo:ISO LONG 400
+    expect "$file" Photo:FocalLength DBLE 50
+    expect "$file" Photo:Orientation LONG 6
+    expect "$file" Photo:Latitude DBLE 51.5
+    expect "$file" Photo:Longitude DBLE -0.125
+    expect "$work/shot.png" BEOS:TYPE MIMS image/png
+    expect "$work/shot.png" Media:Width LONG 30
+    expect "$work/shot.png" Photo:Make CSTR Nikon
+    expect "$work/plain.tif" BEOS:TYPE MIMS image/tiff
+    expect "$work/plain.webp" BEOS:TYPE MIMS image/webp
+    for format in tif webp; do
+      expect "$work/plain.$format" Media:Width LONG 20
+      expect "$work/plain.$format" Media:Height LONG 10
+      expect_none "$work/plain.$format" Photo:Make Photo:Taken Photo:Latitude
+    done
+
+    file="$work/report.pdf"
+    expect "$file" BEOS:TYPE MIMS application/pdf
+    expect "$file" Document:Title CSTR "Quarterly (Report)"
+    expect "$file" Document:Author CSTR "Ada Lindqvist"
+    expect "$file" Document:Subject CSTR Numbers
+    expect "$file" Document:Pages LONG 3
+    expect "$file" Document:Created CSTR 2021-03-04T05:06:07+01:00
+
+    expect "$work/notes.txt" BEOS:TYPE MIMS text/plain
+    [ "$("$tool" list "$work/notes.txt" | wc -l)" -eq 1 ] || fail "a text file got more than its type"
+    ;;
+
+  existing)
+    make_song "$work/song.ogg" 2 "${song_tags[@]}"
+    "$tool" set "$work/song.ogg" Audio:Artist CSTR "my own spelling"
+    "$tool" set "$work/song.ogg" Audio:Year LONG 2001
+    before=$(getfattr -d -m - --absolute-names "$work/song.ogg")
+    run_import 0 --dry-run "$work/song.ogg"
+    [ "$(getfattr -d -m - --absolute-names "$work/song.ogg")" = "$before" ] ||
+      fail "--dry-run changed the file's attributes"
+    grep -qxF "$work/song.ogg"$'\tAudio:Title\tCSTR\tHarbour Lights' "$TEST_TMP/out" ||
+      fail "--dry-run does not list the title it would write: $(cat "$TEST_TMP/out")"
+    if grep -q $'\tAudio:Artist\t' "$TEST_TMP/out"; then fail "--dry-run would replace a value of the user's"; fi
+    expect_summary "dry run: would import 1 files, 9 attributes; 0 failed"
+
+    checksum=$(sha256sum < "$work/song.ogg")
+    run_import 0 "$work/song.ogg"
+    expect "$work/song.ogg" Audio:Artist CSTR "my own spelling"
+    expect "$work/song.ogg" Audio:Year LONG 2001
+    expect "$work/song.ogg" Audio:Title CSTR "Harbour Lights"
+    expect_summary "imported 1 files, 9 attributes; 0 failed"
+    run_import 0 "$work/song.ogg"
+    expect_summary "imported 1 files, 0 attributes; 0 failed"
+
+    run_import 0 --overwrite "$work/song.ogg"
+    expect "$work/song.ogg" Audio:Artist CSTR "The Quiet Tides"
+    expect "$work/song.ogg" Audio:Year LONG 1998
+    expect_summary "imported 1 files, 11 attributes; 0 failed"
+    [ "$(sha256sum < "$work/song.ogg")" = "$checksum" ] || fail "the import changed the song's contents"
+    ;;
+
+  damaged)
+    make_song "$work/song.ogg" 2 "${song_tags[@]}"
+    make_song "$work/song.flac" 2 "${song_tags[@]}"
+    make_photo "$work/photo.jpg" 64x48 "${photo_exif[@]}"
+    make_document "$work/doc.pdf" 1 Title Author Subject
+    for file in song.ogg song.flac photo.jpg doc.pdf; do
+      head -c 100 "$work/$file" > "$work/cut-$file"
+      make_garbage "$work/junk-$file"
+    done
+    make_garbage "$work/junk.mp3"
+    printf 'not a picture at all\n' > "$work/text.jpg"
+    run_import 1 "$work"
+    expect_summary "imported 4 files, 41 attributes; 10 failed"
+    [ "$(wc -l < "$TEST_TMP/err")" -eq 10 ] || fail "not one line per failed file:"$'\n'"$(cat "$TEST_TMP/err")"
+    for file in cut-song.ogg cut-song.flac cut-photo.jpg cut-doc.pdf junk-song.ogg junk-song.flac \
+                junk-photo.jpg junk-doc.pdf junk.mp3 text.jpg; do
+      grep -q "^tbt-attr: $work/$file: ." "$TEST_TMP/err" || fail "$file is not reported with a reason:"$'\n'"$(cat "$TEST_TMP/err")"
+      [ -z "$("$tool" list "$work/$file")" ] || fail "$file got attributes although it failed"
+    done
+    grep -qF "$work/cut-photo.jpg: not an image Exiv2 can read" "$TEST_TMP/err" || fail "the cut photo's reason: $(cat "$TEST_TMP/err")"
+    grep -qF "$work/cut-doc.pdf: not a PDF document poppler can read" "$TEST_TMP/err" || fail "the cut document's reason"
+    grep -qF "$work/junk.mp3: no audio stream found" "$TEST_TMP/err" || fail "the garbage song's reason"
+    expect "$work/song.ogg" Audio:Title CSTR "Harbour Lights"
+    expect "$work/photo.jpg" Photo:Make CSTR Canon
+    expect "$work/doc.pdf" Document:Pages LONG 1
+    ;;
+
+  folders)
+    mkdir -p "$work/top/sub/deeper" "$work/top/empty"
+    printf 'a\n' > "$work/top/a.txt"
+    make_song "$work/top/sub/song.ogg" 1 title=Deep
+    printf 'b\n' > "$work/top/sub/deeper/b.txt"
+    ln -s a.txt "$work/top/link.txt"
+    run_import 0 "$work/top"
+    expect_summary "imported 1 files, 1 attributes; 0 failed"
+    expect_none "$work/top/sub/song.ogg" BEOS:TYPE
+    run_import 0 --recursive "$work/top"
+    expect_summary "imported 3 files, 7 attributes; 0 failed"
+    expect "$work/top/sub/song.ogg" Audio:Title CSTR Deep
+    expect "$work/top/sub/deeper/b.txt" BEOS:TYPE MIMS text/plain
+    # Named itself, a link is reported; found in a folder, it is passed over.
+    run_import 1 "$work/top/link.txt" "$work/top/missing"
+    grep -qxF "tbt-attr: $work/top/link.txt: a symbolic link (links are not followed)" "$TEST_TMP/err" ||
+      fail "the link is not reported: $(cat "$TEST_TMP/err")"
+    grep -qxF "tbt-attr: $work/top/missing: No such file or directory" "$TEST_TMP/err" ||
+      fail "the missing file is not reported: $(cat "$TEST_TMP/err")"
+    ;;
+
+  usage)
+    for args in "" "--bogus $work" "--dry-run" "-x $work" "''"; do
+      eval "set -- $args"
+      run_import 2 "$@"
+      grep -q "^usage: tbt-attr import" "$TEST_TMP/err" || fail "'import $args' shows no usage"
+    done
+    # After "--" a name that looks like an option is a path.
+    printf 'x\n' > "$work/--dry-run"
+    (cd "$work" && "$tool" import -- --dry-run > "$TEST_TMP/out") || fail "import -- --dry-run failed"
+    expect "$work/--dry-run" BEOS:TYPE MIMS text/plain
+    ;;
+
+  no-xattrs|read-only)
+    mountpoint="$TEST_TMP/mount"
+    mkdir -p "$mountpoint"
+    [ "$(id -u)" -eq 0 ] || { echo "SKIP: mounting needs root"; exit $SKIP; }
+    cleanup_mount() { umount "$mountpoint" 2>/dev/null || true; }
+    trap 'cleanup_mount; cleanup' EXIT
+    if [ "$case_name" = no-xattrs ]; then
+      truncate -s 4M "$TEST_TMP/vfat.img"
+      mkfs.vfat -n TBT "$TEST_TMP/vfat.img" > /dev/null 2>&1 || fail "mkfs.vfat failed"
+      if mount -o loop "$TEST_TMP/vfat.img" "$mountpoint" 2> /dev/null; then
+        echo "on a vfat image"
+      elif mount -t ramfs none "$mountpoint" 2> /dev/null; then
+        echo "vfat cannot be mounted here; on ramfs, which keeps no extended attributes"
+      else
+        echo "SKIP: neither vfat nor ramfs can be mounted here"
+        exit $SKIP
+      fi
+      make_song "$mountpoint/song.ogg" 1 title=Song
+      printf 'x\n' > "$mountpoint/notes.txt"
+      run_import 1 "$mountpoint" "$work"
+      grep -qxF "tbt-attr: $mountpoint/notes.txt: cannot write BEOS:TYPE: the file system keeps no extended attributes" "$TEST_TMP/err" ||
+        fail "the file system's refusal is not reported: $(cat "$TEST_TMP/err")"
+      expect_summary "imported 0 files, 0 attributes; 2 failed"
+    else
+      mount -t tmpfs -o size=8m none "$mountpoint" 2> /dev/null || { echo "SKIP: tmpfs cannot be mounted here"; exit $SKIP; }
+      make_song "$mountpoint/song.ogg" 1 title=Song
+      printf 'x\n' > "$work/elsewhere.txt"
+      mount -o remount,ro "$mountpoint" || fail "the tmpfs cannot be made read-only"
+      run_import 1 "$mountpoint/song.ogg" "$work/elsewhere.txt"
+      grep -qxF "tbt-attr: $mountpoint/song.ogg: cannot write BEOS:TYPE: read-only file system" "$TEST_TMP/err" ||
+        fail "the read-only medium is not reported: $(cat "$TEST_TMP/err")"
+      expect "$work/elsewhere.txt" BEOS:TYPE MIMS text/plain
+      expect_summary "imported 1 files, 1 attributes; 1 failed"
+    fi
+    ;;
+
+  no-access)
+    # As another user: root may read and change every file.
+    as_user=()
+    if [ "$(id -u)" -eq 0 ]; then
+      command -v setpriv > /dev/null || { echo "SKIP: no setpriv to run as another user"; exit $SKIP; }
+      as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    fi
+    chmod 0755 "$TEST_TMP" "$work"
+    make_song "$work/secret.ogg" 1 title=Secret
+    make_song "$work/theirs.ogg" 1 title=Theirs
+    printf 'x\n' > "$work/open.txt"
+    chmod 0000 "$work/secret.ogg"
+    chmod 0444 "$work/theirs.ogg"
+    chmod 0666 "$work/open.txt"
+    status=0
+    "${as_user[@]}" "$tool" import "$work/secret.ogg" "$work/theirs.ogg" "$work/open.txt" \
+      > "$TEST_TMP/out" 2> "$TEST_TMP/err" || status=$?
+    [ "$status" -eq 1 ] || fail "the import ended with $status: $(cat "$TEST_TMP/err")"
+    grep -qxF "tbt-attr: $work/secret.ogg: Permission denied" "$TEST_TMP/err" ||
+      fail "the unreadable file is not reported: $(cat "$TEST_TMP/err")"
+    grep -qxF "tbt-attr: $work/theirs.ogg: cannot write BEOS:TYPE: permission denied" "$TEST_TMP/err" ||
+      fail "the file that may not be changed is not reported: $(cat "$TEST_TMP/err")"
+    expect "$work/open.txt" BEOS:TYPE MIMS text/plain
+    ;;
+
+  export)
+    use_private_session
+    start_xvfb
+    make_song "$work/harbour.ogg" 2 "${song_tags[@]}"
+    make_photo "$work/photo.jpg" 64x48 "${photo_exif[@]}"
+    make_document "$work/report.pdf" 2 "Quarterly Report" "Ada Lindqvist" "Numbers"
+    run_import 0 "$work"
+    timeout 10 "$build/tabulant" "$work" > "$TEST_TMP/launch.log" 2>&1 ||
+      fail "Tabulant could not be started: $(cat "$TEST_TMP/launch.log")"
+    out="$TEST_TMP/export.tsv"
+    run_export_in_window "$out"
+    # column NAME ROW-FILE: the field of that column in that file's row.
+    column() {
+      awk -F'\t' -v name="$1" -v file="$2" '
+        NR == 1 { for (i = 1; i <= NF; i++) if ($i == name) k = i; next }
+        $1 == file { print $k }' "$out"
+    }
+    [ "$(column Audio:Title harbour.ogg)" = "Harbour Lights" ] || fail "export: Audio:Title is '$(column Audio:Title harbour.ogg)'"
+    [ "$(column Audio:Year harbour.ogg)" = 1998 ] || fail "export: Audio:Year"
+    [ "$(column Audio:Length harbour.ogg)" = 0:02 ] || fail "export: Audio:Length"
+    [ "$(column Photo:Model photo.jpg)" = "Canon EOS 5D" ] || fail "export: Photo:Model"
+    [ "$(column Photo:Latitude photo.jpg)" = 51.5 ] || fail "export: Photo:Latitude is '$(column Photo:Latitude photo.jpg)'"
+    [ "$(column Media:Width photo.jpg)" = 64 ] || fail "export: Media:Width"
+    [ "$(column Document:Pages report.pdf)" = 2 ] || fail "export: Document:Pages"
+    [ "$(column BEOS:TYPE report.pdf)" = application/pdf ] || fail "export: BEOS:TYPE"
+    [ "$(column Audio:Title photo.jpg)" = " " ] || fail "export: a photo has a song title"
+    ;;
+
+  *) fail "unknown case $case_name" ;;
+esac
+echo "PASS: $case_name"
