@@ -27,20 +27,6 @@ case "$launcher" in
 esac
 [ -n "$command_line" ] || fail "$launcher: no command line found"
 
-# A file:// URI for an absolute path, every byte outside the unreserved set
-# and "/" percent-encoded.
-uri_for() {
-  local LC_ALL=C path=$1 out="file://" i c
-  for ((i = 0; i < ${#path}; i++)); do
-    c=${path:i:1}
-    case "$c" in
-      [A-Za-z0-9._~/-]) out+=$c ;;
-      *) printf -v c '%%%02X' "'$c"; out+=$c ;;
-    esac
-  done
-  printf '%s\n' "$out"
-}
-
 use_private_session
 start_xvfb
 make_selection "$build/tools/tbt-attr"

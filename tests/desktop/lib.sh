@@ -130,6 +130,21 @@ wait_for_export() {
 # The first field of every row but the header of a tab-separated export.
 filename_column() { tail -n +2 "$1" | cut -f1; }
 
+# uri_for PATH [SCHEME]: a file URI for an absolute path, SCHEME (default
+# "file://") then the path with every byte outside the unreserved set and "/"
+# percent-encoded. "file:" gives the one-slash form "file:/path".
+uri_for() {
+  local LC_ALL=C path=$1 out=${2:-file://} i c
+  for ((i = 0; i < ${#path}; i++)); do
+    c=${path:i:1}
+    case "$c" in
+      [A-Za-z0-9._~/-]) out+=$c ;;
+      *) printf -v c '%%%02X' "'$c"; out+=$c ;;
+    esac
+  done
+  printf '%s\n' "$out"
+}
+
 # A folder of files to select: the names hold spaces, quotes and glob
 # characters, each picked file carries the attribute Test:Picked, and one file
 # that is never picked carries Test:Unpicked. Sets PICKED (absolute paths, in
