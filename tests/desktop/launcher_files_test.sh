@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # launcher_files_test.sh SOURCE: the desktop entry passes the freedesktop.org
 # validator (a broken entry is silently left out of menus and "Open With"),
-# the Thunar action snippet is well-formed XML that can be pasted into
-# uca.xml, and the help page parses and loads nothing: no script, nothing
+# the Thunar action file is a well-formed uca.xml holding the one action, and the help page parses and loads nothing: no script, nothing
 # from the network, since a browser opens it from the disk.
 source "$(dirname "$0")/lib.sh"
 source_dir=$(readlink -f "$1")
@@ -11,11 +10,11 @@ desktop-file-validate "$source_dir/desktop/tabulant.desktop" ||
   fail "desktop/tabulant.desktop does not validate"
 xmllint --noout "$source_dir/desktop/thunar-uca.xml" || fail "desktop/thunar-uca.xml is not well-formed"
 
-# Pasted into a uca.xml, the snippet gives Thunar one action named Tabulant.
-uca="$TEST_TMP/uca.xml"
-{ echo '<?xml version="1.0" encoding="UTF-8"?>'; echo '<actions>'
-  cat "$source_dir/desktop/thunar-uca.xml"; echo '</actions>'; } > "$uca"
-name=$(xmllint --xpath 'string(/actions/action/name)' "$uca") || fail "uca.xml with the snippet does not parse"
+# Copied as ~/.config/Thunar/uca.xml, the file gives Thunar one action named
+# Tabulant.
+uca="$source_dir/desktop/thunar-uca.xml"
+[ "$(xmllint --xpath 'count(/actions/action)' "$uca")" = 1 ] || fail "thunar-uca.xml holds no single action"
+name=$(xmllint --xpath 'string(/actions/action/name)' "$uca") || fail "thunar-uca.xml does not parse"
 [ "$name" = Tabulant ] || fail "the Thunar action is named '$name'"
 page="$source_dir/docs/Tabulant.html"
 xmllint --html --noout "$page" || fail "docs/Tabulant.html does not parse as HTML"
