@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # file_manager_test.sh BUILD SOURCE MANAGER: Tabulant on the right-click menu
-# of a real file manager (thunar or nemo). The build is installed for a
+# of a real file manager (thunar, nemo, nautilus or dolphin). The build is installed for a
 # private home (PREFIX ~/.local) and its action put in place as the README
 # says; the manager opens a folder on a virtual X server with a private
 # session bus; two of its three files are selected with the keyboard, the
-# context menu is opened and its "Tabulant" item clicked (found through the
-# accessibility bus, clicked with xdotool); Tabulant's window must open on
-# exactly those two files. Skips (exit 77) when the manager or the tools to
+# context menu is opened and its "Tabulant" item chosen with xdotool (a click
+# where the accessibility bus places it; in Nautilus, whose menus report no
+# positions, the keys that walk to Scripts > Tabulant, read back from the
+# bus; in Dolphin, which is not on that bus at all, the keys that reach the
+# item, second from the bottom where service menus stand); Tabulant's window
+# must open on exactly those two files. Skips (exit 77) when the manager or the tools to
 # drive it are not installed.
 set -euo pipefail
 build=$(readlink -f "$1") source_dir=$(readlink -f "$2") manager=$3
@@ -23,20 +26,34 @@ command -v dbus-run-session > /dev/null || skip "dbus-run-session is missing (De
 # The whole test runs on a session bus of its own, which ends with it. The
 # bus and the services it starts talk on the standard error it is given:
 # that goes to /dev/null, the test's own (kept on descriptor 3) to ctest.
+# The desktop portal is kept off that bus: it would mount a file system in
+# the test's runtime folder that no test may leave behind, and the managers
+# work without it.
 if [ -z "${TBT_PRIVATE_BUS:-}" ]; then
-  exec env TBT_PRIVATE_BUS=1 dbus-run-session -- bash "$0" "$@" 3>&2 2> /dev/null
+  bus=$(mktemp -d "${TMPDIR:-/tmp}/tbt-bus.XXXXXX")
+  mkdir "$bus/services"
+  for name in org.freedesktop.portal.Desktop org.freedesktop.portal.Documents; do
+    printf '[D-BUS Service]\nName=%s\nExec=/bin/false\n' "$name" > "$bus/services/$name.service"
+  done
+  cat > "$bus/session.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <servicedir>$bus/services</servicedir>
+  <include>/usr/share/dbus-1/session.conf</include>
+</busconfig>
+CONF
+  exec env TBT_PRIVATE_BUS="$bus" dbus-run-session --config-file="$bus/session.conf" -- \
+    bash "$0" "$@" 3>&2 2> /dev/null
 fi
 exec 2>&3 3>&-
 
 source "$(dirname "$0")/lib.sh"
 MANAGER_PID=""
-# Besides what lib.sh cleans up: the manager, and the document portal's
-# mount in the runtime folder, which the bus may have started.
+# Besides what lib.sh cleans up: the manager and the bus's configuration.
 stop_manager() {
   [ -z "$MANAGER_PID" ] || kill "$MANAGER_PID" 2> /dev/null || true
-  if mountpoint -q "${XDG_RUNTIME_DIR:-/nonexistent}/doc" 2> /dev/null; then
-    fusermount3 -u -z "${XDG_RUNTIME_DIR:-/nonexistent}/doc" 2> /dev/null || fusermount -u -z "${XDG_RUNTIME_DIR:-/nonexistent}/doc" 2> /dev/null || true
-  fi
+  rm -rf -- "$TBT_PRIVATE_BUS"
 }
 trap 'rc=$?; stop_manager; (exit $rc); cleanup' EXIT
 
@@ -61,6 +78,15 @@ case "$manager" in
     [ -f "$local_prefix/share/nemo/actions/tabulant.nemo_action" ] ||
       fail "the install put no Nemo action under ~/.local/share/nemo/actions"
     ;;
+  dolphin)
+    [ -x "$local_prefix/share/kio/servicemenus/tabulant.desktop" ] ||
+      fail "the install put no executable service menu under ~/.local/share/kio/servicemenus"
+    ;;
+  nautilus)
+    # Scripts are per user: the installed one linked in, as the README says.
+    mkdir -p "$HOME/.local/share/nautilus/scripts"
+    ln -s "$local_prefix/share/tabulant/nautilus/Tabulant" "$HOME/.local/share/nautilus/scripts/Tabulant"
+    ;;
   *) fail "unknown manager $manager" ;;
 esac
 
@@ -78,6 +104,7 @@ done
 case "$manager" in
   thunar) "$manager" "$dir" > "$TEST_TMP/manager.log" 2>&1 & ;;
   nemo) "$manager" --no-desktop "$dir" > "$TEST_TMP/manager.log" 2>&1 & ;;
+  nautilus | dolphin) "$manager" --new-window "$dir" > "$TEST_TMP/manager.log" 2>&1 & ;;
 esac
 MANAGER_PID=$!
 manager_window() { xdotool search --onlyvisible --name 'pick' 2> /dev/null | head -1 | grep .; }
@@ -86,20 +113,75 @@ wait_until "$WAIT_SECONDS" manager_window > /dev/null ||
 
 # Select the first two files with the keyboard, then open the context menu
 # of the selection. The view may still be filling: retry until the item shows.
-menu_item=""
-find_tabulant_item() { menu_item=$(/usr/bin/python3 "$(dirname "$0")/find_menu_item.py" Tabulant); }
-deadline=$((SECONDS + WAIT_SECONDS))
-until
+here=$(dirname "$0")
+open_context_menu() {
   xdotool key Escape mousemove --sync 500 400 click 1 sleep 0.3 key Home shift+Right \
           sleep 0.3 key shift+F10
-  wait_until 3 find_tabulant_item
-do
-  [ "$SECONDS" -lt "$deadline" ] || fail "$manager's context menu shows no Tabulant item"
-done
-read -r x y <<< "$menu_item"
-xdotool mousemove --sync "$x" "$y" click 1
+}
+menu_item=""
+find_tabulant_item() { menu_item=$(/usr/bin/python3 "$here/menu_item.py" where Tabulant); }
+focused=""
+focus_is() { focused=$(/usr/bin/python3 "$here/menu_item.py" focused) && [ "$focused" = "$1" ]; }
+# walk_to LABEL: presses Down until LABEL has the focus, at most 20 times.
+walk_to() {
+  local step
+  for step in $(seq 20); do
+    focus_is "$1" && return 0
+    xdotool key Down sleep 0.2
+  done
+  return 1
+}
+# Without a window manager the keyboard follows the pointer: it is put on
+# the newest small window of the manager, the open menu.
+point_into_menu() {
+  local window X Y WIDTH HEIGHT SCREEN menu="" smallest=0
+  for window in $(xdotool search --onlyvisible --pid "$MANAGER_PID" 2> /dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    if [ -z "$menu" ] || [ $((WIDTH * HEIGHT)) -lt "$smallest" ]; then
+      menu="$X $Y $WIDTH $HEIGHT" smallest=$((WIDTH * HEIGHT))
+    fi
+  done
+  [ -n "$menu" ] || return 1
+  read -r X Y WIDTH HEIGHT <<< "$menu"
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+}
+# The manager may still be reading the folder: retry until the menu holds
+# the item, within three times the usual wait (Nautilus starts slowly).
+deadline=$((SECONDS + 3 * WAIT_SECONDS))
+case "$manager" in
+  nautilus)
+    until open_context_menu && sleep 0.5 && point_into_menu && walk_to Scripts; do
+      [ "$SECONDS" -lt "$deadline" ] || fail "nautilus's context menu shows no Scripts submenu"
+    done
+    xdotool key Right sleep 0.5
+    point_into_menu
+    walk_to Tabulant || fail "nautilus's Scripts submenu has no Tabulant (focus on '$focused')"
+    xdotool key Return
+    ;;
+  dolphin)
+    # Its icon view selects by typing a name's first letter; the menu key
+    # opens the selection's menu with no item chosen, so Up picks the last
+    # (Properties) and Up again the service menu above it. The export below
+    # shows whether that was Tabulant on those files.
+    sleep 3
+    xdotool windowfocus --sync "$(manager_window)"
+    xdotool mousemove --sync 500 400 click 1 sleep 0.5 type a
+    xdotool sleep 1 key shift+Right sleep 0.5 key Menu sleep 1 key Up Up Return
+    ;;
+  *)
+    until open_context_menu && wait_until 3 find_tabulant_item; do
+      [ "$SECONDS" -lt "$deadline" ] || fail "$manager's context menu shows no Tabulant item"
+    done
+    read -r x y <<< "$menu_item"
+    xdotool mousemove --sync "$x" "$y" click 1
+    ;;
+esac
 
 out="$TEST_TMP/export.tsv"
+# A manager may have taken the keyboard focus for itself (Nautilus does);
+# with no window manager to give it back on a click, it is handed to
+# Tabulant's window as a window manager would.
+xdotool windowfocus --sync "$(wait_for_window Tabulant)"
 run_export_in_window "$out"
 expected=$(printf '%s\n' "${names[0]}" "${names[1]}")
 actual=$(filename_column "$out")
