@@ -1,6 +1,5 @@
 #include "platform/tracker/TrackerSelection.h"
 
-#include <cctype>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -36,12 +35,12 @@ std::string PercentDecoded(std::string_view text) {
   return out;
 }
 
+// Whether a and b are equal but for the case of ASCII letters.
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); i++) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
 }
