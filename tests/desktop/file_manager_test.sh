@@ -55,7 +55,14 @@ stop_manager() {
   [ -z "$MANAGER_PID" ] || kill "$MANAGER_PID" 2> /dev/null || true
   rm -rf -- "$TBT_PRIVATE_BUS"
 }
-trap 'rc=$?; stop_manager; (exit $rc); cleanup' EXIT
+stop_all() {
+  local rc=$?
+  set +e
+  stop_manager
+  (exit "$rc")
+  cleanup
+}
+trap stop_all EXIT
 
 use_private_session
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_DATA_DIRS XDG_CONFIG_DIRS
