@@ -3,28 +3,41 @@ BUILD   ?= build
 PREFIX  ?= /usr/local
 DESTDIR ?=
 JOBS    ?= $(shell nproc)
+# What the program is made of: the image, the attribute tool, the help page.
+PROGRAM := tabulant tbt-attr tabulant_docs
+BUILD_TOOL := cmake --build $(BUILD) -j $(JOBS)
 
-.PHONY: all deps configure build test run install uninstall bench clean
+.PHONY: all deps deps-program configure configure-program build program test run install \
+        uninstall bench clean
 
 all: build
 
 deps:
-	@bash scripts/install-deps
+	@bash scripts/install-deps all
+
+deps-program:
+	@bash scripts/install-deps program
 
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 
+configure-program: deps-program
+	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@$(BUILD_TOOL) -- --no-print-directory
+
+program: configure-program
+	@$(BUILD_TOOL) --target $(PROGRAM) -- --no-print-directory
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-run: build
+run: deps program
 	@bash scripts/run-sample $(BUILD)
 
-install: build
-	@DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+install: program
+	@bash scripts/install $(BUILD) "$(DESTDIR)" "$(PREFIX)"
 
 uninstall:
 	@bash scripts/uninstall $(BUILD) "$(DESTDIR)" "$(PREFIX)"

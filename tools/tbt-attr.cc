@@ -6,9 +6,10 @@
 //   tbt-attr remove FILE NAME
 //   tbt-attr import [--dry-run] [--overwrite] [--recursive] PATH...
 //                                       typed attributes from what files hold
+//   tbt-attr help                       this usage (also --help, -h)
 //
-// Exit status: 0 on success, 1 when the file system refuses, 2 for a usage
-// error.
+// Exit status: 0 on success and for help, 1 when the file system refuses, 2
+// for a usage error (the usage then goes to standard error).
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -39,6 +40,7 @@ const char kUsage[] =
     "       tbt-attr set FILE NAME TYPE VALUE\n"
     "       tbt-attr remove FILE NAME\n"
     "       tbt-attr import [--dry-run] [--overwrite] [--recursive] PATH...\n"
+    "       tbt-attr help\n"
     "TYPE: BYTE UBYT SHRT USHT LONG ULNG LLNG ULLG APPF (integers), FLOT DBLE,\n"
     "      BOOL (true/false/1/0), CSTR MIME MIMS (text), RAWT (hex bytes)\n";
 
@@ -326,6 +328,10 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.empty()) return UsageError("no command given");
   const std::string_view command = args[0];
+  if (command == "help" || command == "--help" || command == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (command == "import") return RunImportCommand({args.begin() + 1, args.end()});
   struct CommandShape {
     std::string_view name;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr std::string_view kHomePrefix = "/boot/home";
+constexpr std::string_view kDesktopPrefix = "/boot/home/Desktop";
+constexpr std::string_view kTypedHomePrefix = "~";
 constexpr std::string_view kDocPrefix = "/boot/home/config/documentation/Tabulant documentation";
 
 // The rest of path after prefix when path is prefix or continues with "/".
@@ -41,6 +44,49 @@ std::string HomeFolder() {
     return WithoutTrailingSlashes(found->pw_dir);
   }
   return "/";
+}
+
+// The value of an XDG_DESKTOP_DIR line of user-dirs.dirs: "$HOME/..." or an
+// absolute path in double quotes, with backslash escapes; "" for any other
+// form, which the file's format does not allow.
+std::string DesktopFolderFromLine(std::string_view line, const std::string& home) {
+  constexpr std::string_view kKey = "XDG_DESKTOP_DIR=\"";
+  size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos || line.substr(start, kKey.size()) != kKey) return "";
+  line.remove_prefix(start + kKey.size());
+  std::string value;
+  bool closed = false;
+  for (size_t i = 0; i < line.size() && !closed; i++) {
+    if (line[i] == '\\' && i + 1 < line.size()) {
+      value.push_back(line[++i]);
+    } else if (line[i] == '"') {
+      closed = true;
+    } else {
+      value.push_back(line[i]);
+    }
+  }
+  if (!closed) return "";
+  std::string_view rest;
+  if (StripPrefix(value, "$HOME", &rest)) return WithoutTrailingSlashes(home + std::string(rest));
+  if (!value.empty() && value.front() == '/') return WithoutTrailingSlashes(value);
+  return "";
+}
+
+// The user's desktop folder as the desktop names it: XDG_DESKTOP_DIR of
+// $XDG_CONFIG_HOME/user-dirs.dirs (~/.config when unset or relative), the
+// last such line winning, else ~/Desktop. Read at each use, so that a change
+// made by the desktop while the program runs is followed.
+std::string DesktopFolder(const std::string& home) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string configFolder =
+      config != nullptr && config[0] == '/' ? WithoutTrailingSlashes(config) : home + "/.config";
+  std::string folder;
+  std::ifstream dirs(configFolder + "/user-dirs.dirs");
+  for (std::string line; std::getline(dirs, line);) {
+    std::string named = DesktopFolderFromLine(line, home);
+    if (!named.empty()) folder = std::move(named);
+  }
+  return folder.empty() ? home + "/Desktop" : folder;
 }
 
 // The documentation folder of the running image; the image does not move
@@ -83,6 +129,8 @@ std::string HostPathFor(const char* path) {
   std::string_view text(path);
   std::string_view rest;
   if (StripPrefix(text, kDocPrefix, &rest)) return Joined(DocFolder(), rest);
+  if (StripPrefix(text, kDesktopPrefix, &rest)) return Joined(DesktopFolder(HomeFolder()), rest);
+  if (StripPrefix(text, kTypedHomePrefix, &rest)) return Joined(HomeFolder(), rest);
   if (StripPrefix(text, kHomePrefix, &rest)) return Joined(HomeFolder(), rest);
   return std::string(text);
 }

@@ -1,15 +1,19 @@
 // The one place where the original desktop's paths meet the Linux file system.
 //
 // Every file-system access goes through HostPathFor; the texts the system
-// holds and shows stay as given. Two prefixes are mapped, each when the text
+// holds and shows stay as given. These prefixes are mapped, each when the text
 // is exactly the prefix or continues with "/":
 //   "/boot/home/config/documentation/Tabulant documentation" names the
 //     image's documentation folder: $TABULANT_DOC_DIR when set, else
 //     "<folder of the running image>/../share/doc/tabulant" when that folder
 //     exists (an installed image), else "<folder of the running image>/docs"
 //     (the build tree);
-//   "/boot/home" names the user's home folder: $HOME, or the password
-//     database's home folder when $HOME is unset or empty.
+//   "/boot/home/Desktop" names the user's desktop folder as the desktop
+//     names it: XDG_DESKTOP_DIR of $XDG_CONFIG_HOME/user-dirs.dirs (default
+//     ~/.config), else "<home>/Desktop";
+//   "/boot/home", and "~" as people type it, name the user's home folder:
+//     $HOME, or the password database's home folder when $HOME is unset or
+//     empty ("~user" is not expanded).
 // Every other text is used as it is; relative paths are taken from the
 // working directory. Thread-safe (reads the environment; do not change it
 // concurrently).

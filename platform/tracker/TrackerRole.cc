@@ -11,6 +11,7 @@
 
 #include "platform/app/LaunchStatus.h"
 #include "platform/app/ProgramName.h"
+#include "platform/tracker/CommandLineTexts.h"
 #include "platform/tracker/TrackerSelection.h"
 
 namespace {
@@ -80,7 +81,12 @@ std::string StatusText(status_t status) {
 }  // namespace
 
 int RunTrackerRole() {
-  TrackerSelection selection = SelectionFromArguments(CommandLineArguments(), WorkingFolder());
+  std::vector<std::string> arguments = CommandLineArguments();
+  if (const char* answer = CommandLineAnswer(arguments)) {
+    std::fputs(answer, stdout);
+    return 0;
+  }
+  TrackerSelection selection = SelectionFromArguments(arguments, WorkingFolder());
   for (const std::string& missing : selection.missing) {
     std::fprintf(stderr, "%s: no such file or folder: %s\n", ProgramName(),
                  Printable(missing).c_str());

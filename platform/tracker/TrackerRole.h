@@ -1,7 +1,8 @@
 // The file-manager role of the image.
 //
 // Run by a user or a file manager, the image plays the Tracker: it reads its
-// arguments from /proc/self/cmdline, makes the selection of them
+// arguments from /proc/self/cmdline, answers "--help" and "--version" alone
+// (CommandLineTexts.h), and otherwise makes the selection of them
 // (TrackerSelection.h; "PROGRAM: no such file or folder: ARG" on standard
 // error for each argument that names nothing), finds the image's exported
 // add-on entry "process_refs" by its plain name and calls it with the

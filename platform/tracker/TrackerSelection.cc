@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::string_view kFileScheme = "file://";
+constexpr std::string_view kFileScheme = "file:";
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -35,13 +35,34 @@ std::string PercentDecoded(std::string_view text) {
   return out;
 }
 
-// The local path of a file URI; "" for another host or no path.
+// Whether a and b are equal but for the case of ASCII letters.
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// Whether text is a file URI: the file scheme in any case ("file:",
+// "FILE:"), then "/". "file:notes.txt" is no URI but a relative name.
+bool IsFileUri(std::string_view text) {
+  return text.size() > kFileScheme.size() &&
+         SameLetters(text.substr(0, kFileScheme.size()), kFileScheme) &&
+         text[kFileScheme.size()] == '/';
+}
+
+// The local path of a file URI: "file:///path", "file://localhost/path" or
+// "file:/path"; "" for another host or no path.
 std::string PathFromFileUri(std::string_view uri) {
   std::string_view rest = uri.substr(kFileScheme.size());
+  if (!rest.starts_with("//")) return PercentDecoded(rest);
+  rest.remove_prefix(2);
   size_t slash = rest.find('/');
   if (slash == std::string_view::npos) return "";
   std::string_view host = rest.substr(0, slash);
-  if (!host.empty() && host != "localhost") return "";
+  if (!host.empty() && !SameLetters(host, "localhost")) return "";
   return PercentDecoded(rest.substr(slash));
 }
 
@@ -75,9 +96,7 @@ TrackerSelection SelectionFromArguments(const std::vector<std::string>& argument
   TrackerSelection selection;
   selection.dirRef = entry_ref(workingFolder);
   for (const std::string& argument : arguments) {
-    std::string path = argument.compare(0, kFileScheme.size(), kFileScheme) == 0
-                           ? PathFromFileUri(argument)
-                           : argument;
+    std::string path = IsFileUri(argument) ? PathFromFileUri(argument) : argument;
     bool usable = !path.empty() && path.find('\0') == std::string::npos &&
                   (path[0] == '/' || !workingFolder.empty());
     if (usable) {

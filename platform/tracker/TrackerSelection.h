@@ -3,8 +3,9 @@
 //
 // Each argument is one selected entry: an absolute path as it is, a relative
 // path made absolute against the working folder ("." and empty components
-// dropped, ".." kept for the file system to resolve), a "file://" URI (empty
-// host or "localhost") percent-decoded to its path. An argument that names
+// dropped, ".." kept for the file system to resolve), a file URI
+// ("file:///path", "file://localhost/path" or "file:/path", the scheme and
+// host in any case) percent-decoded to its path. An argument that names
 // nothing on the file system (not even a dangling link), or a URI of
 // another host, is left out and listed in missing. Pure but for the
 // existence checks; thread-safe.

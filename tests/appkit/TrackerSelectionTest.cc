@@ -45,6 +45,10 @@ TEST_F(TrackerSelectionTest, ArgumentsBecomeAbsoluteRefsInOrder) {
       {"file://" + r + "/sub%20dir/with%20space.txt", r + "/sub dir/with space.txt"},
       {"file://localhost" + r + "/plain.txt", r + "/plain.txt"},
       {"file://" + r + "/100%25.txt", r + "/100%.txt"},
+      {"file:" + r + "/plain.txt", r + "/plain.txt"},                // one slash
+      {"FILE://" + r + "/sub%20dir", r + "/sub dir"},                // scheme in capitals
+      {"File://LocalHost" + r + "/plain.txt", r + "/plain.txt"},     // host in any case
+      {"file:" + r + "/100%25.txt", r + "/100%.txt"},
       {r + "/100%.txt", r + "/100%.txt"},  // a '%' in a plain path is no escape
       {"dangling", r + "/dangling"},       // a link names something, even a broken one
       {"missing.txt", ""},
@@ -52,6 +56,8 @@ TEST_F(TrackerSelectionTest, ArgumentsBecomeAbsoluteRefsInOrder) {
       {"file://otherhost" + r + "/plain.txt", ""},
       {"file://" + r + "/sub%2", ""},
       {"file://" + r + "/plain%00.txt", ""},
+      {"file://", ""},
+      {"file:plain.txt", ""},  // no URI: a relative name, and nothing has it
   };
   std::vector<std::string> arguments;
   for (const Case& c : cases) arguments.push_back(c.argument);

@@ -1,22 +1,35 @@
 #!/usr/bin/env bash
-# install_test.sh BUILD SOURCE: installs the build into a staging DESTDIR,
-# checks that every file is in place and recorded in the manifest, that
-# uninstall refuses a prefix the manifest does not match, and that uninstall
-# then leaves no file behind.
-#
-# The install is that of `make install` restricted to the default component,
-# so that cmake records it in install_manifest_Unspecified.txt and leaves the
-# user's install_manifest.txt (which `make uninstall` reads) untouched.
+# install_test.sh BUILD SOURCE: installs the build as `make install` does
+# (scripts/install) into a staging DESTDIR, checks that every file is in
+# place and recorded, the binaries stripped and still working; installs a
+# second time to another DESTDIR, whose record does not replace the first;
+# then uninstalls both: no file is left, every folder the install created is
+# gone, and a folder that was there before stays with what others put in it.
 source "$(dirname "$0")/lib.sh"
 build=$(readlink -f "$1") source_dir=$(readlink -f "$2")
 
-stage="$TEST_TMP/stage"
 prefix=/usr/local
-manifest="$build/install_manifest_Unspecified.txt"
-root="$stage$prefix"
+first="$TEST_TMP/first" second="$TEST_TMP/second"
 
-DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" --component Unspecified \
-  > "$TEST_TMP/install.log" 2>&1 || fail "install failed: $(cat "$TEST_TMP/install.log")"
+install_into() {
+  bash "$source_dir/scripts/install" "$build" "$1" "$prefix" > "$TEST_TMP/install.log" 2>&1 ||
+    fail "install into $1 failed: $(cat "$TEST_TMP/install.log")"
+}
+record_of() { printf '%s\n' "$build/install-manifests/$(bash "$source_dir/scripts/uninstall" --record-name "$1$prefix")"; }
+uninstall_from() {
+  bash "$source_dir/scripts/uninstall" "$build" "$1" "$prefix" > "$TEST_TMP/uninstall.log" 2>&1 ||
+    fail "uninstall from $1 failed: $(cat "$TEST_TMP/uninstall.log")"
+}
+
+# A folder of the second install's tree that is there before, with a file of
+# someone else's in it.
+mkdir -p "$second$prefix/share/applications"
+printf 'x\n' > "$second$prefix/share/applications/other.desktop"
+
+install_into "$first"
+root="$first$prefix"
+record=$(record_of "$first")
+[ -f "$record" ] || fail "install left no record at $record"
 
 # What must be installed, and which of it must be executable.
 expected=(
@@ -40,36 +53,56 @@ for entry in "${expected[@]}"; do
   if [ "$kind" = x ]; then
     [ -x "$root/$file" ] || fail "$prefix/$file is not executable"
   fi
-  grep -qxF "$prefix/$file" "$manifest" || fail "the manifest does not record $prefix/$file"
 done
 
-# The manifest and the staged tree hold the same files: uninstall can only
-# remove what the manifest records.
-installed=$(cd "$stage" && find . \( -type f -o -type l \) | sed 's:^\.::' | sort)
-recorded=$(sort "$manifest")
+# The record and the staged tree hold the same files and folders.
+installed=$(find "$first" \( -type f -o -type l \) | sort)
+recorded=$(sed -n 's/^f //p' "$record" | sort)
 [ "$installed" = "$recorded" ] ||
-  fail "installed files and manifest differ:"$'\n'"$(diff <(echo "$recorded") <(echo "$installed"))"
+  fail "installed files and record differ:"$'\n'"$(diff <(echo "$recorded") <(echo "$installed"))"
+folders=$(find "$first" -type d | sort)
+recorded=$(sed -n 's/^d //p' "$record" | sort)
+[ "$folders" = "$recorded" ] ||
+  fail "created folders and record differ:"$'\n'"$(diff <(echo "$recorded") <(echo "$folders"))"
 
+# Stripped, yet the image keeps its add-on entry and its resources, and runs.
+for binary in tabulant tbt-attr; do
+  ! readelf -S --wide "$root/bin/$binary" | grep -q '\.symtab' ||
+    fail "the installed $binary is not stripped"
+done
+readelf --dyn-syms --wide "$root/bin/tabulant" | grep -qw process_refs ||
+  fail "the stripped image lost its exported process_refs"
 cmp -s "$root/share/doc/tabulant/Tabulant.html" "$source_dir/docs/Tabulant.html" ||
   fail "the installed help page is not docs/Tabulant.html"
-signature=$("$build/tools/tbt-attr" get "$root/bin/tabulant" BEOS:APP_SIG) ||
+signature=$("$root/bin/tbt-attr" get "$root/bin/tabulant" BEOS:APP_SIG) ||
   fail "the installed image carries no BEOS:APP_SIG"
 [[ "$signature" == *application/x-vnd.zq-tbt* ]] ||
   fail "the installed image's BEOS:APP_SIG is '$signature'"
+[ "$("$root/bin/tabulant" --version)" = "Tabulant 1.0beta" ] || fail "the installed image does not run"
 
-# A prefix that the manifest does not match removes nothing.
-if bash "$source_dir/scripts/uninstall" "$build" "$stage" /opt "$manifest" > "$TEST_TMP/wrong.log" 2>&1; then
-  fail "uninstall accepted a manifest of another prefix"
+# A second install elsewhere keeps the first one's record.
+cp "$record" "$TEST_TMP/first-record"
+install_into "$second"
+cmp -s "$record" "$TEST_TMP/first-record" || fail "the second install changed the first one's record"
+[ "$(sed -n "s:^f $second::p" "$(record_of "$second")")" = "$(sed -n "s:^f $first::p" "$record")" ] ||
+  fail "the second install's files are not those of the first"
+
+# A prefix that no install recorded removes nothing.
+if bash "$source_dir/scripts/uninstall" "$build" "$first" /opt > "$TEST_TMP/wrong.log" 2>&1; then
+  fail "uninstall accepted a prefix nothing was installed to: $(cat "$TEST_TMP/wrong.log")"
 fi
 for entry in "${expected[@]}"; do
   [ -f "$root/${entry#* }" ] || fail "uninstall with another prefix removed ${entry#* }"
 done
 
-bash "$source_dir/scripts/uninstall" "$build" "$stage" "$prefix" "$manifest" > "$TEST_TMP/uninstall.log" 2>&1 ||
-  fail "uninstall failed: $(cat "$TEST_TMP/uninstall.log")"
-left=$(cd "$stage" && find . \( -type f -o -type l \))
-[ -z "$left" ] || fail "uninstall left files behind:"$'\n'"$left"
-for dir in share/tabulant share/doc/tabulant; do
-  [ ! -e "$root/$dir" ] || fail "uninstall left the folder $prefix/$dir"
-done
+uninstall_from "$first"
+[ ! -e "$first" ] || fail "uninstall left behind:"$'\n'"$(find "$first")"
+[ ! -e "$record" ] || fail "uninstall kept the record $record"
+
+uninstall_from "$second"
+left=$(cd "$second" && find . | sort)
+expected_left=$(printf '%s\n' . ./usr ./usr/local ./usr/local/share ./usr/local/share/applications \
+                ./usr/local/share/applications/other.desktop)
+[ "$left" = "$expected_left" ] ||
+  fail "uninstall from the second DESTDIR left:"$'\n'"$left"
 echo "PASS: install and uninstall"

@@ -137,10 +137,11 @@ exec_of() {
     in_group && /^Exec=/ { sub(/^Exec=/, ""); print; exit }' "$1"
 }
 
-# A file:// URI for an absolute path, every byte outside the unreserved set
-# and "/" percent-encoded.
+# uri_for PATH [SCHEME]: a file URI for an absolute path, SCHEME (default
+# "file://") then the path with every byte outside the unreserved set and "/"
+# percent-encoded. "file:" gives the one-slash form "file:/path".
 uri_for() {
-  local LC_ALL=C path=$1 out="file://" i c
+  local LC_ALL=C path=$1 out=${2:-file://} i c
   for ((i = 0; i < ${#path}; i++)); do
     c=${path:i:1}
     case "$c" in

@@ -141,7 +141,10 @@ TEST_P(VanishedEntryTest, KeepsItsRowAndIsReportedPerColumn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(FileCounts, VanishedEntryTest, testing::Values(3, 1000));
+INSTANTIATE_TEST_SUITE_P(FileCounts, VanishedEntryTest, testing::Values(3, 1000),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "Files";
+                         });
 
 // Chosen attributes are read by name: no file's names are listed, and each
 // file costs at most two attribute reads per chosen name.

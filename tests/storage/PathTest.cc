@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,7 @@ struct HostCase {
 
 TEST(HostPathTest, BootHomeMapsToHome) {
   ScopedEnv home("HOME", "/home/someone");
+  ScopedEnv config("XDG_CONFIG_HOME", nullptr);
   const HostCase cases[] = {
       {"/boot/home", "/home/someone"},
       {"/boot/home/", "/home/someone/"},
@@ -124,6 +127,74 @@ TEST(HostPathTest, BootHomeMapsToHome) {
 
   ScopedEnv trailing("HOME", "/home/someone/");
   EXPECT_EQ(HostPathFor("/boot/home/x"), "/home/someone/x");
+}
+
+// "~" as people type it in a shell or a file chooser is the home folder.
+TEST(HostPathTest, TypedTildeMapsToHome) {
+  ScopedEnv home("HOME", "/home/someone");
+  const HostCase cases[] = {
+      {"~", "/home/someone"},
+      {"~/", "/home/someone/"},
+      {"~/out.tsv", "/home/someone/out.tsv"},
+      {"~/Desktop/a b", "/home/someone/Desktop/a b"},
+      {"~someone/x", "~someone/x"},
+      {"~x", "~x"},
+      {"a/~/b", "a/~/b"},
+      {"/~/b", "/~/b"},
+  };
+  for (const HostCase& c : cases) EXPECT_EQ(HostPathFor(c.path), c.expected) << c.path;
+  ScopedEnv root("HOME", "/");
+  EXPECT_EQ(HostPathFor("~/x"), "/x");
+}
+
+// The original desktop folder is the folder the desktop names in
+// user-dirs.dirs, read from a private home.
+TEST(HostPathTest, DesktopIsTheFolderUserDirsNames) {
+  TempFolder home;
+  ScopedEnv env("HOME", home.Path().c_str());
+  ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+  ASSERT_EQ(mkdir(home.PathOf(".config").c_str(), 0755), 0);
+  const std::string h = home.Path();
+  struct DirsCase {
+    const char* lines;  // user-dirs.dirs, or null for no file
+    std::string desktop;
+  };
+  const DirsCase cases[] = {
+      {nullptr, h + "/Desktop"},
+      {"XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", h + "/Schreibtisch"},
+      {"# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n"
+       "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n",
+       h + "/Bureau"},
+      {"XDG_DESKTOP_DIR=\"/srv/desk/\"\n", "/srv/desk"},
+      {"XDG_DESKTOP_DIR=\"$HOME/My \\\"Desk\\\"\"\n", h + "/My \"Desk\""},
+      {"XDG_DESKTOP_DIR=\"$HOME/\"\n", h},
+      {"XDG_DESKTOP_DIR=\"$HOME/a\"\nXDG_DESKTOP_DIR=\"$HOME/b\"\n", h + "/b"},
+      {"#XDG_DESKTOP_DIR=\"$HOME/commented\"\n", h + "/Desktop"},
+      {"XDG_DESKTOP_DIR=$HOME/unquoted\n", h + "/Desktop"},
+      {"XDG_DESKTOP_DIR=\"relative\"\n", h + "/Desktop"},
+      {"XDG_DESKTOP_DIR=\"$HOMEWORK\"\n", h + "/Desktop"},
+      {"XDG_DESKTOP_DIR=\"$HOME/unclosed\n", h + "/Desktop"},
+  };
+  const std::string dirs = home.PathOf(".config/user-dirs.dirs");
+  for (const DirsCase& c : cases) {
+    std::remove(dirs.c_str());
+    if (c.lines != nullptr) std::ofstream(dirs) << c.lines;
+    const std::string label = c.lines != nullptr ? c.lines : "(no file)";
+    EXPECT_EQ(HostPathFor("/boot/home/Desktop"), c.desktop) << label;
+    EXPECT_EQ(HostPathFor("/boot/home/Desktop/Tbt Outfile"), c.desktop + "/Tbt Outfile") << label;
+    EXPECT_EQ(HostPathFor("/boot/home/Desktops"), h + "/Desktops") << label;
+  }
+
+  // XDG_CONFIG_HOME moves the file; a relative value is ignored.
+  TempFolder elsewhere;
+  std::ofstream(elsewhere.PathOf("user-dirs.dirs")) << "XDG_DESKTOP_DIR=\"$HOME/There\"\n";
+  std::ofstream(dirs) << "XDG_DESKTOP_DIR=\"$HOME/Here\"\n";
+  {
+    ScopedEnv moved("XDG_CONFIG_HOME", elsewhere.Path().c_str());
+    EXPECT_EQ(HostPathFor("/boot/home/Desktop/x"), h + "/There/x");
+  }
+  ScopedEnv relative("XDG_CONFIG_HOME", "relative/config");
+  EXPECT_EQ(HostPathFor("/boot/home/Desktop/x"), h + "/Here/x");
 }
 
 TEST(HostPathTest, DocumentationFolderMapsToTheImagesDocs) {
@@ -156,6 +227,7 @@ TEST(HostPathTest, DocumentationFolderMapsToTheImagesDocs) {
 TEST(HostPathTest, EveryAccessUsesTheMappingAndKeepsTheText) {
   TempFolder home;
   ScopedEnv env("HOME", home.Path().c_str());
+  ScopedEnv config("XDG_CONFIG_HOME", nullptr);
   ASSERT_EQ(mkdir(home.PathOf("Desktop").c_str(), 0755), 0);
   home.MakeFile("Desktop/file");
 

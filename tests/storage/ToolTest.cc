@@ -135,6 +135,18 @@ TEST_F(ToolTest, SetWorksOnAnExecutable) {
   EXPECT_EQ(Run({"get", image, "BEOS:TYPE"}).out, "application/x-vnd.Be-elfexecutable\n");
 }
 
+// Asked for help, the tool prints its usage on standard output and succeeds.
+TEST_F(ToolTest, HelpPrintsTheUsageAndExitsZero) {
+  for (const char* ask : {"help", "--help", "-h"}) {
+    Result result = Run({ask});
+    EXPECT_EQ(result.exitCode, 0) << ask;
+    EXPECT_TRUE(result.out.starts_with("usage: tbt-attr list FILE\n")) << ask << result.out;
+    EXPECT_NE(result.out.find("tbt-attr help"), std::string::npos) << ask;
+    EXPECT_NE(result.out.find("RAWT (hex bytes)"), std::string::npos) << ask;
+    EXPECT_TRUE(result.err.empty()) << ask << result.err;
+  }
+}
+
 TEST_F(ToolTest, UsageErrorsExitTwoAndFailuresOne) {
   const std::vector<std::vector<std::string>> usage = {
       {},
