@@ -3,8 +3,9 @@ BUILD   ?= build
 PREFIX  ?= /usr/local
 DESTDIR ?=
 JOBS    ?= $(shell nproc)
-# What the program is made of: the image, the attribute tool, the help page.
-PROGRAM := tabulant tbt-attr tabulant_docs
+# What the program is made of: the image, the attribute tool, the alert for
+# scripts, the help page.
+PROGRAM := tabulant tbt-attr tbt-alert tabulant_docs
 BUILD_TOOL := cmake --build $(BUILD) -j $(JOBS)
 
 .PHONY: all deps deps-program configure configure-program build program test run install \

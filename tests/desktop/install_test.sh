@@ -66,12 +66,14 @@ recorded=$(sed -n 's/^d //p' "$record" | sort)
   fail "created folders and record differ:"$'\n'"$(diff <(echo "$recorded") <(echo "$folders"))"
 
 # Stripped, yet the image keeps its add-on entry and its resources, and runs.
+# (readelf's output is read whole: grep -q would end the pipe early, and
+# pipefail would then count readelf's SIGPIPE as a failure.)
 for binary in tabulant tbt-attr; do
-  ! readelf -S --wide "$root/bin/$binary" | grep -q '\.symtab' ||
-    fail "the installed $binary is not stripped"
+  sections=$(readelf -S --wide "$root/bin/$binary")
+  ! grep -q '\.symtab' <<< "$sections" || fail "the installed $binary is not stripped"
 done
-readelf --dyn-syms --wide "$root/bin/tabulant" | grep -qw process_refs ||
-  fail "the stripped image lost its exported process_refs"
+symbols=$(readelf --dyn-syms --wide "$root/bin/tabulant")
+grep -qw process_refs <<< "$symbols" || fail "the stripped image lost its exported process_refs"
 cmp -s "$root/share/doc/tabulant/Tabulant.html" "$source_dir/docs/Tabulant.html" ||
   fail "the installed help page is not docs/Tabulant.html"
 signature=$("$root/bin/tbt-attr" get "$root/bin/tabulant" BEOS:APP_SIG) ||
