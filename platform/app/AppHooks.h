@@ -1,5 +1,6 @@
 // Hooks through which higher kits take part in the application's life
-// without the application kit knowing them (the display registers here).
+// without the application kit knowing them (the display and the file-manager
+// kit register here).
 //
 // Startup hooks run in the BApplication constructor of a process that is the
 // application (not the file-manager role), in the order registered, before
@@ -16,7 +17,13 @@
 
 void AddStartupHook(std::function<status_t()> hook);
 void AddQuitHook(std::function<void()> hook);
+// The file-manager role (LaunchRole.h), set once by the kit that plays it,
+// as the image loads. It returns the process's exit status.
+void SetFileManagerRole(std::function<int()> role);
 
 // Run by BApplication.
 status_t RunStartupHooks();
 void RunQuitHooks();
+// Runs the file-manager role; without one, says so on standard error and
+// returns 1.
+int RunFileManagerRole();

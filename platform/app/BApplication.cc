@@ -12,7 +12,6 @@
 #include "platform/app/LaunchMarker.h"
 #include "platform/app/LaunchServer.h"
 #include "platform/app/ProgramName.h"
-#include "platform/tracker/TrackerRole.h"
 
 BApplication* be_app = nullptr;
 
@@ -23,7 +22,7 @@ BApplication::BApplication(const char* signature)
   SetImageSignature(fSignature);
   if (fRole == LaunchRole::kTracker) {
     // Run by a user or a file manager: hand the selection on and end here.
-    int status = RunTrackerRole();
+    int status = RunFileManagerRole();
     std::fflush(nullptr);
     std::exit(status);
   }

@@ -10,8 +10,9 @@
 // How the process came to be decides what the constructor does (LaunchRole.h):
 // started by the roster, it becomes the single instance for its signature and
 // queues the launch messages it is handed; started by a user or a file
-// manager, it plays the file manager: it hands its arguments on as a refs
-// message through the image's "process_refs" entry and ends the process.
+// manager, it runs the file-manager role that a kit linked into the program
+// registered (AppHooks.h; it hands the arguments on as a refs message through
+// the image's "process_refs" entry) and ends the process.
 //
 // Quit() from the application's thread ends the loop after the current
 // message; from another thread it asks the loop to end once the messages

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/app/AppHooks.h"
 #include "platform/app/LaunchStatus.h"
 #include "platform/app/ProgramName.h"
 #include "platform/tracker/TrackerSelection.h"
@@ -67,15 +68,12 @@ std::string Printable(const std::string& text) {
 
 std::string StatusText(status_t status) {
   if (status < 0 && status > -4096) return std::strerror(-status);
-  switch (status) {
-    case B_TIMED_OUT:
-      return "timed out";
-    case B_LAUNCH_FAILED_APP_NOT_FOUND:
-      return "the application was not found";
-    default:
-      return "the launch failed";
-  }
+  return status == B_LAUNCH_FAILED_APP_NOT_FOUND ? "the application was not found"
+                                                 : "the launch failed";
 }
+
+// Linked into a program, this kit plays its file-manager role.
+const bool kRegistered = (SetFileManagerRole(RunTrackerRole), true);
 
 }  // namespace
 

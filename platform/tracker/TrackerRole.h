@@ -8,7 +8,8 @@
 // working folder and the selection message, in this process. Returns the
 // process's exit status: 0 once the selection has been handed over to the
 // application, 1 with one line on standard error when it could not be.
-// Called by the BApplication constructor; not thread-safe.
+// Registered with the application kit as the image loads (AppHooks.h), whose
+// BApplication constructor runs it; not thread-safe.
 #pragma once
 
 int RunTrackerRole();
