@@ -1,5 +1,6 @@
 #include "platform/app/BApplication.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -40,6 +41,9 @@ BApplication::~BApplication() {
 }
 
 void BApplication::BecomeInstance() {
+  // A diagnostic line on a terminal that has gone away fails as a write;
+  // it never ends the instance.
+  std::signal(SIGPIPE, SIG_IGN);
   int readyFd = TakeReadyDescriptor();
   fServer = std::make_unique<LaunchServer>();
   status_t status = fServer->Start(fSignature, this);

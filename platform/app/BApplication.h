@@ -8,7 +8,8 @@
 // its thread has ended, without being asked through QuitRequested.
 //
 // How the process came to be decides what the constructor does (LaunchRole.h):
-// started by the roster, it becomes the single instance for its signature and
+// started by the roster, it becomes the single instance for its signature
+// (ignoring SIGPIPE: a write to a reader that has gone fails with EPIPE) and
 // queues the launch messages it is handed; started by a user or a file
 // manager, it runs the file-manager role that a kit linked into the program
 // registered (AppHooks.h; it hands the arguments on as a refs message through

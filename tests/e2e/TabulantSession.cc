@@ -45,7 +45,12 @@ TabulantSession::TabulantSession(std::string image, std::string attrTool, std::s
   fRoot = pattern;
   fHome = home;
   fRuntime = runtime;
+  if (fTerminal.Path().empty()) {
+    std::filesystem::remove_all(pattern);
+    fRoot.clear();
+  }
 }
+
 
 TabulantSession::~TabulantSession() {
   if (fRoot.empty()) return;
@@ -76,7 +81,7 @@ int TabulantSession::Launch(const std::vector<std::string>& arguments) {
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   ChildProcess launcher(
       argv, Environment{{"DISPLAY", fDisplay}, {"HOME", fHome}, {"XDG_RUNTIME_DIR", fRuntime}},
-      PathOf("stdout.txt"), PathOf("stderr.txt"));
+      fTerminal.Path(), PathOf("stderr.txt"));
   std::optional<int> status = launcher.Wait(kLaunchTimeout);
   return status ? *status : -1;
 }
@@ -121,7 +126,7 @@ void TabulantSession::KillInstances() const {
   WaitForNoInstance(std::chrono::seconds(5));
 }
 
-std::string TabulantSession::Output() const { return ReadFile(PathOf("stdout.txt")); }
+std::string TabulantSession::Output() const { return fTerminal.Read(100); }
 
 std::string TabulantSession::ErrorOutput() const { return ReadFile(PathOf("stderr.txt")); }
 

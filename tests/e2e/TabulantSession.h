@@ -5,7 +5,8 @@
 //
 // Launch runs the image as a user or file manager would; it hands the paths
 // over and returns, while the instance it started lives on, detached. The
-// instance's standard output is the first launcher's, kept in a file. The
+// launchers' standard output is a pseudo-terminal of the session, as from a
+// shell, so the instance keeps it for its diagnostic lines. The
 // instance is found by the runtime folder in its environment, which no other
 // process has; the destructor kills whatever instance is left and removes
 // the folder. Every wait is bounded. Not thread-safe.
@@ -16,6 +17,8 @@
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include "tests/support/PseudoTerminal.h"
 
 class TabulantSession {
  public:
@@ -50,8 +53,8 @@ class TabulantSession {
   pid_t WaitForInstance(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
   bool WaitForNoInstance(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
 
-  // The text the instance and the launchers wrote to standard output and
-  // to standard error.
+  // The text the instance and the launchers wrote to standard output, and
+  // the launchers to standard error.
   std::string Output() const;
   std::string ErrorOutput() const;
   // The whole content of a file; "" when it cannot be read.
@@ -70,4 +73,5 @@ class TabulantSession {
   std::string fRoot;
   std::string fHome;
   std::string fRuntime;
+  mutable PseudoTerminal fTerminal;  // the launchers' standard output
 };

@@ -67,8 +67,8 @@ std::string LaunchHarness::MakeFile(const std::string& name) {
   return path;
 }
 
-pid_t LaunchHarness::Start(const std::vector<std::string>& args, const std::string& errPath,
-                           const std::string& cwd) {
+pid_t LaunchHarness::Spawn(const std::vector<std::string>& args, const std::string& cwd,
+                           posix_spawn_file_actions_t* actions) {
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
@@ -93,17 +93,52 @@ pid_t LaunchHarness::Start(const std::vector<std::string>& args, const std::stri
   argv.push_back(nullptr);
 
   std::string folder = cwd.empty() ? fFiles : cwd;
+  posix_spawn_file_actions_addopen(actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addchdir_np(actions, folder.c_str());
+  pid_t pid = -1;
+  int error = posix_spawn(&pid, program.c_str(), actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(actions);
+  return error == 0 ? pid : -1;
+}
+
+pid_t LaunchHarness::Start(const std::vector<std::string>& args, const std::string& errPath,
+                           const std::string& cwd) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                    O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  pid_t pid = -1;
-  int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return error == 0 ? pid : -1;
+  return Spawn(args, cwd, &actions);
+}
+
+pid_t LaunchHarness::StartWith(const std::vector<std::string>& args, int outFd, int errFd,
+                               const std::vector<int>& inherited) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+  // A descriptor duplicated onto itself loses its close-on-exec flag.
+  for (int fd : inherited) posix_spawn_file_actions_adddup2(&actions, fd, fd);
+  return Spawn(args, "", &actions);
+}
+
+int LaunchHarness::RunOnTerminal(const std::vector<std::string>& args) {
+  if (fTerminal.Path().empty()) return -1;
+  return WaitExit(StartWith(args, fTerminal.SlaveFd(), fTerminal.SlaveFd()));
+}
+
+bool LaunchHarness::WaitTerminalText(const std::string& part, int count) {
+  auto deadline = Clock::now() + kLineWait;
+  for (;;) {
+    std::string text = fTerminal.Read();
+    int seen = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+      ++seen;
+    }
+    if (seen >= count) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 int LaunchHarness::WaitExit(pid_t pid) {

@@ -5,9 +5,12 @@
 // removes the folder.
 #pragma once
 
+#include <spawn.h>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+#include "tests/support/PseudoTerminal.h"
 
 class LaunchHarness {
  public:
@@ -20,15 +23,29 @@ class LaunchHarness {
   std::string MakeFile(const std::string& name);
 
   // Starts the probe with arguments, working in cwd (files/ when empty),
-  // its standard error appended to errPath. Returns its process id.
+  // its standard output /dev/null and its standard error appended to
+  // errPath. Returns its process id.
   pid_t Start(const std::vector<std::string>& args, const std::string& errPath,
               const std::string& cwd = "");
+  // Starts the probe in files/ with standard output outFd and error errFd,
+  // the descriptors in inherited passed on as they are (open across exec).
+  pid_t StartWith(const std::vector<std::string>& args, int outFd, int errFd,
+                  const std::vector<int>& inherited = {});
   // The exit status, or -1 when the process did not end in time (it is
   // killed then).
   int WaitExit(pid_t pid);
   // Start and WaitExit; *err gets what it wrote on standard error.
   int Run(const std::vector<std::string>& args, std::string* err = nullptr,
           const std::string& cwd = "");
+
+  // Runs the probe with standard output and error on the harness's terminal
+  // (raw, as from a shell).
+  int RunOnTerminal(const std::vector<std::string>& args);
+  const std::string& TerminalPath() const { return fTerminal.Path(); }
+  // All that has been written to the terminal so far.
+  std::string TerminalText() { return fTerminal.Read(); }
+  // Waits until the terminal has shown part at least count times.
+  bool WaitTerminalText(const std::string& part, int count = 1);
 
   // The probe log's lines of one kind ("start" or "refs"), split at TABs.
   std::vector<std::vector<std::string>> Lines(const std::string& kind) const;
@@ -51,10 +68,14 @@ class LaunchHarness {
   const std::string& Files() const { return fFiles; }
   const std::string& Home() const { return fHome; }
   const std::string& Root() const { return fRoot; }
-  // The first launcher's standard error, which the instance inherits.
+  // The first launcher's standard error.
   std::string InstanceErr() const { return fRoot + "/instance.err"; }
 
  private:
+  pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd,
+              posix_spawn_file_actions_t* actions);
+
   std::string fRoot, fRuntime, fHome, fFiles, fLog;
   int fRunCount = 0;
+  PseudoTerminal fTerminal;
 };

@@ -7,8 +7,11 @@
 // and quits after a message whose refs include a file named "quit-probe".
 // A ref to a file named "wait-for-go" holds the application's thread until
 // a file "go" appears beside it (at most ten seconds), so that a test can
-// queue messages behind it.
+// queue messages behind it. A ref to a file named "speak" has the
+// instance write a diagnostic line on standard output and one on standard
+// error, as the program's own diagnostics do.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -56,6 +59,11 @@ class ProbeApp : public BApplication {
       refs += std::string("\t") + ref.Path();
       const char* slash = std::strrchr(ref.Path(), '/');
       if (slash != nullptr && std::strcmp(slash + 1, "quit-probe") == 0) quit = true;
+      if (slash != nullptr && std::strcmp(slash + 1, "speak") == 0) {
+        std::printf("Item was invoked\n");
+        std::fflush(stdout);
+        std::fprintf(stderr, "Entry does not exist.\n");
+      }
       if (slash != nullptr && std::strcmp(slash + 1, "wait-for-go") == 0) {
         std::string go = std::string(ref.Path(), slash + 1 - ref.Path()) + "go";
         for (int i = 0; i < 1000 && access(go.c_str(), F_OK) != 0; ++i) {

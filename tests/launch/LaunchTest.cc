@@ -4,7 +4,9 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <set>
 #include <string>
 #include <sys/socket.h>
@@ -102,21 +104,127 @@ TEST(FileManagerRole, ArgumentsBecomeRefsAndMissingOnesAreReported) {
   EXPECT_TRUE(h.QuitInstance());
 }
 
+// A line of /proc/PID/status ("SigIgn:", "SigBlk:"), as its hex mask.
+unsigned long long SignalMask(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field, 0) == 0) return std::stoull(line.substr(field.size()), nullptr, 16);
+  }
+  return ~0ull;
+}
+
+unsigned long long Bit(int signal) { return 1ull << (signal - 1); }
+
 TEST(FileManagerRole, TheInstanceRunsDetached) {
   LaunchHarness h;
   h.MakeFile("a.txt");
-  ASSERT_EQ(h.Run({"a.txt"}), 0);
+  // A caller that ignores and blocks signals, as a shell's background job
+  // or a file manager may: the instance starts with neither.
+  sigset_t blocked, before;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR2);
+  sigprocmask(SIG_BLOCK, &blocked, &before);
+  auto oldUsr1 = std::signal(SIGUSR1, SIG_IGN);
+  auto oldHup = std::signal(SIGHUP, SIG_IGN);
+  int status = h.Run({"a.txt"});
+  std::signal(SIGHUP, oldHup);
+  std::signal(SIGUSR1, oldUsr1);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  ASSERT_EQ(status, 0);
   ASSERT_TRUE(h.WaitLines("start", 1));
   pid_t pid = h.InstancePid();
   ASSERT_GT(pid, 0);
-  EXPECT_NE(getsid(pid), getsid(0)) << "a session of its own";
-  EXPECT_NE(getsid(pid), pid) << "not a session leader: it cannot take a terminal";
+  EXPECT_NE(getsid(pid), getsid(0));
+  EXPECT_EQ(getsid(pid), pid) << "a session of its own";
+  EXPECT_EQ(SignalMask(pid, "SigBlk:"), 0u);
+  // glibc's own signals above 31 are the C library's business.
+  EXPECT_EQ(SignalMask(pid, "SigIgn:") & 0x7fffffffu, Bit(SIGPIPE))
+      << "only the one it ignores itself";
   std::string proc = "/proc/" + std::to_string(pid);
-  EXPECT_EQ(fs::read_symlink(proc + "/fd/0"), "/dev/null");
+  // Standard error was a file and standard output /dev/null: it keeps
+  // neither of the caller's.
+  for (int fd : {0, 1, 2}) {
+    EXPECT_EQ(fs::read_symlink(proc + "/fd/" + std::to_string(fd)), "/dev/null") << fd;
+  }
   EXPECT_EQ(fs::read_symlink(proc + "/cwd"), h.Home());
   // The roster's marker is gone before main, so nothing the instance starts
   // inherits it.
   EXPECT_EQ(h.Lines("start")[0][2], "clean");
+  EXPECT_TRUE(h.QuitInstance());
+}
+
+// Whether each descriptor reaches its end of data in time, that is whether
+// every writer has closed it.
+bool AllReachTheirEnd(const std::vector<int>& fds) {
+  for (int fd : fds) {
+    pollfd p{fd, POLLIN, 0};
+    for (;;) {
+      if (poll(&p, 1, 20000) != 1) return false;
+      char buffer[256];
+      ssize_t n = read(fd, buffer, sizeof(buffer));
+      if (n == 0) break;
+      if (n < 0 && errno != EINTR) return false;
+    }
+  }
+  return true;
+}
+
+TEST(DetachedInstance, KeepsNoDescriptorOfItsCaller) {
+  LaunchHarness h;
+  h.MakeFile("a.txt");
+  // Standard output and error into pipes, as out=$(tabulant a.txt 2>&1)
+  // has them, and one more pipe that the caller let the launcher inherit.
+  int out[2], err[2], extra[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(extra, O_CLOEXEC), 0);
+  pid_t launcher = h.StartWith({"a.txt"}, out[1], err[1], {extra[1]});
+  for (int fd : {out[1], err[1], extra[1]}) close(fd);
+  EXPECT_EQ(h.WaitExit(launcher), 0);
+  ASSERT_TRUE(h.WaitLines("refs", 1));
+  EXPECT_TRUE(AllReachTheirEnd({out[0], err[0], extra[0]}))
+      << "the instance holds a descriptor of its caller";
+  for (int fd : {out[0], err[0], extra[0]}) close(fd);
+  EXPECT_TRUE(h.QuitInstance());
+}
+
+TEST(DetachedInstance, ADiagnosticLineForAReaderThatHasGoneDoesNotEndIt) {
+  LaunchHarness h;
+  std::string first = h.MakeFile("first");
+  std::string speak = h.MakeFile("speak");
+  std::string after = h.MakeFile("after");
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  pid_t launcher = h.StartWith({"first"}, out[1], out[1]);
+  close(out[1]);
+  EXPECT_EQ(h.WaitExit(launcher), 0);
+  close(out[0]);  // the reader goes away, as a finished pipeline's does
+  ASSERT_TRUE(h.WaitLines("refs", 1));
+
+  ASSERT_EQ(h.Run({"speak"}), 0);
+  ASSERT_EQ(h.Run({"after"}), 0);
+  ASSERT_TRUE(h.WaitLines("refs", 3));
+  auto refs = h.Lines("refs");
+  EXPECT_EQ(refs[2][4], after);
+  EXPECT_EQ(refs[2][1], refs[0][1]) << "the instance that spoke still serves";
+  EXPECT_EQ(h.Lines("start").size(), 1u);
+  EXPECT_TRUE(h.QuitInstance());
+}
+
+TEST(DetachedInstance, KeepsATerminalForItsDiagnosticLines) {
+  LaunchHarness h;
+  h.MakeFile("first");
+  h.MakeFile("speak");
+  ASSERT_EQ(h.RunOnTerminal({"first"}), 0);
+  ASSERT_TRUE(h.WaitLines("start", 1));
+  std::string proc = "/proc/" + std::to_string(h.InstancePid());
+  for (int fd : {1, 2}) {
+    EXPECT_EQ(fs::read_symlink(proc + "/fd/" + std::to_string(fd)), h.TerminalPath()) << fd;
+  }
+  ASSERT_EQ(h.Run({"speak"}), 0);
+  EXPECT_TRUE(h.WaitTerminalText("Item was invoked\n"));
+  EXPECT_TRUE(h.WaitTerminalText("Entry does not exist.\n"));
   EXPECT_TRUE(h.QuitInstance());
 }
 
@@ -215,7 +323,7 @@ TEST(SingleLaunch, ASelectionQueuedBehindAQuitGoesToANewInstance) {
 TEST(LaunchSocket, BadFramesAreDroppedAndTheInstanceKeepsServing) {
   LaunchHarness h;
   std::string a = h.MakeFile("a");
-  ASSERT_EQ(h.Run({"a"}), 0);
+  ASSERT_EQ(h.RunOnTerminal({"a"}), 0);
   ASSERT_TRUE(h.WaitLines("refs", 1));
 
   std::string valid = RefsFrame(a);
@@ -244,7 +352,8 @@ TEST(LaunchSocket, BadFramesAreDroppedAndTheInstanceKeepsServing) {
   ASSERT_TRUE(h.WaitLines("refs", 3));
   EXPECT_EQ(h.Lines("start").size(), 1u);
 
-  std::string instanceErr = LaunchHarness::ReadFile(h.InstanceErr());
+  EXPECT_TRUE(h.WaitTerminalText("dropped a launch message", 5));
+  std::string instanceErr = h.TerminalText();
   for (const Case& c : cases) {
     EXPECT_TRUE(Contains(instanceErr, c.line)) << c.what << "\n" << instanceErr;
   }
@@ -256,7 +365,7 @@ TEST(LaunchSocket, APeerOfAnotherUserIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   LaunchHarness h;
   std::string a = h.MakeFile("a");
-  ASSERT_EQ(h.Run({"a"}), 0);
+  ASSERT_EQ(h.RunOnTerminal({"a"}), 0);
   ASSERT_TRUE(h.WaitLines("refs", 1));
   // Open the way for the other user, so that only the instance's own check
   // stands between it and the application.
@@ -284,8 +393,8 @@ TEST(LaunchSocket, APeerOfAnotherUserIsRefused) {
   chmod(h.LaunchFolder().c_str(), 0700);
   chmod(h.SocketPath().c_str(), 0600);
 
-  EXPECT_TRUE(Contains(LaunchHarness::ReadFile(h.InstanceErr()),
-                       "refused a launch connection from user 65534"));
+  EXPECT_TRUE(h.WaitTerminalText("refused a launch connection from user 65534"))
+      << h.TerminalText();
   ASSERT_EQ(h.Run({"a"}), 0);
   ASSERT_TRUE(h.WaitLines("refs", 2));
   EXPECT_EQ(h.Lines("refs").size(), 2u) << "the other user's message never arrived";
