@@ -68,8 +68,29 @@ thread_id BApplication::Run() {
   return static_cast<thread_id>(getpid());
 }
 
+void BApplication::DispatchRefs(BMessage* message) {
+  if (fRole != LaunchRole::kApplication) {
+    RefsReceived(message);
+    return;
+  }
+  // A quit asked for before this selection came up is decided first: the
+  // selection waits behind it, and goes to a new instance if it is accepted.
+  if (QuitRequestQueued(false)) {
+    PostMessage(message);
+    return;
+  }
+  RefsReceived(message);
+  // A quit that another thread asked for meanwhile (a window that was busy
+  // exporting, say) ends whatever this selection opened.
+  if (QuitRequestQueued(true)) fUnserved.push_back(std::make_unique<BMessage>(*message));
+}
+
 void BApplication::HandOverLeftovers() {
-  std::vector<std::unique_ptr<BMessage>> left = TakeQueuedMessages();
+  std::vector<std::unique_ptr<BMessage>> left = std::move(fUnserved);
+  for (auto& message : TakeQueuedMessages()) left.push_back(std::move(message));
+  if (fServer) {
+    for (auto& message : fServer->TakeUnposted()) left.push_back(std::move(message));
+  }
   if (fRole != LaunchRole::kApplication) return;
   for (const auto& message : left) {
     if (message->what != B_REFS_RECEIVED) continue;
@@ -92,13 +113,17 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* target) {
   }
   switch (message->what) {
     case B_REFS_RECEIVED:
-      RefsReceived(message);
+      DispatchRefs(message);
       break;
     case B_ABOUT_REQUESTED:
       AboutRequested();
       break;
     case B_QUIT_REQUESTED:
-      if (QuitRequested()) Quit();
+      if (QuitRequested()) {
+        Quit();
+      } else {
+        fUnserved.clear();  // their windows stay
+      }
       break;
     case B_READY_TO_RUN:
       ReadyToRun();

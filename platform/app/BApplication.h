@@ -15,6 +15,12 @@
 // registered (AppHooks.h; it hands the arguments on as a refs message through
 // the image's "process_refs" entry) and ends the process.
 //
+// The single instance serves every selection it takes, or hands it on: a
+// B_REFS_RECEIVED still queued when the loop ends, one that a quit asked
+// for before it had to wait behind, and one during whose RefsReceived
+// another thread asked to quit (a window that was busy exporting) go to a
+// new instance through the roster once the accepted quit has ended this one.
+//
 // Quit() from the application's thread ends the loop after the current
 // message; from another thread it asks the loop to end once the messages
 // posted before have been handled, and returns without waiting. Neither deletes the object: main does, after Run returns. The
@@ -23,6 +29,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/AppDefs.h"
 #include "platform/app/BLooper.h"
@@ -49,12 +56,15 @@ class BApplication : public BLooper {
 
  private:
   void BecomeInstance();
-  // Launch messages the ended loop did not handle go to a new instance.
+  void DispatchRefs(BMessage* message);
+  // Selections the ended loop did not serve go to a new instance: those it
+  // never handled, and those whose windows the quit ended.
   void HandOverLeftovers();
 
   std::string fSignature;
   LaunchRole fRole;
   std::unique_ptr<LaunchServer> fServer;
+  std::vector<std::unique_ptr<BMessage>> fUnserved;
 };
 
 extern BApplication* be_app;

@@ -60,7 +60,9 @@ Outcome TryDeliver(const std::string& path, const std::string& frame, team_id* t
   } else {
     ssize_t got = launch_protocol::ReadAll(fd, ack.data(), ack.size(), deadline);
     int32 pid = got == static_cast<ssize_t>(ack.size()) ? launch_protocol::PidFromAck(ack) : -1;
-    if (pid > 0) {
+    // Without the confirmation the instance drops the message; one that
+    // stops listening now refuses it, and the launcher looks again.
+    if (pid > 0 && launch_protocol::WriteAll(fd, &launch_protocol::kConfirmTag, 1, deadline)) {
       if (team != nullptr) *team = pid;
       outcome = Outcome::kDelivered;
     } else if (got >= 0 && Clock::now() >= deadline) {

@@ -192,8 +192,15 @@ pid_t LaunchHarness::InstancePid() const {
                                                      : -1;
 }
 
+pid_t LaunchHarness::NewestInstancePid() const {
+  auto starts = Lines("start");
+  return !starts.empty() && starts.back().size() > 1
+             ? static_cast<pid_t>(std::stol(starts.back()[1]))
+             : -1;
+}
+
 bool LaunchHarness::QuitInstance() {
-  pid_t pid = InstancePid();
+  pid_t pid = NewestInstancePid();
   MakeFile("quit-probe");
   if (Run({"quit-probe"}) != 0) return false;
   return pid > 0 && WaitGone(pid);

@@ -53,7 +53,10 @@ class LaunchHarness {
   bool WaitLines(const std::string& kind, size_t count) const;
   // The id of the single instance that has started (-1 if not exactly one).
   pid_t InstancePid() const;
-  // Asks the instance to quit through a launch and waits until it is gone.
+  // The id of the instance that started last (-1 if none has).
+  pid_t NewestInstancePid() const;
+  // Asks the newest instance to quit through a launch and waits until it
+  // is gone.
   bool QuitInstance();
 
   // Whether pid is a live instance started by this harness.

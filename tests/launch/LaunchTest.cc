@@ -57,15 +57,20 @@ std::string LengthPrefix(uint32 length) {
   return bytes;
 }
 
-// Sends raw bytes, ends the sending side, and returns what came back.
-std::string Exchange(const std::string& path, const std::string& bytes) {
+// Sends raw bytes and returns what came back: the acknowledgement, which it
+// confirms as a launcher does unless told not to, or nothing.
+std::string Exchange(const std::string& path, const std::string& bytes, bool confirm = true) {
   int fd = Connect(path);
   if (fd < 0) return "<no connection>";
   send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-  shutdown(fd, SHUT_WR);
   std::string answer;
   char buffer[64];
   ssize_t n;
+  while (answer.size() < 5 && (n = recv(fd, buffer, sizeof(buffer), 0)) > 0) {
+    answer.append(buffer, n);
+  }
+  if (confirm && answer.size() == 5) send(fd, "C", 1, MSG_NOSIGNAL);
+  shutdown(fd, SHUT_WR);
   while ((n = recv(fd, buffer, sizeof(buffer), 0)) > 0) answer.append(buffer, n);
   close(fd);
   return answer;
@@ -296,28 +301,73 @@ TEST(SingleLaunch, AStaleSocketOfACrashedInstanceIsReplaced) {
   EXPECT_EQ(refs[1][1], starts[1][1]);
 }
 
+// Waits until a selection of path has been opened count times; the ids of
+// the instances that opened it, in log order.
+std::vector<std::string> WaitOpened(const LaunchHarness& h, const std::string& path,
+                                    size_t count) {
+  auto opened = [&] {
+    std::vector<std::string> instances;
+    for (const auto& line : h.Lines("refs")) {
+      if (line.size() > 4 && line[4] == path) instances.push_back(line[1]);
+    }
+    return instances;
+  };
+  for (int i = 0; i < 3 && opened().size() < count; ++i) {
+    h.WaitLines("refs", h.Lines("refs").size() + 1);
+  }
+  return opened();
+}
+
+// Starts the instance, holds its thread in a selection of "wait-for-go",
+// sends frames behind it in order ("quit" a quit request, any other name a
+// selection of that file), lets go and waits until that instance has gone
+// and a new one has started. The new instance's id.
+std::string QuitWhileBusy(LaunchHarness& h, const std::vector<std::string>& frames) {
+  h.MakeFile("first");
+  if (h.Run({"first"}) != 0 || !h.WaitLines("refs", 1)) return "";
+  pid_t busy = h.NewestInstancePid();
+  std::string hold = h.MakeFile("wait-for-go");
+  if (Exchange(h.SocketPath(), RefsFrame(hold)).size() != 5u) return "";
+  for (const std::string& frame : frames) {
+    std::string bytes =
+        frame == "quit" ? Frame(BMessage(B_QUIT_REQUESTED)) : RefsFrame(h.MakeFile(frame));
+    if (Exchange(h.SocketPath(), bytes).size() != 5u) return "";
+  }
+  h.MakeFile("go");
+  if (!h.WaitGone(busy) || !h.WaitLines("start", 2)) return "";
+  return std::to_string(h.NewestInstancePid());
+}
+
 TEST(SingleLaunch, ASelectionQueuedBehindAQuitGoesToANewInstance) {
   LaunchHarness h;
-  std::string hold = h.MakeFile("wait-for-go");
-  std::string late = h.MakeFile("late");
-  ASSERT_EQ(h.Run({"late"}), 0);
-  ASSERT_TRUE(h.WaitLines("refs", 1));
-  pid_t first = h.InstancePid();
+  std::string second = QuitWhileBusy(h, {"quit", "late"});
+  ASSERT_NE(second, "");
+  EXPECT_EQ(WaitOpened(h, h.Files() + "/late", 1), std::vector<std::string>{second});
+  EXPECT_TRUE(h.QuitInstance());
+}
 
-  // Hold the application's thread, queue a quit and a selection behind it,
-  // then let it go: it quits with the selection still queued.
-  ASSERT_EQ(Exchange(h.SocketPath(), RefsFrame(hold)).size(), 5u);
-  ASSERT_EQ(Exchange(h.SocketPath(), Frame(BMessage(B_QUIT_REQUESTED))).size(), 5u);
-  ASSERT_EQ(Exchange(h.SocketPath(), RefsFrame(late)).size(), 5u);
-  h.MakeFile("go");
-  ASSERT_TRUE(h.WaitGone(first));
+// A selection that arrives while a modal alert holds the application's
+// thread, before the user chooses "Quit" there: the quit comes first.
+TEST(SingleLaunch, ASelectionThatCameBeforeAnAcceptedQuitOpensInANewInstance) {
+  LaunchHarness h;
+  std::string second = QuitWhileBusy(h, {"late", "quit"});
+  ASSERT_NE(second, "");
+  EXPECT_EQ(WaitOpened(h, h.Files() + "/late", 1), std::vector<std::string>{second})
+      << "opened once, by the new instance";
+  EXPECT_TRUE(h.QuitInstance());
+}
 
-  ASSERT_TRUE(h.WaitLines("refs", 3)) << LaunchHarness::ReadFile(h.InstanceErr());
-  auto refs = h.Lines("refs");
-  auto starts = h.Lines("start");
-  ASSERT_EQ(starts.size(), 2u);
-  EXPECT_EQ(refs[2][4], late);
-  EXPECT_EQ(refs[2][1], starts[1][1]) << "handled by the new instance";
+// A quit from another thread while the application handles a selection (a
+// window's export ends while the selection waits for the shared state):
+// the quit ends what the selection opened, so it opens again elsewhere.
+TEST(SingleLaunch, ASelectionBeingHandledWhenAnotherThreadQuitsOpensInANewInstance) {
+  LaunchHarness h;
+  std::string second = QuitWhileBusy(h, {"quit"});
+  ASSERT_NE(second, "");
+  auto opened = WaitOpened(h, h.Files() + "/wait-for-go", 2);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1], second);
+  EXPECT_TRUE(h.QuitInstance());
 }
 
 TEST(LaunchSocket, BadFramesAreDroppedAndTheInstanceKeepsServing) {
