@@ -74,17 +74,21 @@ status_t LaunchServer::Start(const std::string& signature, BLooper* target) {
   auto* raw = reinterpret_cast<sockaddr*>(&address);
   int bound = bind(fd, raw, sizeof(address));
   if (bound != 0 && errno == EADDRINUSE) {
-    // Normally the roster has removed a stale socket before it started us.
-    status = CheckOwnSocket(paths.socket);
-    if (status == B_OK && SomeoneListens(paths.socket)) status = B_BUSY;
+    // Normally the roster has cleared the place before it started us.
+    std::string what;
+    SocketPlace place = ExamineSocketPlace(paths.socket, &what);
+    if (place == SocketPlace::kOwnSocket && SomeoneListens(paths.socket)) {
+      std::fprintf(stderr, "%s: another instance takes the launch messages already\n",
+                   ProgramName());
+      close(fd);
+      return B_BUSY;
+    }
+    status = ClearSocketPlace(paths.socket, &problem);
     if (status != B_OK) {
-      std::fprintf(stderr, "%s: %s\n", ProgramName(),
-                   status == B_BUSY ? "another instance takes the launch messages already"
-                                    : "the launch socket's place is taken by something else");
+      std::fprintf(stderr, "%s: %s\n", ProgramName(), problem.c_str());
       close(fd);
       return status;
     }
-    unlink(paths.socket.c_str());
     bound = bind(fd, raw, sizeof(address));
   }
   struct stat st;

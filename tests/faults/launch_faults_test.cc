@@ -210,7 +210,8 @@ TEST(LaunchSocketFaults, ASocketOfAnotherUserIsNeitherUsedNorRemoved) {
   h.MakeFile("second");
   std::string err;
   EXPECT_EQ(1, h.Run({"second"}, &err));
-  EXPECT_NE(std::string::npos, err.find("is not one of this user's")) << err;
+  EXPECT_NE(std::string::npos, err.find("holds a socket of user 65534, not one of this user's"))
+      << err;
   EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
   struct stat st;
   ASSERT_EQ(0, lstat(h.SocketPath().c_str(), &st)) << "the other user's socket was removed";

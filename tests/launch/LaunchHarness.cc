@@ -46,6 +46,16 @@ LaunchHarness::LaunchHarness() {
   fs::create_directories(fRuntime);
   fs::create_directories(fHome);
   fs::create_directories(fFiles);
+  fRuntimeSetting = fRuntime;
+  fLaunchFolder = fRuntime + "/tabulant";
+}
+
+void LaunchHarness::UseMissingRuntimeFolder() {
+  fRuntimeSetting = fRoot + "/no-such-folder";
+  fLaunchFolder = "/tmp/tabulant-" + std::to_string(geteuid());
+  std::string unique = fs::path(fRoot).filename().string();  // tbt-launch-XXXXXX
+  fSignature = "application/x-vnd." + unique;
+  fSocketName = "application_x-vnd." + unique + ".socket";
 }
 
 LaunchHarness::~LaunchHarness() {
@@ -55,6 +65,12 @@ LaunchHarness::~LaunchHarness() {
     // by another test's process since.
     pid_t pid = static_cast<pid_t>(std::stol(line[1]));
     if (IsOurs(pid)) kill(pid, SIGKILL);
+  }
+  if (!fSignature.empty()) {
+    std::error_code ignored;
+    fs::remove(SocketPath(), ignored);
+    std::string lock = SocketPath();
+    fs::remove(lock.replace(lock.size() - 6, 6, "lock"), ignored);
   }
   std::error_code ignored;
   fs::remove_all(fRoot, ignored);
@@ -73,12 +89,13 @@ pid_t LaunchHarness::Spawn(const std::vector<std::string>& args, const std::stri
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
     if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 || entry.rfind("HOME=", 0) == 0 ||
-        entry.rfind("PROBE_LOG=", 0) == 0) {
+        entry.rfind("PROBE_LOG=", 0) == 0 || entry.rfind("PROBE_SIGNATURE=", 0) == 0) {
       continue;
     }
     environment.push_back(entry);
   }
-  environment.push_back("XDG_RUNTIME_DIR=" + fRuntime);
+  if (!fSignature.empty()) environment.push_back("PROBE_SIGNATURE=" + fSignature);
+  environment.push_back("XDG_RUNTIME_DIR=" + fRuntimeSetting);
   environment.push_back("HOME=" + fHome);
   environment.push_back("PROBE_LOG=" + fLog);
   std::vector<char*> envp;

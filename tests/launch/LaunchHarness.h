@@ -64,10 +64,14 @@ class LaunchHarness {
   bool WaitGone(pid_t pid) const;
   static std::string ReadFile(const std::string& path);
 
-  std::string LaunchFolder() const { return fRuntime + "/tabulant"; }
-  std::string SocketPath() const {
-    return LaunchFolder() + "/application_x-vnd.tbt-probe.socket";
-  }
+  // From here on the probe is run with XDG_RUNTIME_DIR naming a folder that
+  // does not exist, and with a signature of this harness's own, so that its
+  // socket in the shared fallback folder meets nobody else's. The
+  // destructor removes that socket and lock.
+  void UseMissingRuntimeFolder();
+
+  std::string LaunchFolder() const { return fLaunchFolder; }
+  std::string SocketPath() const { return LaunchFolder() + "/" + fSocketName; }
   const std::string& Files() const { return fFiles; }
   const std::string& Home() const { return fHome; }
   const std::string& Root() const { return fRoot; }
@@ -79,6 +83,8 @@ class LaunchHarness {
               posix_spawn_file_actions_t* actions);
 
   std::string fRoot, fRuntime, fHome, fFiles, fLog;
+  std::string fRuntimeSetting, fLaunchFolder, fSignature;
+  std::string fSocketName = "application_x-vnd.tbt-probe.socket";
   int fRunCount = 0;
   PseudoTerminal fTerminal;
 };

@@ -25,7 +25,11 @@
 
 namespace {
 
-constexpr const char* kProbeSignature = "application/x-vnd.tbt-probe";
+// PROBE_SIGNATURE, when set, gives a signature of the test's own.
+const char* ProbeSignature() {
+  const char* signature = std::getenv("PROBE_SIGNATURE");
+  return signature != nullptr && signature[0] != '\0' ? signature : "application/x-vnd.tbt-probe";
+}
 
 void Log(const std::string& line) {
   const char* path = std::getenv("PROBE_LOG");
@@ -41,7 +45,7 @@ void Log(const std::string& line) {
 
 class ProbeApp : public BApplication {
  public:
-  ProbeApp() : BApplication(kProbeSignature) {}
+  ProbeApp() : BApplication(ProbeSignature()) {}
 
   void ReadyToRun() override {
     const char* marker = std::getenv(kLaunchMarkerVariable);
@@ -82,7 +86,7 @@ class ProbeApp : public BApplication {
 extern "C" void process_refs(entry_ref dir_ref, BMessage* msg, void*) {
   msg->what = B_REFS_RECEIVED;
   msg->AddRef("dir_ref", &dir_ref);
-  be_roster->Launch(kProbeSignature, msg);
+  be_roster->Launch(ProbeSignature(), msg);
 }
 
 int main() {

@@ -482,9 +482,6 @@ TEST(LaunchFolder, IsPrivateAndAnUnsafeOneIsRefused) {
          fs::create_directory_symlink(h.Root() + "/elsewhere", h.LaunchFolder());
        },
        "is not a private folder"},
-      {"socket's place taken by a file",
-       [](const LaunchHarness& h) { std::ofstream(h.SocketPath()) << "not a socket"; },
-       "is not one of this user's"},
   };
   for (const Case& c : cases) {
     LaunchHarness fresh;
@@ -499,6 +496,51 @@ TEST(LaunchFolder, IsPrivateAndAnUnsafeOneIsRefused) {
     EXPECT_EQ(CountOf(err, "\n"), 1) << err;
     EXPECT_TRUE(fresh.Lines("start").empty()) << c.what;
   }
+}
+
+// Only this user can have left anything in the private folder: whatever
+// is at the socket's place is replaced by the new instance's socket.
+TEST(LaunchFolder, WhatIsLeftAtTheSocketsPlaceIsReplaced) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+  } cases[] = {
+      {"a regular file", [](const std::string& p) { std::ofstream(p) << "not a socket"; }},
+      {"an empty folder", [](const std::string& p) { fs::create_directory(p); }},
+      {"a folder with files",
+       [](const std::string& p) {
+         fs::create_directories(p + "/inner");
+         std::ofstream(p + "/inner/file") << "x";
+       }},
+      {"a dangling link", [](const std::string& p) { fs::create_symlink(p + ".nowhere", p); }},
+      {"a named pipe", [](const std::string& p) { mkfifo(p.c_str(), 0600); }},
+  };
+  for (const Case& c : cases) {
+    LaunchHarness h;
+    std::string a = h.MakeFile("a");
+    fs::create_directories(h.LaunchFolder());
+    chmod(h.LaunchFolder().c_str(), 0700);
+    c.make(h.SocketPath());
+    std::string err;
+    EXPECT_EQ(h.Run({"a"}, &err), 0) << c.what << ": " << err;
+    EXPECT_EQ(err, "") << c.what;
+    ASSERT_TRUE(h.WaitLines("refs", 1)) << c.what;
+    EXPECT_EQ(h.Lines("refs")[0][4], a) << c.what;
+    EXPECT_TRUE(fs::is_socket(fs::symlink_status(h.SocketPath()))) << c.what;
+    EXPECT_TRUE(h.QuitInstance()) << c.what;
+  }
+}
+
+TEST(LaunchFolder, ARuntimeFolderThatDoesNotExistIsTakenAsUnset) {
+  LaunchHarness h;
+  h.UseMissingRuntimeFolder();
+  std::string a = h.MakeFile("a");
+  std::string err;
+  ASSERT_EQ(h.Run({"a"}, &err), 0) << err;
+  ASSERT_TRUE(h.WaitLines("refs", 1));
+  EXPECT_EQ(h.Lines("refs")[0][4], a);
+  EXPECT_TRUE(fs::is_socket(h.SocketPath())) << "in " << h.LaunchFolder();
+  EXPECT_TRUE(h.QuitInstance());
 }
 
 }  // namespace
