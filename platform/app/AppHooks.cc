@@ -13,6 +13,7 @@ struct Hooks {
   std::vector<std::function<status_t()>> startup;
   std::vector<std::function<void()>> quit;
   std::function<int()> fileManagerRole;
+  std::function<void(const std::string&)> launchFailureNotice;
 };
 
 Hooks& TheHooks() {
@@ -38,6 +39,12 @@ void SetFileManagerRole(std::function<int()> role) {
   Hooks& h = TheHooks();
   std::lock_guard<std::mutex> guard(h.lock);
   h.fileManagerRole = std::move(role);
+}
+
+void SetLaunchFailureNotice(std::function<void(const std::string& reason)> notice) {
+  Hooks& h = TheHooks();
+  std::lock_guard<std::mutex> guard(h.lock);
+  h.launchFailureNotice = std::move(notice);
 }
 
 status_t RunStartupHooks() {
@@ -78,4 +85,14 @@ int RunFileManagerRole() {
     return 1;
   }
   return role();
+}
+
+void NoticeLaunchFailure(const std::string& reason) {
+  Hooks& h = TheHooks();
+  std::function<void(const std::string&)> notice;
+  {
+    std::lock_guard<std::mutex> guard(h.lock);
+    notice = h.launchFailureNotice;
+  }
+  if (notice) notice(reason);
 }

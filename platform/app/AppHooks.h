@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/support/SupportDefs.h"
 
@@ -20,6 +21,11 @@ void AddQuitHook(std::function<void()> hook);
 // The file-manager role (LaunchRole.h), set once by the kit that plays it,
 // as the image loads. It returns the process's exit status.
 void SetFileManagerRole(std::function<int()> role);
+// How a failed launch is shown to a user who does not read standard error
+// (a file manager started the program), set by the kit that can show it;
+// the notice returns once the user has seen it, or at once when it cannot
+// be shown.
+void SetLaunchFailureNotice(std::function<void(const std::string& reason)> notice);
 
 // Run by BApplication.
 status_t RunStartupHooks();
@@ -27,3 +33,5 @@ void RunQuitHooks();
 // Runs the file-manager role; without one, says so on standard error and
 // returns 1.
 int RunFileManagerRole();
+// Shows reason through the notice, if one is set; by the file-manager role.
+void NoticeLaunchFailure(const std::string& reason);

@@ -24,6 +24,7 @@ BApplication::BApplication(const char* signature)
   if (fRole == LaunchRole::kTracker) {
     // Run by a user or a file manager: hand the selection on and end here.
     int status = RunFileManagerRole();
+    RunQuitHooks();  // a display opened for a notice closes
     std::fflush(nullptr);
     std::exit(status);
   }

@@ -99,5 +99,10 @@ int RunTrackerRole() {
   if (why.empty()) why = StatusText(status);
   std::fprintf(stderr, "%s: could not hand the selection over to the application: %s\n",
                ProgramName(), why.c_str());
+  // Started by a file manager, nobody may read that line: say it on the
+  // display too.
+  if (isatty(STDERR_FILENO) != 1) {
+    NoticeLaunchFailure("Could not hand the selection over to the application: " + why);
+  }
   return 1;
 }
