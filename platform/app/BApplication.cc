@@ -1,5 +1,6 @@
 #include "platform/app/BApplication.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,14 @@
 #include "platform/app/ProgramName.h"
 
 BApplication* be_app = nullptr;
+
+namespace {
+
+// A launcher hands its message over within moments of the ready report;
+// this only bounds the wait for one that died in between.
+constexpr std::chrono::seconds kFirstLaunchWait(5);
+
+}  // namespace
 
 BApplication::BApplication(const char* signature)
     : BLooper("application"),
@@ -55,10 +64,16 @@ void BApplication::BecomeInstance() {
     std::fflush(nullptr);
     std::exit(1);
   }
-  if (readyFd >= 0) ReportInstanceReady(readyFd);
+  if (readyFd >= 0) {
+    ReportInstanceReady(readyFd);
+    fStartedByLauncher = true;
+  }
 }
 
 thread_id BApplication::Run() {
+  // The launcher that started the instance hands its message over right
+  // after; it comes before B_READY_TO_RUN, as a launch message does.
+  if (fServer && fStartedByLauncher) fServer->WaitFirstLaunch(kFirstLaunchWait);
   PostMessage(B_READY_TO_RUN);
   Loop();
   // Stop listening first, so that new launchers start a new instance.

@@ -13,7 +13,10 @@
 // queues the launch messages it is handed; started by a user or a file
 // manager, it runs the file-manager role that a kit linked into the program
 // registered (AppHooks.h; it hands the arguments on as a refs message through
-// the image's "process_refs" entry) and ends the process.
+// the image's "process_refs" entry) and ends the process. The launch
+// message of the launcher that started the instance is queued before
+// B_READY_TO_RUN, as on the original platform (Run waits a few seconds at
+// most for it).
 //
 // The single instance serves every selection it takes, or hands it on: a
 // B_REFS_RECEIVED still queued when the loop ends, one that a quit asked
@@ -65,6 +68,7 @@ class BApplication : public BLooper {
   LaunchRole fRole;
   std::unique_ptr<LaunchServer> fServer;
   std::vector<std::unique_ptr<BMessage>> fUnserved;
+  bool fStartedByLauncher = false;  // it reported ready to a waiting launcher
 };
 
 extern BApplication* be_app;

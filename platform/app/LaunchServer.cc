@@ -304,10 +304,17 @@ bool LaunchServer::ReadConfirmation(Connection* c) {
 }
 
 void LaunchServer::Post(std::unique_ptr<BMessage> message) {
-  if (!message || fTarget->PostMessage(message.get()) == B_OK) return;
-  // The looper has begun to quit; whoever stops the server hands it on.
+  bool posted = !message || fTarget->PostMessage(message.get()) == B_OK;
   std::lock_guard<std::mutex> guard(fUnpostedLock);
-  fUnposted.push_back(std::move(message));
+  // The looper has begun to quit; whoever stops the server hands it on.
+  if (!posted) fUnposted.push_back(std::move(message));
+  fLaunched = true;
+  fLaunchedChanged.notify_all();
+}
+
+bool LaunchServer::WaitFirstLaunch(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> guard(fUnpostedLock);
+  return fLaunchedChanged.wait_for(guard, timeout, [this] { return fLaunched; });
 }
 
 std::vector<std::unique_ptr<BMessage>> LaunchServer::TakeUnposted() {

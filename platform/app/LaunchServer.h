@@ -16,6 +16,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,6 +41,9 @@ class LaunchServer {
   bool IsServing() const { return fThread.joinable(); }
   // The confirmed messages that could not be posted, in the order they came.
   std::vector<std::unique_ptr<BMessage>> TakeUnposted();
+  // Waits until a first launcher has handed its message over (confirmed),
+  // at most timeout; whether one has.
+  bool WaitFirstLaunch(std::chrono::milliseconds timeout);
 
  private:
   // One launcher's connection while its frame comes in.
@@ -72,6 +76,8 @@ class LaunchServer {
   dev_t fSocketDevice = 0;
   ino_t fSocketInode = 0;
   std::thread fThread;
-  std::mutex fUnpostedLock;
+  std::mutex fUnpostedLock;  // guards the two below
   std::vector<std::unique_ptr<BMessage>> fUnposted;
+  bool fLaunched = false;
+  std::condition_variable fLaunchedChanged;
 };

@@ -102,7 +102,7 @@ pid_t LaunchHarness::Spawn(const std::vector<std::string>& args, const std::stri
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  std::string program = LAUNCH_PROBE_PATH;
+  std::string program = fProgram;
   std::vector<std::string> argvText = {program};
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;

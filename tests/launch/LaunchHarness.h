@@ -69,6 +69,8 @@ class LaunchHarness {
   // socket in the shared fallback folder meets nobody else's. The
   // destructor removes that socket and lock.
   void UseMissingRuntimeFolder();
+  // Runs this program instead of the probe from here on.
+  void UseProgram(const std::string& path) { fProgram = path; }
 
   std::string LaunchFolder() const { return fLaunchFolder; }
   std::string SocketPath() const { return LaunchFolder() + "/" + fSocketName; }
@@ -85,6 +87,7 @@ class LaunchHarness {
   std::string fRoot, fRuntime, fHome, fFiles, fLog;
   std::string fRuntimeSetting, fLaunchFolder, fSignature;
   std::string fSocketName = "application_x-vnd.tbt-probe.socket";
+  std::string fProgram = LAUNCH_PROBE_PATH;
   int fRunCount = 0;
   PseudoTerminal fTerminal;
 };

@@ -7,7 +7,7 @@
 // and quits after a message whose refs include a file named "quit-probe".
 // A ref to a file named "wait-for-go" holds the application's thread until
 // a file "go" appears beside it (at most ten seconds), so that a test can
-// queue messages behind it. A ref to a file named "speak" has the
+// queue messages behind it; it logs "hold <pid>" as it begins to wait. A ref to a file named "speak" has the
 // instance write a diagnostic line on standard output and one on standard
 // error, as the program's own diagnostics do.
 #include <chrono>
@@ -70,6 +70,7 @@ class ProbeApp : public BApplication {
       }
       if (slash != nullptr && std::strcmp(slash + 1, "wait-for-go") == 0) {
         std::string go = std::string(ref.Path(), slash + 1 - ref.Path()) + "go";
+        Log("hold\t" + std::to_string(getpid()));
         for (int i = 0; i < 1000 && access(go.c_str(), F_OK) != 0; ++i) {
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

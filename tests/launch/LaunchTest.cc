@@ -121,6 +121,18 @@ unsigned long long SignalMask(pid_t pid, const std::string& field) {
 
 unsigned long long Bit(int signal) { return 1ull << (signal - 1); }
 
+TEST(FileManagerRole, AProgramWithoutTheFileManagerKitSaysItHasNone) {
+  LaunchHarness h;
+  h.UseProgram(LAUNCH_PROBE_WITHOUT_ROLE_PATH);
+  h.MakeFile("a");
+  std::string err;
+  EXPECT_EQ(h.Run({"a"}, &err), 1);
+  EXPECT_EQ(err,
+            "launch-probe-without-role: cannot hand a selection over: this program has no "
+            "file-manager role\n");
+  EXPECT_TRUE(h.Lines("start").empty());
+}
+
 TEST(FileManagerRole, TheInstanceRunsDetached) {
   LaunchHarness h;
   h.MakeFile("a.txt");
@@ -319,15 +331,18 @@ std::vector<std::string> WaitOpened(const LaunchHarness& h, const std::string& p
 }
 
 // Starts the instance, holds its thread in a selection of "wait-for-go",
-// sends frames behind it in order ("quit" a quit request, any other name a
-// selection of that file), lets go and waits until that instance has gone
-// and a new one has started. The new instance's id.
+// sends frames behind it once it is held there, in order ("quit" a quit
+// request, any other name a selection of that file), lets go and waits
+// until that instance has gone and a new one has started. The new
+// instance's id.
 std::string QuitWhileBusy(LaunchHarness& h, const std::vector<std::string>& frames) {
   h.MakeFile("first");
   if (h.Run({"first"}) != 0 || !h.WaitLines("refs", 1)) return "";
   pid_t busy = h.NewestInstancePid();
   std::string hold = h.MakeFile("wait-for-go");
-  if (Exchange(h.SocketPath(), RefsFrame(hold)).size() != 5u) return "";
+  if (Exchange(h.SocketPath(), RefsFrame(hold)).size() != 5u || !h.WaitLines("hold", 1)) {
+    return "";
+  }
   for (const std::string& frame : frames) {
     std::string bytes =
         frame == "quit" ? Frame(BMessage(B_QUIT_REQUESTED)) : RefsFrame(h.MakeFile(frame));
