@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,12 +46,14 @@ TabulantSession::TabulantSession(std::string image, std::string attrTool, std::s
   fRoot = pattern;
   fHome = home;
   fRuntime = runtime;
-  if (fTerminal.Path().empty()) {
+  // The launchers' standard output, stdout.txt, is a link to the session's
+  // terminal, which the instance keeps.
+  if (fTerminal.Path().empty() ||
+      symlink(fTerminal.Path().c_str(), PathOf("stdout.txt").c_str()) != 0) {
     std::filesystem::remove_all(pattern);
     fRoot.clear();
   }
 }
-
 
 TabulantSession::~TabulantSession() {
   if (fRoot.empty()) return;
@@ -81,7 +84,7 @@ int TabulantSession::Launch(const std::vector<std::string>& arguments) {
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   ChildProcess launcher(
       argv, Environment{{"DISPLAY", fDisplay}, {"HOME", fHome}, {"XDG_RUNTIME_DIR", fRuntime}},
-      fTerminal.Path(), PathOf("stderr.txt"));
+      PathOf("stdout.txt"), PathOf("stderr.txt"));
   std::optional<int> status = launcher.Wait(kLaunchTimeout);
   return status ? *status : -1;
 }

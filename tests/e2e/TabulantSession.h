@@ -67,11 +67,12 @@ class TabulantSession {
  private:
   void KillInstances() const;
 
+  mutable PseudoTerminal fTerminal;  // the launchers' standard output
+
   std::string fImage;
   std::string fAttrTool;
   std::string fDisplay;
   std::string fRoot;
   std::string fHome;
   std::string fRuntime;
-  mutable PseudoTerminal fTerminal;  // the launchers' standard output
 };
