@@ -1,7 +1,10 @@
 #include "platform/app/AppHooks.h"
 
+#include <cstdio>
 #include <mutex>
 #include <vector>
+
+#include "platform/app/ProgramName.h"
 
 namespace {
 
@@ -9,6 +12,8 @@ struct Hooks {
   std::mutex lock;
   std::vector<std::function<status_t()>> startup;
   std::vector<std::function<void()>> quit;
+  std::function<int()> fileManagerRole;
+  std::function<void(const std::string&)> launchFailureNotice;
 };
 
 Hooks& TheHooks() {
@@ -28,6 +33,18 @@ void AddQuitHook(std::function<void()> hook) {
   Hooks& h = TheHooks();
   std::lock_guard<std::mutex> guard(h.lock);
   h.quit.push_back(std::move(hook));
+}
+
+void SetFileManagerRole(std::function<int()> role) {
+  Hooks& h = TheHooks();
+  std::lock_guard<std::mutex> guard(h.lock);
+  h.fileManagerRole = std::move(role);
+}
+
+void SetLaunchFailureNotice(std::function<void(const std::string& reason)> notice) {
+  Hooks& h = TheHooks();
+  std::lock_guard<std::mutex> guard(h.lock);
+  h.launchFailureNotice = std::move(notice);
 }
 
 status_t RunStartupHooks() {
@@ -53,4 +70,29 @@ void RunQuitHooks() {
     hooks = h.quit;
   }
   for (const auto& hook : hooks) hook();
+}
+
+int RunFileManagerRole() {
+  Hooks& h = TheHooks();
+  std::function<int()> role;
+  {
+    std::lock_guard<std::mutex> guard(h.lock);
+    role = h.fileManagerRole;
+  }
+  if (!role) {
+    std::fprintf(stderr, "%s: cannot hand a selection over: this program has no file-manager role\n",
+                 ProgramName());
+    return 1;
+  }
+  return role();
+}
+
+void NoticeLaunchFailure(const std::string& reason) {
+  Hooks& h = TheHooks();
+  std::function<void(const std::string&)> notice;
+  {
+    std::lock_guard<std::mutex> guard(h.lock);
+    notice = h.launchFailureNotice;
+  }
+  if (notice) notice(reason);
 }

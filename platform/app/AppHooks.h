@@ -1,5 +1,6 @@
 // Hooks through which higher kits take part in the application's life
-// without the application kit knowing them (the display registers here).
+// without the application kit knowing them (the display and the file-manager
+// kit register here).
 //
 // Startup hooks run in the BApplication constructor of a process that is the
 // application (not the file-manager role), in the order registered, before
@@ -11,12 +12,26 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/support/SupportDefs.h"
 
 void AddStartupHook(std::function<status_t()> hook);
 void AddQuitHook(std::function<void()> hook);
+// The file-manager role (LaunchRole.h), set once by the kit that plays it,
+// as the image loads. It returns the process's exit status.
+void SetFileManagerRole(std::function<int()> role);
+// How a failed launch is shown to a user who does not read standard error
+// (a file manager started the program), set by the kit that can show it;
+// the notice returns once the user has seen it, or at once when it cannot
+// be shown.
+void SetLaunchFailureNotice(std::function<void(const std::string& reason)> notice);
 
 // Run by BApplication.
 status_t RunStartupHooks();
 void RunQuitHooks();
+// Runs the file-manager role; without one, says so on standard error and
+// returns 1.
+int RunFileManagerRole();
+// Shows reason through the notice, if one is set; by the file-manager role.
+void NoticeLaunchFailure(const std::string& reason);

@@ -1,5 +1,7 @@
 #include "platform/app/BApplication.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -12,9 +14,16 @@
 #include "platform/app/LaunchMarker.h"
 #include "platform/app/LaunchServer.h"
 #include "platform/app/ProgramName.h"
-#include "platform/tracker/TrackerRole.h"
 
 BApplication* be_app = nullptr;
+
+namespace {
+
+// A launcher hands its message over within moments of the ready report;
+// this only bounds the wait for one that died in between.
+constexpr std::chrono::seconds kFirstLaunchWait(5);
+
+}  // namespace
 
 BApplication::BApplication(const char* signature)
     : BLooper("application"),
@@ -23,7 +32,8 @@ BApplication::BApplication(const char* signature)
   SetImageSignature(fSignature);
   if (fRole == LaunchRole::kTracker) {
     // Run by a user or a file manager: hand the selection on and end here.
-    int status = RunTrackerRole();
+    int status = RunFileManagerRole();
+    RunQuitHooks();  // a display opened for a notice closes
     std::fflush(nullptr);
     std::exit(status);
   }
@@ -41,6 +51,9 @@ BApplication::~BApplication() {
 }
 
 void BApplication::BecomeInstance() {
+  // A diagnostic line on a terminal that has gone away fails as a write;
+  // it never ends the instance.
+  std::signal(SIGPIPE, SIG_IGN);
   int readyFd = TakeReadyDescriptor();
   fServer = std::make_unique<LaunchServer>();
   status_t status = fServer->Start(fSignature, this);
@@ -51,10 +64,16 @@ void BApplication::BecomeInstance() {
     std::fflush(nullptr);
     std::exit(1);
   }
-  if (readyFd >= 0) ReportInstanceReady(readyFd);
+  if (readyFd >= 0) {
+    ReportInstanceReady(readyFd);
+    fStartedByLauncher = true;
+  }
 }
 
 thread_id BApplication::Run() {
+  // The launcher that started the instance hands its message over right
+  // after; it comes before B_READY_TO_RUN, as a launch message does.
+  if (fServer && fStartedByLauncher) fServer->WaitFirstLaunch(kFirstLaunchWait);
   PostMessage(B_READY_TO_RUN);
   Loop();
   // Stop listening first, so that new launchers start a new instance.
@@ -65,8 +84,29 @@ thread_id BApplication::Run() {
   return static_cast<thread_id>(getpid());
 }
 
+void BApplication::DispatchRefs(BMessage* message) {
+  if (fRole != LaunchRole::kApplication) {
+    RefsReceived(message);
+    return;
+  }
+  // A quit asked for before this selection came up is decided first: the
+  // selection waits behind it, and goes to a new instance if it is accepted.
+  if (QuitRequestQueued(false)) {
+    PostMessage(message);
+    return;
+  }
+  RefsReceived(message);
+  // A quit that another thread asked for meanwhile (a window that was busy
+  // exporting, say) ends whatever this selection opened.
+  if (QuitRequestQueued(true)) fUnserved.push_back(std::make_unique<BMessage>(*message));
+}
+
 void BApplication::HandOverLeftovers() {
-  std::vector<std::unique_ptr<BMessage>> left = TakeQueuedMessages();
+  std::vector<std::unique_ptr<BMessage>> left = std::move(fUnserved);
+  for (auto& message : TakeQueuedMessages()) left.push_back(std::move(message));
+  if (fServer) {
+    for (auto& message : fServer->TakeUnposted()) left.push_back(std::move(message));
+  }
   if (fRole != LaunchRole::kApplication) return;
   for (const auto& message : left) {
     if (message->what != B_REFS_RECEIVED) continue;
@@ -89,13 +129,17 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* target) {
   }
   switch (message->what) {
     case B_REFS_RECEIVED:
-      RefsReceived(message);
+      DispatchRefs(message);
       break;
     case B_ABOUT_REQUESTED:
       AboutRequested();
       break;
     case B_QUIT_REQUESTED:
-      if (QuitRequested()) Quit();
+      if (QuitRequested()) {
+        Quit();
+      } else {
+        fUnserved.clear();  // their windows stay
+      }
       break;
     case B_READY_TO_RUN:
       ReadyToRun();

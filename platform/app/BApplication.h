@@ -8,10 +8,21 @@
 // its thread has ended, without being asked through QuitRequested.
 //
 // How the process came to be decides what the constructor does (LaunchRole.h):
-// started by the roster, it becomes the single instance for its signature and
+// started by the roster, it becomes the single instance for its signature
+// (ignoring SIGPIPE: a write to a reader that has gone fails with EPIPE) and
 // queues the launch messages it is handed; started by a user or a file
-// manager, it plays the file manager: it hands its arguments on as a refs
-// message through the image's "process_refs" entry and ends the process.
+// manager, it runs the file-manager role that a kit linked into the program
+// registered (AppHooks.h; it hands the arguments on as a refs message through
+// the image's "process_refs" entry) and ends the process. The launch
+// message of the launcher that started the instance is queued before
+// B_READY_TO_RUN, as on the original platform (Run waits a few seconds at
+// most for it).
+//
+// The single instance serves every selection it takes, or hands it on: a
+// B_REFS_RECEIVED still queued when the loop ends, one that a quit asked
+// for before it had to wait behind, and one during whose RefsReceived
+// another thread asked to quit (a window that was busy exporting) go to a
+// new instance through the roster once the accepted quit has ended this one.
 //
 // Quit() from the application's thread ends the loop after the current
 // message; from another thread it asks the loop to end once the messages
@@ -21,6 +32,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/AppDefs.h"
 #include "platform/app/BLooper.h"
@@ -47,12 +59,16 @@ class BApplication : public BLooper {
 
  private:
   void BecomeInstance();
-  // Launch messages the ended loop did not handle go to a new instance.
+  void DispatchRefs(BMessage* message);
+  // Selections the ended loop did not serve go to a new instance: those it
+  // never handled, and those whose windows the quit ended.
   void HandOverLeftovers();
 
   std::string fSignature;
   LaunchRole fRole;
   std::unique_ptr<LaunchServer> fServer;
+  std::vector<std::unique_ptr<BMessage>> fUnserved;
+  bool fStartedByLauncher = false;  // it reported ready to a waiting launcher
 };
 
 extern BApplication* be_app;

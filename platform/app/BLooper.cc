@@ -28,7 +28,7 @@ BLooper::~BLooper() {
       // then leave the object alone, and wait for it.
       std::lock_guard<std::mutex> stateGuard(fLoopState->lock);
       fLoopState->deleteOnEnd = false;
-      fQueue.push_back(Envelope{nullptr, nullptr, true});
+      fQueue.push_back(Envelope{nullptr, nullptr, true, false});
       fQueueChanged.notify_all();
       running = fLoopState;
     }
@@ -138,7 +138,7 @@ void BLooper::EndLoop() {
 std::shared_ptr<BLooper::LoopState> BLooper::RequestEnd() {
   std::lock_guard<std::mutex> guard(fQueueLock);
   if (!fEnded) {
-    fQueue.push_back(Envelope{nullptr, nullptr, true});
+    fQueue.push_back(Envelope{nullptr, nullptr, true, false});
     fQueueChanged.notify_all();
   }
   return fLoopState;
@@ -165,7 +165,7 @@ std::shared_ptr<BLooper::LoopState> BLooper::RequestEndIfRunning() {
   std::lock_guard<std::mutex> guard(fQueueLock);
   if (!fLoopState) return nullptr;  // never started with Run()
   if (!fEnded) {
-    fQueue.push_back(Envelope{nullptr, nullptr, true});
+    fQueue.push_back(Envelope{nullptr, nullptr, true, false});
     fQueueChanged.notify_all();
   }
   return fLoopState;
@@ -179,6 +179,18 @@ std::vector<std::unique_ptr<BMessage>> BLooper::TakeQueuedMessages() {
   }
   fQueue.clear();
   return messages;
+}
+
+bool BLooper::QuitRequestQueued(bool fromOtherThreads) const {
+  std::lock_guard<std::mutex> guard(fQueueLock);
+  for (const Envelope& envelope : fQueue) {
+    if (envelope.message && envelope.message->what == B_QUIT_REQUESTED &&
+        (envelope.target == nullptr || envelope.target == this) &&
+        !(fromOtherThreads && envelope.fromLoopThread)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool BLooper::QuitRequested() { return true; }
@@ -198,7 +210,8 @@ status_t BLooper::Enqueue(std::unique_ptr<BMessage> message, BHandler* target) {
       std::find(fHandlers.begin(), fHandlers.end(), target) == fHandlers.end()) {
     return B_BAD_HANDLER;
   }
-  fQueue.push_back(Envelope{std::move(message), target, false});
+  const bool fromLoopThread = fLoopThread == std::this_thread::get_id();
+  fQueue.push_back(Envelope{std::move(message), target, false, fromLoopThread});
   fQueueChanged.notify_one();
   return B_OK;
 }

@@ -78,6 +78,10 @@ class BLooper : public BHandler {
   void EndOtherLoopers();
   // Takes the messages left in the queue once the loop has ended.
   std::vector<std::unique_ptr<BMessage>> TakeQueuedMessages();
+  // Whether a B_QUIT_REQUESTED for the looper itself waits in the queue;
+  // with fromOtherThreads, only one that another thread than the loop's
+  // posted counts.
+  bool QuitRequestQueued(bool fromOtherThreads) const;
 
  private:
   friend class BMessenger;
@@ -86,6 +90,7 @@ class BLooper : public BHandler {
     std::unique_ptr<BMessage> message;
     BHandler* target;
     bool endLoop;
+    bool fromLoopThread;
   };
   // What a waiting thread needs to know about a loop that may outlive the
   // looper object: whether the thread has finished with it.

@@ -1,12 +1,11 @@
 #include "platform/app/DesktopOpener.h"
 
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <system_error>
-#include <thread>
 
+#include "platform/app/ChildReaper.h"
 #include "platform/storage/HostPath.h"
 
 extern char** environ;
@@ -19,22 +18,23 @@ status_t OpenWithDesktopOpener(const char* path, team_id* team) {
   if (hostPath[0] == '-') hostPath.insert(0, "./");
   char opener[] = "xdg-open";
   char* argv[] = {opener, hostPath.data(), nullptr};
+  // The application ignores SIGPIPE for itself; the opener and the browser
+  // it starts get the default.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  int error = posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ);
+  int error = posix_spawnp(&pid, opener, nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   if (error != 0) {
     return error == ENOENT || error == EACCES || error == ENOEXEC ? B_LAUNCH_FAILED_APP_NOT_FOUND
                                                                    : StatusFromErrno(error);
   }
   if (team != nullptr) *team = static_cast<team_id>(pid);
-  try {
-    std::thread([pid] {
-      int status = 0;
-      while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-    // Without a reaper the finished opener stays a zombie until this
-    // process ends; the launch itself has succeeded.
-  }
+  ReapInBackground(pid);
   return B_OK;
 }

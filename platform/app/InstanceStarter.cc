@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/app/ChildReaper.h"
 #include "platform/app/LaunchMarker.h"
 #include "platform/app/LaunchProtocol.h"
 
@@ -18,26 +21,78 @@ namespace {
 
 using launch_protocol::Clock;
 
-// Records on the report pipe: a tag and a little-endian process id.
-constexpr char kPidTag = 'P';    // from the intermediate process: the instance's id
-constexpr char kReadyTag = 'R';  // from the instance: it takes launch messages
+// The instance's report: a tag and its little-endian process id.
+constexpr char kReadyTag = 'R';
 constexpr size_t kRecordSize = 5;
+// Where the instance finds the report pipe; the descriptors above it are
+// closed.
+constexpr int kReportFd = 3;
 
-void WriteRecord(int fd, char tag, pid_t pid) {
-  char record[kRecordSize] = {tag};
-  for (int i = 0; i < 4; ++i) record[1 + i] = static_cast<char>(uint32(pid) >> (8 * i));
-  ssize_t written = write(fd, record, sizeof(record));
-  (void)written;  // nobody to tell from here
-}
-
-std::vector<std::string> ChildEnvironment(int reportFd) {
+std::vector<std::string> ChildEnvironment() {
   std::vector<std::string> environment;
   std::string marker = std::string(kLaunchMarkerVariable) + "=";
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     if (std::strncmp(*e, marker.c_str(), marker.size()) != 0) environment.emplace_back(*e);
   }
-  environment.push_back(marker + std::to_string(reportFd));
+  environment.push_back(marker + std::to_string(kReportFd));
   return environment;
+}
+
+// The home folder when it can be entered, else the root folder.
+std::string WorkingFolder() {
+  const char* home = std::getenv("HOME");
+  struct stat st;
+  if (home != nullptr && home[0] == '/' && stat(home, &st) == 0 && S_ISDIR(st.st_mode) &&
+      access(home, X_OK) == 0) {
+    return home;
+  }
+  return "/";
+}
+
+// Spawn attributes and file actions, released with the object.
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_init(&actions);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_t actions;
+};
+
+// What the instance starts with: its own session, no blocked or ignored
+// signal, the report pipe at kReportFd, the caller's terminal or /dev/null
+// on the standard descriptors, nothing else.
+int Prepare(SpawnSetup* setup, int reportFd, const std::string& workingFolder) {
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  int error = posix_spawnattr_setflags(
+      &setup->attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  if (error == 0) error = posix_spawnattr_setsigmask(&setup->attributes, &none);
+  if (error == 0) error = posix_spawnattr_setsigdefault(&setup->attributes, &all);
+  // First the pipe, which may itself sit on a standard descriptor that the
+  // caller had closed; a dup2 onto itself clears its close-on-exec flag.
+  posix_spawn_file_actions_t* actions = &setup->actions;
+  if (error == 0) error = posix_spawn_file_actions_adddup2(actions, reportFd, kReportFd);
+  if (error == 0) {
+    error = posix_spawn_file_actions_addopen(actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
+  for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    if (error == 0 && isatty(fd) != 1) {
+      error = posix_spawn_file_actions_addopen(actions, fd, "/dev/null", O_WRONLY, 0);
+    }
+  }
+  if (error == 0) error = posix_spawn_file_actions_addclosefrom_np(actions, kReportFd + 1);
+  if (error == 0) error = posix_spawn_file_actions_addchdir_np(actions, workingFolder.c_str());
+  return error;
 }
 
 }  // namespace
@@ -50,67 +105,40 @@ status_t StartInstance(const std::string& imagePath, int timeoutMs, pid_t* pid,
   }
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return StatusFromErrno(errno);
-  int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (devNull < 0) {
-    status_t status = StatusFromErrno(errno);
-    close(report[0]);
-    close(report[1]);
-    return status;
-  }
-  // Everything the children need is made before fork: after it they may
-  // only make async-signal-safe calls.
-  const char* home = std::getenv("HOME");
-  std::string workingFolder = home != nullptr && home[0] == '/' ? home : "/";
-  std::vector<std::string> environment = ChildEnvironment(report[1]);
+  std::vector<std::string> environment = ChildEnvironment();
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::string image = imagePath;
   char* argv[] = {image.data(), nullptr};
 
-  pid_t middle = fork();
-  if (middle == 0) {
-    setsid();
-    pid_t instance = fork();
-    if (instance == 0) {
-      dup2(devNull, STDIN_FILENO);
-      if (chdir(workingFolder.c_str()) != 0 && chdir("/") != 0) _exit(127);
-      fcntl(report[1], F_SETFD, 0);  // the one descriptor the instance keeps
-      execve(image.c_str(), argv, envp.data());
-      _exit(127);
-    }
-    if (instance > 0) WriteRecord(report[1], kPidTag, instance);
-    _exit(instance > 0 ? 0 : 1);
+  SpawnSetup setup;
+  pid_t instance = -1;
+  int error = Prepare(&setup, report[1], WorkingFolder());
+  if (error == 0) {
+    error = posix_spawn(&instance, image.c_str(), &setup.actions, &setup.attributes, argv,
+                        envp.data());
   }
-  int forkError = errno;
   close(report[1]);
-  close(devNull);
-  if (middle < 0) {
+  if (error != 0) {
     close(report[0]);
-    return StatusFromErrno(forkError);
-  }
-  while (waitpid(middle, nullptr, 0) == -1 && errno == EINTR) {
+    *problem = std::string("the application cannot be started: ") + std::strerror(error);
+    return B_LAUNCH_FAILED;
   }
 
-  pid_t instance = -1;
-  bool ready = false;
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   char record[kRecordSize];
-  while (!ready) {
-    ssize_t got = launch_protocol::ReadAll(report[0], record, sizeof(record), deadline);
-    if (got != static_cast<ssize_t>(sizeof(record))) break;
-    pid_t id = static_cast<pid_t>(launch_protocol::DecodeUint32(record + 1));
-    if (record[0] == kPidTag) instance = id;
-    if (record[0] == kReadyTag) ready = true;
-  }
+  ssize_t got = launch_protocol::ReadAll(report[0], record, sizeof(record), deadline);
+  bool ready = got == static_cast<ssize_t>(sizeof(record)) && record[0] == kReadyTag;
   bool timedOut = !ready && Clock::now() >= deadline;
   close(report[0]);
+  if (timedOut) kill(instance, SIGTERM);
+  ReapInBackground(instance);
   if (ready) {
     *pid = instance;
     return B_OK;
   }
   if (timedOut) {
-    if (instance > 0) kill(instance, SIGTERM);
     *problem = "the application did not get ready in time";
     return B_TIMED_OUT;
   }
@@ -119,6 +147,10 @@ status_t StartInstance(const std::string& imagePath, int timeoutMs, pid_t* pid,
 }
 
 void ReportInstanceReady(int reportFd) {
-  WriteRecord(reportFd, kReadyTag, getpid());
+  char record[kRecordSize] = {kReadyTag};
+  uint32 id = static_cast<uint32>(getpid());
+  for (int i = 0; i < 4; ++i) record[1 + i] = static_cast<char>(id >> (8 * i));
+  ssize_t written = write(reportFd, record, sizeof(record));
+  (void)written;  // nobody to tell from here
   close(reportFd);
 }

@@ -29,14 +29,24 @@ enum class Outcome {
   kDelivered,
   kNoInstance,  // nothing listens, or the instance closed without taking it (quitting)
   kBusy,        // an instance listens but did not answer in time
-  kRefused,     // the socket's place holds something that is not ours
+  kRefused,     // the socket's place holds something of another user's
 };
 
-// Hands the frame to the instance listening at path, if any.
-Outcome TryDeliver(const std::string& path, const std::string& frame, team_id* team) {
-  status_t owner = CheckOwnSocket(path);
-  if (owner == B_ENTRY_NOT_FOUND) return Outcome::kNoInstance;
-  if (owner != B_OK) return Outcome::kRefused;
+// Hands the frame to the instance listening at path, if any; *refusal says
+// what was found when the outcome is kRefused.
+Outcome TryDeliver(const std::string& path, const std::string& frame, team_id* team,
+                   std::string* refusal) {
+  std::string what;
+  switch (ExamineSocketPlace(path, &what)) {
+    case SocketPlace::kOwnSocket:
+      break;
+    case SocketPlace::kForeign:
+      *refusal = "the launch socket's place " + path + " holds " + what +
+                 ", not one of this user's";
+      return Outcome::kRefused;
+    default:  // nothing, or something left behind that is replaced
+      return Outcome::kNoInstance;
+  }
 
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return Outcome::kNoInstance;
@@ -60,7 +70,9 @@ Outcome TryDeliver(const std::string& path, const std::string& frame, team_id* t
   } else {
     ssize_t got = launch_protocol::ReadAll(fd, ack.data(), ack.size(), deadline);
     int32 pid = got == static_cast<ssize_t>(ack.size()) ? launch_protocol::PidFromAck(ack) : -1;
-    if (pid > 0) {
+    // Without the confirmation the instance drops the message; one that
+    // stops listening now refuses it, and the launcher looks again.
+    if (pid > 0 && launch_protocol::WriteAll(fd, &launch_protocol::kConfirmTag, 1, deadline)) {
       if (team != nullptr) *team = pid;
       outcome = Outcome::kDelivered;
     } else if (got >= 0 && Clock::now() >= deadline) {
@@ -85,10 +97,10 @@ status_t DeliverLaunchMessage(const std::string& signature, const std::string& f
   status_t status = PrepareLaunchPaths(signature, &paths, &problem);
   if (status != B_OK) return Fail(status, problem);
   std::string frame = launch_protocol::FrameFor(flattened);
-  const std::string refused = "the launch socket " + paths.socket + " is not one of this user's";
+  std::string refused;
 
   // An instance that runs takes the message at once, without the lock.
-  Outcome outcome = TryDeliver(paths.socket, frame, team);
+  Outcome outcome = TryDeliver(paths.socket, frame, team, &refused);
   if (outcome == Outcome::kDelivered) return B_OK;
   if (outcome == Outcome::kRefused) return Fail(B_NOT_ALLOWED, refused);
 
@@ -97,21 +109,21 @@ status_t DeliverLaunchMessage(const std::string& signature, const std::string& f
   LaunchLock lock;
   status = lock.Acquire(paths.lock, kLockTimeoutMs);
   if (status != B_OK) return Fail(status, "another launch holds the launch lock");
-  outcome = TryDeliver(paths.socket, frame, team);
+  outcome = TryDeliver(paths.socket, frame, team, &refused);
   if (outcome == Outcome::kDelivered) return B_OK;
   if (outcome == Outcome::kRefused) return Fail(B_NOT_ALLOWED, refused);
   // A live instance that is slow to answer is never replaced: that would
   // make two.
   if (outcome == Outcome::kBusy) return Fail(B_TIMED_OUT, "the running instance does not answer");
 
-  // What is left at the path is a crashed or quitting instance's socket.
-  if (unlink(paths.socket.c_str()) != 0 && errno != ENOENT) {
-    return Fail(StatusFromErrno(errno), "cannot remove the stale launch socket " + paths.socket);
-  }
+  // What is left at the path is a crashed or quitting instance's socket, or
+  // something else left in the private folder.
+  status = ClearSocketPlace(paths.socket, &problem);
+  if (status != B_OK) return Fail(status, problem);
   pid_t pid = -1;
   status = StartInstance(ImagePath(), kStartTimeoutMs, &pid, &problem);
   if (status != B_OK) return Fail(status, problem);
-  outcome = TryDeliver(paths.socket, frame, team);
+  outcome = TryDeliver(paths.socket, frame, team, &refused);
   if (outcome != Outcome::kDelivered) {
     return Fail(B_LAUNCH_FAILED, "the new instance did not take the launch message");
   }

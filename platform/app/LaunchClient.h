@@ -4,8 +4,8 @@
 // running instance of signature, the image itself, or, when none answers,
 // starts the image detached as that instance and then hands it over. Every
 // wait is bounded; any number of concurrent launchers end with one instance
-// and every message acknowledged, or an error status (with nothing left
-// half-done but the message itself undelivered). Thread-safe.
+// and every message handed over once, or an error status, and then the
+// message is never handled (LaunchProtocol.h). Thread-safe.
 #pragma once
 
 #include <string>

@@ -2,16 +2,34 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
+bool IsFolder(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string FolderPath() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/tabulant";
+  if (runtime != nullptr && runtime[0] == '/' && IsFolder(runtime)) {
+    return std::string(runtime) + "/tabulant";
+  }
   return "/tmp/tabulant-" + std::to_string(geteuid());
+}
+
+const char* KindOf(mode_t mode) {
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISREG(mode)) return "a regular file";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  return "a device";
 }
 
 // A signature as a file name: letters, digits, '.', '-' and '_' kept.
@@ -58,8 +76,37 @@ status_t PrepareLaunchPaths(const std::string& signature, LaunchPaths* paths,
   return B_OK;
 }
 
-status_t CheckOwnSocket(const std::string& path) {
+SocketPlace ExamineSocketPlace(const std::string& path, std::string* what) {
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? B_ENTRY_NOT_FOUND : B_NOT_ALLOWED;
-  return S_ISSOCK(st.st_mode) && st.st_uid == geteuid() ? B_OK : B_NOT_ALLOWED;
+  if (lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) {
+      *what = "nothing";
+      return SocketPlace::kEmpty;
+    }
+    *what = std::string("something that cannot be examined (") + std::strerror(errno) + ")";
+    return SocketPlace::kForeign;
+  }
+  *what = KindOf(st.st_mode);
+  if (st.st_uid != geteuid()) {
+    *what += " of user " + std::to_string(st.st_uid);
+    return SocketPlace::kForeign;
+  }
+  return S_ISSOCK(st.st_mode) ? SocketPlace::kOwnSocket : SocketPlace::kLeftover;
+}
+
+status_t ClearSocketPlace(const std::string& path, std::string* problem) {
+  std::string what;
+  SocketPlace place = ExamineSocketPlace(path, &what);
+  if (place == SocketPlace::kEmpty) return B_OK;
+  if (place == SocketPlace::kForeign) {
+    *problem = "the launch socket's place " + path + " holds " + what +
+               ", not one of this user's";
+    return B_NOT_ALLOWED;
+  }
+  std::error_code error;
+  std::filesystem::remove_all(path, error);  // a link itself, never what it names
+  if (!error) return B_OK;
+  *problem = "cannot remove " + what + " left at the launch socket's place " + path + ": " +
+             error.message();
+  return StatusFromErrno(error.value());
 }

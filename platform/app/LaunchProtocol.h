@@ -4,8 +4,12 @@
 // The launcher connects, sends one frame (a 4-byte little-endian length,
 // then that many bytes of a flattened BMessage; length 0 carries no message)
 // and waits for the acknowledgement, kAckSize bytes: 'A' and the instance's
-// process id (4 bytes, little-endian). The instance acknowledges a frame
-// only once its message is queued for the application. Thread-safe.
+// process id (4 bytes, little-endian), which the instance sends once it has
+// read a well-formed frame. The launcher answers with one byte, kConfirmTag,
+// and has then handed the message over; only on that byte does the instance
+// queue the message. So a launcher that gives up before it has the
+// acknowledgement (and reports a failure) never has its message handled,
+// and one that confirmed has it handled once. Thread-safe.
 #pragma once
 
 #include <chrono>
@@ -20,6 +24,7 @@ using Clock = std::chrono::steady_clock;
 inline constexpr size_t kLengthSize = 4;
 inline constexpr size_t kAckSize = 5;
 inline constexpr char kAckTag = 'A';
+inline constexpr char kConfirmTag = 'C';
 
 std::string FrameFor(const std::string& flattened);
 uint32 DecodeUint32(const char* bytes);

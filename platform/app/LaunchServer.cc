@@ -74,17 +74,21 @@ status_t LaunchServer::Start(const std::string& signature, BLooper* target) {
   auto* raw = reinterpret_cast<sockaddr*>(&address);
   int bound = bind(fd, raw, sizeof(address));
   if (bound != 0 && errno == EADDRINUSE) {
-    // Normally the roster has removed a stale socket before it started us.
-    status = CheckOwnSocket(paths.socket);
-    if (status == B_OK && SomeoneListens(paths.socket)) status = B_BUSY;
+    // Normally the roster has cleared the place before it started us.
+    std::string what;
+    SocketPlace place = ExamineSocketPlace(paths.socket, &what);
+    if (place == SocketPlace::kOwnSocket && SomeoneListens(paths.socket)) {
+      std::fprintf(stderr, "%s: another instance takes the launch messages already\n",
+                   ProgramName());
+      close(fd);
+      return B_BUSY;
+    }
+    status = ClearSocketPlace(paths.socket, &problem);
     if (status != B_OK) {
-      std::fprintf(stderr, "%s: %s\n", ProgramName(),
-                   status == B_BUSY ? "another instance takes the launch messages already"
-                                    : "the launch socket's place is taken by something else");
+      std::fprintf(stderr, "%s: %s\n", ProgramName(), problem.c_str());
       close(fd);
       return status;
     }
-    unlink(paths.socket.c_str());
     bound = bind(fd, raw, sizeof(address));
   }
   struct stat st;
@@ -168,9 +172,13 @@ void LaunchServer::Serve() {
       Connection& c = connections[i];
       bool done = false;
       if ((fds[2 + i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-        done = ReadFrom(&c);
+        done = c.acknowledged ? ReadConfirmation(&c) : ReadFrom(&c);
       } else if (now >= c.deadline) {
-        if (!c.received.empty()) Drop("it was cut short");
+        if (c.acknowledged) {
+          Drop("its launcher did not confirm it");
+        } else if (!c.received.empty()) {
+          Drop("it was cut short");
+        }
         done = true;
       }
       if (done) {
@@ -186,7 +194,10 @@ void LaunchServer::Serve() {
       int fd = accept4(fListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (fd >= 0) {
         if (PeerIsOwnUser(fd)) {
-          connections.push_back(Connection{fd, Clock::now() + kConnectionTime, {}, 0});
+          Connection connection;
+          connection.fd = fd;
+          connection.deadline = Clock::now() + kConnectionTime;
+          connections.push_back(std::move(connection));
         } else {
           close(fd);
         }
@@ -197,7 +208,15 @@ void LaunchServer::Serve() {
       }
     }
   }
-  for (Connection& c : connections) close(c.fd);
+  // A launcher that confirms from here on finds the connection shut and
+  // looks for another instance; a confirmation already sent is taken.
+  for (Connection& c : connections) {
+    if (c.acknowledged) {
+      shutdown(c.fd, SHUT_RD);
+      ReadConfirmation(&c);
+    }
+    close(c.fd);
+  }
 }
 
 bool LaunchServer::PeerIsOwnUser(int fd) {
@@ -246,24 +265,59 @@ bool LaunchServer::ReadFrom(Connection* c) {
       c->received.size() < launch_protocol::kLengthSize + c->length) {
     return false;
   }
-  Deliver(*c);
-  return true;
+  return Acknowledge(c);
 }
 
-void LaunchServer::Deliver(const Connection& c) {
-  if (c.length > 0) {
-    BMessage message;
-    std::string_view bytes(c.received);
-    if (message.Unflatten(bytes.substr(launch_protocol::kLengthSize)) != B_OK) {
+bool LaunchServer::Acknowledge(Connection* c) {
+  if (c->length > 0) {
+    auto message = std::make_unique<BMessage>();
+    std::string_view bytes(c->received);
+    if (message->Unflatten(bytes.substr(launch_protocol::kLengthSize)) != B_OK) {
       Drop("it is malformed");
-      return;
+      return true;
     }
-    // A looper that has begun to quit takes nothing more; the launcher then
-    // sees no acknowledgement and starts a new instance.
-    if (fTarget->PostMessage(&message) != B_OK) return;
+    c->message = std::move(message);
   }
+  c->received.clear();
   // Five bytes into a socket nobody has written to yet: a non-blocking send
   // fits, or the launcher is gone.
   std::string ack = launch_protocol::AckFor(static_cast<int32>(getpid()));
-  send(c.fd, ack.data(), ack.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (send(c->fd, ack.data(), ack.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
+      static_cast<ssize_t>(ack.size())) {
+    return true;
+  }
+  c->acknowledged = true;
+  c->deadline = Clock::now() + kConnectionTime;
+  return false;
+}
+
+bool LaunchServer::ReadConfirmation(Connection* c) {
+  char answer = 0;
+  ssize_t got = read(c->fd, &answer, 1);
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+  if (got == 1 && answer == launch_protocol::kConfirmTag) {
+    Post(std::move(c->message));
+  } else {
+    Drop("its launcher did not confirm it");
+  }
+  return true;
+}
+
+void LaunchServer::Post(std::unique_ptr<BMessage> message) {
+  bool posted = !message || fTarget->PostMessage(message.get()) == B_OK;
+  std::lock_guard<std::mutex> guard(fUnpostedLock);
+  // The looper has begun to quit; whoever stops the server hands it on.
+  if (!posted) fUnposted.push_back(std::move(message));
+  fLaunched = true;
+  fLaunchedChanged.notify_all();
+}
+
+bool LaunchServer::WaitFirstLaunch(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> guard(fUnpostedLock);
+  return fLaunchedChanged.wait_for(guard, timeout, [this] { return fLaunched; });
+}
+
+std::vector<std::unique_ptr<BMessage>> LaunchServer::TakeUnposted() {
+  std::lock_guard<std::mutex> guard(fUnpostedLock);
+  return std::move(fUnposted);
 }

@@ -4,21 +4,29 @@
 // (LaunchFolder.h) and listens; a thread of its own then accepts launchers.
 // Only peers of this process's own user id are served. Each connection
 // carries one length-prefixed flattened message (LaunchProtocol.h); a valid
-// one is posted to the looper and acknowledged, anything else is dropped
-// with one line on standard error and the server keeps serving. Stop stops
-// listening first, then removes the socket (under the folder's launch lock,
-// and only while the socket there is still this server's). Connections are
-// served side by side, each given a few seconds, so a silent or slow peer
-// holds up no other launcher. Thread-safe.
+// one is acknowledged and, once the launcher confirms, posted to the looper;
+// anything else is dropped with one line on standard error and the server
+// keeps serving. A confirmed message that the looper no longer takes (it has
+// begun to quit) is kept for TakeUnposted. Stop stops listening first, takes
+// the confirmations already sent (a launcher that confirms later is told the
+// instance has gone), then removes the socket (under the folder's launch
+// lock, and only while the socket there is still this server's).
+// Connections are served side by side, each given a few seconds, so a silent
+// or slow peer holds up no other launcher. Thread-safe.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/support/SupportDefs.h"
 
 class BLooper;
+class BMessage;
 
 class LaunchServer {
  public:
@@ -31,6 +39,11 @@ class LaunchServer {
   status_t Start(const std::string& signature, BLooper* target);
   void Stop();
   bool IsServing() const { return fThread.joinable(); }
+  // The confirmed messages that could not be posted, in the order they came.
+  std::vector<std::unique_ptr<BMessage>> TakeUnposted();
+  // Waits until a first launcher has handed its message over (confirmed),
+  // at most timeout; whether one has.
+  bool WaitFirstLaunch(std::chrono::milliseconds timeout);
 
  private:
   // One launcher's connection while its frame comes in.
@@ -38,14 +51,22 @@ class LaunchServer {
     int fd;
     std::chrono::steady_clock::time_point deadline;
     std::string received;  // the length bytes, then the message
-    uint32 length;
+    uint32 length = 0;
+    // Acknowledged and waiting for the launcher's confirmation; the message
+    // is null for an empty frame.
+    bool acknowledged = false;
+    std::unique_ptr<BMessage> message;
   };
 
   void Serve();
   static bool PeerIsOwnUser(int fd);
   // Reads what is there; true when the connection is finished with.
   bool ReadFrom(Connection* connection);
-  void Deliver(const Connection& connection);
+  // A whole frame has come: acknowledges it; true when it was dropped.
+  bool Acknowledge(Connection* connection);
+  // Reads the confirmation; true when the connection is finished with.
+  bool ReadConfirmation(Connection* connection);
+  void Post(std::unique_ptr<BMessage> message);
 
   BLooper* fTarget = nullptr;
   std::string fSocketPath;
@@ -55,4 +76,8 @@ class LaunchServer {
   dev_t fSocketDevice = 0;
   ino_t fSocketInode = 0;
   std::thread fThread;
+  std::mutex fUnpostedLock;  // guards the two below
+  std::vector<std::unique_ptr<BMessage>> fUnposted;
+  bool fLaunched = false;
+  std::condition_variable fLaunchedChanged;
 };

@@ -156,3 +156,14 @@ int32 BAlert::Go() {
   OpenAlerts::Get().Remove(state.id);
   return index;
 }
+
+namespace {
+
+// A launch that fails where nobody reads standard error is told in an alert.
+const bool kLaunchNoticeRegistered = (SetLaunchFailureNotice([](const std::string& reason) {
+  BAlert* alert = new BAlert("launch_fail_alert", reason.c_str(), "OK", nullptr, nullptr,
+                             B_WIDTH_AS_USUAL, B_STOP_ALERT);
+  alert->Go();
+}), true);
+
+}  // namespace

@@ -13,6 +13,9 @@
 // display needs (a window's own thread may call Go: the display never takes
 // a window's lock).
 // Until Go, one thread at a time; Go may be called once.
+//
+// Linked into a program, the kit is also its launch-failure notice
+// (AppHooks.h): an alert "launch_fail_alert" with the reason and "OK".
 #pragma once
 
 #include <string>

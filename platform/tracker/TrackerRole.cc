@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/app/AppHooks.h"
 #include "platform/app/LaunchStatus.h"
 #include "platform/app/ProgramName.h"
 #include "platform/tracker/CommandLineTexts.h"
@@ -68,15 +69,12 @@ std::string Printable(const std::string& text) {
 
 std::string StatusText(status_t status) {
   if (status < 0 && status > -4096) return std::strerror(-status);
-  switch (status) {
-    case B_TIMED_OUT:
-      return "timed out";
-    case B_LAUNCH_FAILED_APP_NOT_FOUND:
-      return "the application was not found";
-    default:
-      return "the launch failed";
-  }
+  return status == B_LAUNCH_FAILED_APP_NOT_FOUND ? "the application was not found"
+                                                 : "the launch failed";
 }
+
+// Linked into a program, this kit plays its file-manager role.
+const bool kRegistered = (SetFileManagerRole(RunTrackerRole), true);
 
 }  // namespace
 
@@ -107,5 +105,10 @@ int RunTrackerRole() {
   if (why.empty()) why = StatusText(status);
   std::fprintf(stderr, "%s: could not hand the selection over to the application: %s\n",
                ProgramName(), why.c_str());
+  // Started by a file manager, nobody may read that line: say it on the
+  // display too.
+  if (isatty(STDERR_FILENO) != 1) {
+    NoticeLaunchFailure("Could not hand the selection over to the application: " + why);
+  }
   return 1;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # nautilus_script_test.sh BUILD SOURCE MODE: runs the Nautilus script as
 # Nautilus does, from the user's scripts folder (a link to the installed
-# script) in the folder shown, with NAUTILUS_SCRIPT_SELECTED_FILE_PATHS set.
+# script) in the folder shown, with NAUTILUS_SCRIPT_SELECTED_FILE_PATHS set and
+# the selection as arguments.
 #   arguments  a stand-in image records the arguments the script passes on
 #   window     the real image under Xvfb: the export covers exactly the selection
 source "$(dirname "$0")/lib.sh"
@@ -62,6 +63,11 @@ STANDIN
     check_case "a single path" "${paths[0]}"$'\n' -- "${paths[0]}"
     # Remote folders leave the variable empty and pass names as arguments.
     check_case "names as arguments" "" "a b.txt" "*.txt" -- "a b.txt" "*.txt"
+    # Nautilus passes local files as arguments too: they win over the
+    # variable, whose lines cannot carry a name that holds a line feed.
+    feed="$TEST_TMP/pick/two"$'\n'"lines"
+    check_case "arguments over the variable" "$(printf '%s\n' "$feed" "${paths[0]}")"$'\n' \
+      "$feed" "${paths[0]}" -- "$feed" "${paths[0]}"
     echo "PASS: arguments"
     ;;
   window)

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,13 @@ TabulantSession::TabulantSession(std::string image, std::string attrTool, std::s
   fRoot = pattern;
   fHome = home;
   fRuntime = runtime;
+  // The launchers' standard output, stdout.txt, is a link to the session's
+  // terminal, which the instance keeps.
+  if (fTerminal.Path().empty() ||
+      symlink(fTerminal.Path().c_str(), PathOf("stdout.txt").c_str()) != 0) {
+    std::filesystem::remove_all(pattern);
+    fRoot.clear();
+  }
 }
 
 TabulantSession::~TabulantSession() {
@@ -128,7 +136,7 @@ void TabulantSession::KillInstances() const {
   WaitForNoInstance(std::chrono::seconds(5));
 }
 
-std::string TabulantSession::Output() const { return ReadFile(PathOf("stdout.txt")); }
+std::string TabulantSession::Output() const { return fTerminal.Read(100); }
 
 std::string TabulantSession::ErrorOutput() const { return ReadFile(PathOf("stderr.txt")); }
 

@@ -5,7 +5,8 @@
 //
 // Launch runs the image as a user or file manager would; it hands the paths
 // over and returns, while the instance it started lives on, detached. The
-// instance's standard output is the first launcher's, kept in a file. The
+// launchers' standard output is a pseudo-terminal of the session, as from a
+// shell, so the instance keeps it for its diagnostic lines. The
 // instance is found by the runtime folder in its environment, which no other
 // process has; the destructor kills whatever instance is left and removes
 // the folder. Every wait is bounded. Not thread-safe.
@@ -17,6 +18,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "tests/support/PseudoTerminal.h"
 
 class TabulantSession {
  public:
@@ -56,8 +59,8 @@ class TabulantSession {
   pid_t WaitForInstance(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
   bool WaitForNoInstance(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
 
-  // The text the instance and the launchers wrote to standard output and
-  // to standard error.
+  // The text the instance and the launchers wrote to standard output, and
+  // the launchers to standard error.
   std::string Output() const;
   std::string ErrorOutput() const;
   // The whole content of a file; "" when it cannot be read.
@@ -69,6 +72,8 @@ class TabulantSession {
 
  private:
   void KillInstances() const;
+
+  mutable PseudoTerminal fTerminal;  // the launchers' standard output
 
   std::string fImage;
   std::string fAttrTool;

@@ -4,6 +4,7 @@
 // that hold the instance up, a well-formed message built to be slow to
 // read, and a socket of another user where this user's should be.
 #include <gtest/gtest.h>
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -160,6 +161,46 @@ TEST(LaunchSocketFaults, AMessageOfManyFieldsDoesNotHoldUpTheNextLaunch) {
   EXPECT_TRUE(h.QuitInstance());
 }
 
+TEST(LaunchSocketFaults, ALauncherThatReportedFailureNeverHasItsSelectionOpened) {
+  LaunchHarness h;
+  LaunchAndSettle(h, "first");
+  const pid_t instance = h.InstancePid();
+  ASSERT_GT(instance, 0);
+  // A stopped instance answers nobody: the launcher tries, tries again and
+  // gives up. Once the instance runs again, what it was sent stays unopened.
+  const std::string stalled = h.MakeFile("stalled");
+  ASSERT_EQ(0, kill(instance, SIGSTOP));
+  std::string err;
+  const int status = h.Run({"stalled"}, &err);
+  kill(instance, SIGCONT);
+  EXPECT_EQ(1, status);
+  EXPECT_NE(std::string::npos, err.find("could not hand the selection over")) << err;
+
+  // A launcher that has its acknowledgement but never confirms it.
+  const std::string unconfirmed = h.MakeFile("unconfirmed");
+  {
+    BMessage message(B_REFS_RECEIVED);
+    entry_ref ref(unconfirmed);
+    message.AddRef("refs", &ref);
+    std::string frame;
+    message_format::AppendUint32(&frame, static_cast<uint32>(message.Flatten().size()));
+    frame += message.Flatten();
+    const int fd = Connect(h.SocketPath());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(static_cast<ssize_t>(frame.size()),
+              send(fd, frame.data(), frame.size(), MSG_NOSIGNAL));
+    char ack[5];
+    EXPECT_EQ(5, recv(fd, ack, sizeof(ack), MSG_WAITALL));
+    close(fd);
+  }
+
+  LaunchAndSettle(h, "last");
+  EXPECT_EQ(0, Deliveries(h)[stalled]) << "opened after its launcher reported a failure";
+  EXPECT_EQ(0, Deliveries(h)[unconfirmed]) << "opened without a confirmation";
+  EXPECT_EQ(1u, h.Lines("start").size());
+  EXPECT_TRUE(h.QuitInstance());
+}
+
 TEST(LaunchSocketFaults, ASocketOfAnotherUserIsNeitherUsedNorRemoved) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give the socket away";
   LaunchHarness h;
@@ -169,7 +210,8 @@ TEST(LaunchSocketFaults, ASocketOfAnotherUserIsNeitherUsedNorRemoved) {
   h.MakeFile("second");
   std::string err;
   EXPECT_EQ(1, h.Run({"second"}, &err));
-  EXPECT_NE(std::string::npos, err.find("is not one of this user's")) << err;
+  EXPECT_NE(std::string::npos, err.find("holds a socket of user 65534, not one of this user's"))
+      << err;
   EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
   struct stat st;
   ASSERT_EQ(0, lstat(h.SocketPath().c_str(), &st)) << "the other user's socket was removed";

@@ -46,6 +46,16 @@ LaunchHarness::LaunchHarness() {
   fs::create_directories(fRuntime);
   fs::create_directories(fHome);
   fs::create_directories(fFiles);
+  fRuntimeSetting = fRuntime;
+  fLaunchFolder = fRuntime + "/tabulant";
+}
+
+void LaunchHarness::UseMissingRuntimeFolder() {
+  fRuntimeSetting = fRoot + "/no-such-folder";
+  fLaunchFolder = "/tmp/tabulant-" + std::to_string(geteuid());
+  std::string unique = fs::path(fRoot).filename().string();  // tbt-launch-XXXXXX
+  fSignature = "application/x-vnd." + unique;
+  fSocketName = "application_x-vnd." + unique + ".socket";
 }
 
 LaunchHarness::~LaunchHarness() {
@@ -55,6 +65,12 @@ LaunchHarness::~LaunchHarness() {
     // by another test's process since.
     pid_t pid = static_cast<pid_t>(std::stol(line[1]));
     if (IsOurs(pid)) kill(pid, SIGKILL);
+  }
+  if (!fSignature.empty()) {
+    std::error_code ignored;
+    fs::remove(SocketPath(), ignored);
+    std::string lock = SocketPath();
+    fs::remove(lock.replace(lock.size() - 6, 6, "lock"), ignored);
   }
   std::error_code ignored;
   fs::remove_all(fRoot, ignored);
@@ -67,25 +83,26 @@ std::string LaunchHarness::MakeFile(const std::string& name) {
   return path;
 }
 
-pid_t LaunchHarness::Start(const std::vector<std::string>& args, const std::string& errPath,
-                           const std::string& cwd) {
+pid_t LaunchHarness::Spawn(const std::vector<std::string>& args, const std::string& cwd,
+                           posix_spawn_file_actions_t* actions) {
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
     if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 || entry.rfind("HOME=", 0) == 0 ||
-        entry.rfind("PROBE_LOG=", 0) == 0) {
+        entry.rfind("PROBE_LOG=", 0) == 0 || entry.rfind("PROBE_SIGNATURE=", 0) == 0) {
       continue;
     }
     environment.push_back(entry);
   }
-  environment.push_back("XDG_RUNTIME_DIR=" + fRuntime);
+  if (!fSignature.empty()) environment.push_back("PROBE_SIGNATURE=" + fSignature);
+  environment.push_back("XDG_RUNTIME_DIR=" + fRuntimeSetting);
   environment.push_back("HOME=" + fHome);
   environment.push_back("PROBE_LOG=" + fLog);
   std::vector<char*> envp;
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  std::string program = LAUNCH_PROBE_PATH;
+  std::string program = fProgram;
   std::vector<std::string> argvText = {program};
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -93,17 +110,52 @@ pid_t LaunchHarness::Start(const std::vector<std::string>& args, const std::stri
   argv.push_back(nullptr);
 
   std::string folder = cwd.empty() ? fFiles : cwd;
+  posix_spawn_file_actions_addopen(actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addchdir_np(actions, folder.c_str());
+  pid_t pid = -1;
+  int error = posix_spawn(&pid, program.c_str(), actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(actions);
+  return error == 0 ? pid : -1;
+}
+
+pid_t LaunchHarness::Start(const std::vector<std::string>& args, const std::string& errPath,
+                           const std::string& cwd) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                    O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  pid_t pid = -1;
-  int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return error == 0 ? pid : -1;
+  return Spawn(args, cwd, &actions);
+}
+
+pid_t LaunchHarness::StartWith(const std::vector<std::string>& args, int outFd, int errFd,
+                               const std::vector<int>& inherited) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+  // A descriptor duplicated onto itself loses its close-on-exec flag.
+  for (int fd : inherited) posix_spawn_file_actions_adddup2(&actions, fd, fd);
+  return Spawn(args, "", &actions);
+}
+
+int LaunchHarness::RunOnTerminal(const std::vector<std::string>& args) {
+  if (fTerminal.Path().empty()) return -1;
+  return WaitExit(StartWith(args, fTerminal.SlaveFd(), fTerminal.SlaveFd()));
+}
+
+bool LaunchHarness::WaitTerminalText(const std::string& part, int count) {
+  auto deadline = Clock::now() + kLineWait;
+  for (;;) {
+    std::string text = fTerminal.Read();
+    int seen = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+      ++seen;
+    }
+    if (seen >= count) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 int LaunchHarness::WaitExit(pid_t pid) {
@@ -157,8 +209,15 @@ pid_t LaunchHarness::InstancePid() const {
                                                      : -1;
 }
 
+pid_t LaunchHarness::NewestInstancePid() const {
+  auto starts = Lines("start");
+  return !starts.empty() && starts.back().size() > 1
+             ? static_cast<pid_t>(std::stol(starts.back()[1]))
+             : -1;
+}
+
 bool LaunchHarness::QuitInstance() {
-  pid_t pid = InstancePid();
+  pid_t pid = NewestInstancePid();
   MakeFile("quit-probe");
   if (Run({"quit-probe"}) != 0) return false;
   return pid > 0 && WaitGone(pid);

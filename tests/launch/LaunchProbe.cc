@@ -7,8 +7,11 @@
 // and quits after a message whose refs include a file named "quit-probe".
 // A ref to a file named "wait-for-go" holds the application's thread until
 // a file "go" appears beside it (at most ten seconds), so that a test can
-// queue messages behind it.
+// queue messages behind it; it logs "hold <pid>" as it begins to wait. A ref to a file named "speak" has the
+// instance write a diagnostic line on standard output and one on standard
+// error, as the program's own diagnostics do.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -22,7 +25,11 @@
 
 namespace {
 
-constexpr const char* kProbeSignature = "application/x-vnd.tbt-probe";
+// PROBE_SIGNATURE, when set, gives a signature of the test's own.
+const char* ProbeSignature() {
+  const char* signature = std::getenv("PROBE_SIGNATURE");
+  return signature != nullptr && signature[0] != '\0' ? signature : "application/x-vnd.tbt-probe";
+}
 
 void Log(const std::string& line) {
   const char* path = std::getenv("PROBE_LOG");
@@ -38,7 +45,7 @@ void Log(const std::string& line) {
 
 class ProbeApp : public BApplication {
  public:
-  ProbeApp() : BApplication(kProbeSignature) {}
+  ProbeApp() : BApplication(ProbeSignature()) {}
 
   void ReadyToRun() override {
     const char* marker = std::getenv(kLaunchMarkerVariable);
@@ -56,8 +63,14 @@ class ProbeApp : public BApplication {
       refs += std::string("\t") + ref.Path();
       const char* slash = std::strrchr(ref.Path(), '/');
       if (slash != nullptr && std::strcmp(slash + 1, "quit-probe") == 0) quit = true;
+      if (slash != nullptr && std::strcmp(slash + 1, "speak") == 0) {
+        std::printf("Item was invoked\n");
+        std::fflush(stdout);
+        std::fprintf(stderr, "Entry does not exist.\n");
+      }
       if (slash != nullptr && std::strcmp(slash + 1, "wait-for-go") == 0) {
         std::string go = std::string(ref.Path(), slash + 1 - ref.Path()) + "go";
+        Log("hold\t" + std::to_string(getpid()));
         for (int i = 0; i < 1000 && access(go.c_str(), F_OK) != 0; ++i) {
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -74,7 +87,7 @@ class ProbeApp : public BApplication {
 extern "C" void process_refs(entry_ref dir_ref, BMessage* msg, void*) {
   msg->what = B_REFS_RECEIVED;
   msg->AddRef("dir_ref", &dir_ref);
-  be_roster->Launch(kProbeSignature, msg);
+  be_roster->Launch(ProbeSignature(), msg);
 }
 
 int main() {

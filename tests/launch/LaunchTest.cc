@@ -4,7 +4,9 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <set>
 #include <string>
 #include <sys/socket.h>
@@ -55,15 +57,20 @@ std::string LengthPrefix(uint32 length) {
   return bytes;
 }
 
-// Sends raw bytes, ends the sending side, and returns what came back.
-std::string Exchange(const std::string& path, const std::string& bytes) {
+// Sends raw bytes and returns what came back: the acknowledgement, which it
+// confirms as a launcher does unless told not to, or nothing.
+std::string Exchange(const std::string& path, const std::string& bytes, bool confirm = true) {
   int fd = Connect(path);
   if (fd < 0) return "<no connection>";
   send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-  shutdown(fd, SHUT_WR);
   std::string answer;
   char buffer[64];
   ssize_t n;
+  while (answer.size() < 5 && (n = recv(fd, buffer, sizeof(buffer), 0)) > 0) {
+    answer.append(buffer, n);
+  }
+  if (confirm && answer.size() == 5) send(fd, "C", 1, MSG_NOSIGNAL);
+  shutdown(fd, SHUT_WR);
   while ((n = recv(fd, buffer, sizeof(buffer), 0)) > 0) answer.append(buffer, n);
   close(fd);
   return answer;
@@ -102,21 +109,139 @@ TEST(FileManagerRole, ArgumentsBecomeRefsAndMissingOnesAreReported) {
   EXPECT_TRUE(h.QuitInstance());
 }
 
+// A line of /proc/PID/status ("SigIgn:", "SigBlk:"), as its hex mask.
+unsigned long long SignalMask(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field, 0) == 0) return std::stoull(line.substr(field.size()), nullptr, 16);
+  }
+  return ~0ull;
+}
+
+unsigned long long Bit(int signal) { return 1ull << (signal - 1); }
+
+TEST(FileManagerRole, AProgramWithoutTheFileManagerKitSaysItHasNone) {
+  LaunchHarness h;
+  h.UseProgram(LAUNCH_PROBE_WITHOUT_ROLE_PATH);
+  h.MakeFile("a");
+  std::string err;
+  EXPECT_EQ(h.Run({"a"}, &err), 1);
+  EXPECT_EQ(err,
+            "launch-probe-without-role: cannot hand a selection over: this program has no "
+            "file-manager role\n");
+  EXPECT_TRUE(h.Lines("start").empty());
+}
+
 TEST(FileManagerRole, TheInstanceRunsDetached) {
   LaunchHarness h;
   h.MakeFile("a.txt");
-  ASSERT_EQ(h.Run({"a.txt"}), 0);
+  // A caller that ignores and blocks signals, as a shell's background job
+  // or a file manager may: the instance starts with neither.
+  sigset_t blocked, before;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR2);
+  sigprocmask(SIG_BLOCK, &blocked, &before);
+  auto oldUsr1 = std::signal(SIGUSR1, SIG_IGN);
+  auto oldHup = std::signal(SIGHUP, SIG_IGN);
+  int status = h.Run({"a.txt"});
+  std::signal(SIGHUP, oldHup);
+  std::signal(SIGUSR1, oldUsr1);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  ASSERT_EQ(status, 0);
   ASSERT_TRUE(h.WaitLines("start", 1));
   pid_t pid = h.InstancePid();
   ASSERT_GT(pid, 0);
-  EXPECT_NE(getsid(pid), getsid(0)) << "a session of its own";
-  EXPECT_NE(getsid(pid), pid) << "not a session leader: it cannot take a terminal";
+  EXPECT_NE(getsid(pid), getsid(0));
+  EXPECT_EQ(getsid(pid), pid) << "a session of its own";
+  EXPECT_EQ(SignalMask(pid, "SigBlk:"), 0u);
+  // glibc's own signals above 31 are the C library's business.
+  EXPECT_EQ(SignalMask(pid, "SigIgn:") & 0x7fffffffu, Bit(SIGPIPE))
+      << "only the one it ignores itself";
   std::string proc = "/proc/" + std::to_string(pid);
-  EXPECT_EQ(fs::read_symlink(proc + "/fd/0"), "/dev/null");
+  // Standard error was a file and standard output /dev/null: it keeps
+  // neither of the caller's.
+  for (int fd : {0, 1, 2}) {
+    EXPECT_EQ(fs::read_symlink(proc + "/fd/" + std::to_string(fd)), "/dev/null") << fd;
+  }
   EXPECT_EQ(fs::read_symlink(proc + "/cwd"), h.Home());
   // The roster's marker is gone before main, so nothing the instance starts
   // inherits it.
   EXPECT_EQ(h.Lines("start")[0][2], "clean");
+  EXPECT_TRUE(h.QuitInstance());
+}
+
+// Whether each descriptor reaches its end of data in time, that is whether
+// every writer has closed it.
+bool AllReachTheirEnd(const std::vector<int>& fds) {
+  for (int fd : fds) {
+    pollfd p{fd, POLLIN, 0};
+    for (;;) {
+      if (poll(&p, 1, 20000) != 1) return false;
+      char buffer[256];
+      ssize_t n = read(fd, buffer, sizeof(buffer));
+      if (n == 0) break;
+      if (n < 0 && errno != EINTR) return false;
+    }
+  }
+  return true;
+}
+
+TEST(DetachedInstance, KeepsNoDescriptorOfItsCaller) {
+  LaunchHarness h;
+  h.MakeFile("a.txt");
+  // Standard output and error into pipes, as out=$(tabulant a.txt 2>&1)
+  // has them, and one more pipe that the caller let the launcher inherit.
+  int out[2], err[2], extra[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(extra, O_CLOEXEC), 0);
+  pid_t launcher = h.StartWith({"a.txt"}, out[1], err[1], {extra[1]});
+  for (int fd : {out[1], err[1], extra[1]}) close(fd);
+  EXPECT_EQ(h.WaitExit(launcher), 0);
+  ASSERT_TRUE(h.WaitLines("refs", 1));
+  EXPECT_TRUE(AllReachTheirEnd({out[0], err[0], extra[0]}))
+      << "the instance holds a descriptor of its caller";
+  for (int fd : {out[0], err[0], extra[0]}) close(fd);
+  EXPECT_TRUE(h.QuitInstance());
+}
+
+TEST(DetachedInstance, ADiagnosticLineForAReaderThatHasGoneDoesNotEndIt) {
+  LaunchHarness h;
+  std::string first = h.MakeFile("first");
+  std::string speak = h.MakeFile("speak");
+  std::string after = h.MakeFile("after");
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  pid_t launcher = h.StartWith({"first"}, out[1], out[1]);
+  close(out[1]);
+  EXPECT_EQ(h.WaitExit(launcher), 0);
+  close(out[0]);  // the reader goes away, as a finished pipeline's does
+  ASSERT_TRUE(h.WaitLines("refs", 1));
+
+  ASSERT_EQ(h.Run({"speak"}), 0);
+  ASSERT_EQ(h.Run({"after"}), 0);
+  ASSERT_TRUE(h.WaitLines("refs", 3));
+  auto refs = h.Lines("refs");
+  EXPECT_EQ(refs[2][4], after);
+  EXPECT_EQ(refs[2][1], refs[0][1]) << "the instance that spoke still serves";
+  EXPECT_EQ(h.Lines("start").size(), 1u);
+  EXPECT_TRUE(h.QuitInstance());
+}
+
+TEST(DetachedInstance, KeepsATerminalForItsDiagnosticLines) {
+  LaunchHarness h;
+  h.MakeFile("first");
+  h.MakeFile("speak");
+  ASSERT_EQ(h.RunOnTerminal({"first"}), 0);
+  ASSERT_TRUE(h.WaitLines("start", 1));
+  std::string proc = "/proc/" + std::to_string(h.InstancePid());
+  for (int fd : {1, 2}) {
+    EXPECT_EQ(fs::read_symlink(proc + "/fd/" + std::to_string(fd)), h.TerminalPath()) << fd;
+  }
+  ASSERT_EQ(h.Run({"speak"}), 0);
+  EXPECT_TRUE(h.WaitTerminalText("Item was invoked\n"));
+  EXPECT_TRUE(h.WaitTerminalText("Entry does not exist.\n"));
   EXPECT_TRUE(h.QuitInstance());
 }
 
@@ -188,34 +313,82 @@ TEST(SingleLaunch, AStaleSocketOfACrashedInstanceIsReplaced) {
   EXPECT_EQ(refs[1][1], starts[1][1]);
 }
 
+// Waits until a selection of path has been opened count times; the ids of
+// the instances that opened it, in log order.
+std::vector<std::string> WaitOpened(const LaunchHarness& h, const std::string& path,
+                                    size_t count) {
+  auto opened = [&] {
+    std::vector<std::string> instances;
+    for (const auto& line : h.Lines("refs")) {
+      if (line.size() > 4 && line[4] == path) instances.push_back(line[1]);
+    }
+    return instances;
+  };
+  for (int i = 0; i < 3 && opened().size() < count; ++i) {
+    h.WaitLines("refs", h.Lines("refs").size() + 1);
+  }
+  return opened();
+}
+
+// Starts the instance, holds its thread in a selection of "wait-for-go",
+// sends frames behind it once it is held there, in order ("quit" a quit
+// request, any other name a selection of that file), lets go and waits
+// until that instance has gone and a new one has started. The new
+// instance's id.
+std::string QuitWhileBusy(LaunchHarness& h, const std::vector<std::string>& frames) {
+  h.MakeFile("first");
+  if (h.Run({"first"}) != 0 || !h.WaitLines("refs", 1)) return "";
+  pid_t busy = h.NewestInstancePid();
+  std::string hold = h.MakeFile("wait-for-go");
+  if (Exchange(h.SocketPath(), RefsFrame(hold)).size() != 5u || !h.WaitLines("hold", 1)) {
+    return "";
+  }
+  for (const std::string& frame : frames) {
+    std::string bytes =
+        frame == "quit" ? Frame(BMessage(B_QUIT_REQUESTED)) : RefsFrame(h.MakeFile(frame));
+    if (Exchange(h.SocketPath(), bytes).size() != 5u) return "";
+  }
+  h.MakeFile("go");
+  if (!h.WaitGone(busy) || !h.WaitLines("start", 2)) return "";
+  return std::to_string(h.NewestInstancePid());
+}
+
 TEST(SingleLaunch, ASelectionQueuedBehindAQuitGoesToANewInstance) {
   LaunchHarness h;
-  std::string hold = h.MakeFile("wait-for-go");
-  std::string late = h.MakeFile("late");
-  ASSERT_EQ(h.Run({"late"}), 0);
-  ASSERT_TRUE(h.WaitLines("refs", 1));
-  pid_t first = h.InstancePid();
+  std::string second = QuitWhileBusy(h, {"quit", "late"});
+  ASSERT_NE(second, "");
+  EXPECT_EQ(WaitOpened(h, h.Files() + "/late", 1), std::vector<std::string>{second});
+  EXPECT_TRUE(h.QuitInstance());
+}
 
-  // Hold the application's thread, queue a quit and a selection behind it,
-  // then let it go: it quits with the selection still queued.
-  ASSERT_EQ(Exchange(h.SocketPath(), RefsFrame(hold)).size(), 5u);
-  ASSERT_EQ(Exchange(h.SocketPath(), Frame(BMessage(B_QUIT_REQUESTED))).size(), 5u);
-  ASSERT_EQ(Exchange(h.SocketPath(), RefsFrame(late)).size(), 5u);
-  h.MakeFile("go");
-  ASSERT_TRUE(h.WaitGone(first));
+// A selection that arrives while a modal alert holds the application's
+// thread, before the user chooses "Quit" there: the quit comes first.
+TEST(SingleLaunch, ASelectionThatCameBeforeAnAcceptedQuitOpensInANewInstance) {
+  LaunchHarness h;
+  std::string second = QuitWhileBusy(h, {"late", "quit"});
+  ASSERT_NE(second, "");
+  EXPECT_EQ(WaitOpened(h, h.Files() + "/late", 1), std::vector<std::string>{second})
+      << "opened once, by the new instance";
+  EXPECT_TRUE(h.QuitInstance());
+}
 
-  ASSERT_TRUE(h.WaitLines("refs", 3)) << LaunchHarness::ReadFile(h.InstanceErr());
-  auto refs = h.Lines("refs");
-  auto starts = h.Lines("start");
-  ASSERT_EQ(starts.size(), 2u);
-  EXPECT_EQ(refs[2][4], late);
-  EXPECT_EQ(refs[2][1], starts[1][1]) << "handled by the new instance";
+// A quit from another thread while the application handles a selection (a
+// window's export ends while the selection waits for the shared state):
+// the quit ends what the selection opened, so it opens again elsewhere.
+TEST(SingleLaunch, ASelectionBeingHandledWhenAnotherThreadQuitsOpensInANewInstance) {
+  LaunchHarness h;
+  std::string second = QuitWhileBusy(h, {"quit"});
+  ASSERT_NE(second, "");
+  auto opened = WaitOpened(h, h.Files() + "/wait-for-go", 2);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1], second);
+  EXPECT_TRUE(h.QuitInstance());
 }
 
 TEST(LaunchSocket, BadFramesAreDroppedAndTheInstanceKeepsServing) {
   LaunchHarness h;
   std::string a = h.MakeFile("a");
-  ASSERT_EQ(h.Run({"a"}), 0);
+  ASSERT_EQ(h.RunOnTerminal({"a"}), 0);
   ASSERT_TRUE(h.WaitLines("refs", 1));
 
   std::string valid = RefsFrame(a);
@@ -244,7 +417,8 @@ TEST(LaunchSocket, BadFramesAreDroppedAndTheInstanceKeepsServing) {
   ASSERT_TRUE(h.WaitLines("refs", 3));
   EXPECT_EQ(h.Lines("start").size(), 1u);
 
-  std::string instanceErr = LaunchHarness::ReadFile(h.InstanceErr());
+  EXPECT_TRUE(h.WaitTerminalText("dropped a launch message", 5));
+  std::string instanceErr = h.TerminalText();
   for (const Case& c : cases) {
     EXPECT_TRUE(Contains(instanceErr, c.line)) << c.what << "\n" << instanceErr;
   }
@@ -256,7 +430,7 @@ TEST(LaunchSocket, APeerOfAnotherUserIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   LaunchHarness h;
   std::string a = h.MakeFile("a");
-  ASSERT_EQ(h.Run({"a"}), 0);
+  ASSERT_EQ(h.RunOnTerminal({"a"}), 0);
   ASSERT_TRUE(h.WaitLines("refs", 1));
   // Open the way for the other user, so that only the instance's own check
   // stands between it and the application.
@@ -284,8 +458,8 @@ TEST(LaunchSocket, APeerOfAnotherUserIsRefused) {
   chmod(h.LaunchFolder().c_str(), 0700);
   chmod(h.SocketPath().c_str(), 0600);
 
-  EXPECT_TRUE(Contains(LaunchHarness::ReadFile(h.InstanceErr()),
-                       "refused a launch connection from user 65534"));
+  EXPECT_TRUE(h.WaitTerminalText("refused a launch connection from user 65534"))
+      << h.TerminalText();
   ASSERT_EQ(h.Run({"a"}), 0);
   ASSERT_TRUE(h.WaitLines("refs", 2));
   EXPECT_EQ(h.Lines("refs").size(), 2u) << "the other user's message never arrived";
@@ -323,9 +497,6 @@ TEST(LaunchFolder, IsPrivateAndAnUnsafeOneIsRefused) {
          fs::create_directory_symlink(h.Root() + "/elsewhere", h.LaunchFolder());
        },
        "is not a private folder"},
-      {"socket's place taken by a file",
-       [](const LaunchHarness& h) { std::ofstream(h.SocketPath()) << "not a socket"; },
-       "is not one of this user's"},
   };
   for (const Case& c : cases) {
     LaunchHarness fresh;
@@ -340,6 +511,51 @@ TEST(LaunchFolder, IsPrivateAndAnUnsafeOneIsRefused) {
     EXPECT_EQ(CountOf(err, "\n"), 1) << err;
     EXPECT_TRUE(fresh.Lines("start").empty()) << c.what;
   }
+}
+
+// Only this user can have left anything in the private folder: whatever
+// is at the socket's place is replaced by the new instance's socket.
+TEST(LaunchFolder, WhatIsLeftAtTheSocketsPlaceIsReplaced) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+  } cases[] = {
+      {"a regular file", [](const std::string& p) { std::ofstream(p) << "not a socket"; }},
+      {"an empty folder", [](const std::string& p) { fs::create_directory(p); }},
+      {"a folder with files",
+       [](const std::string& p) {
+         fs::create_directories(p + "/inner");
+         std::ofstream(p + "/inner/file") << "x";
+       }},
+      {"a dangling link", [](const std::string& p) { fs::create_symlink(p + ".nowhere", p); }},
+      {"a named pipe", [](const std::string& p) { mkfifo(p.c_str(), 0600); }},
+  };
+  for (const Case& c : cases) {
+    LaunchHarness h;
+    std::string a = h.MakeFile("a");
+    fs::create_directories(h.LaunchFolder());
+    chmod(h.LaunchFolder().c_str(), 0700);
+    c.make(h.SocketPath());
+    std::string err;
+    EXPECT_EQ(h.Run({"a"}, &err), 0) << c.what << ": " << err;
+    EXPECT_EQ(err, "") << c.what;
+    ASSERT_TRUE(h.WaitLines("refs", 1)) << c.what;
+    EXPECT_EQ(h.Lines("refs")[0][4], a) << c.what;
+    EXPECT_TRUE(fs::is_socket(fs::symlink_status(h.SocketPath()))) << c.what;
+    EXPECT_TRUE(h.QuitInstance()) << c.what;
+  }
+}
+
+TEST(LaunchFolder, ARuntimeFolderThatDoesNotExistIsTakenAsUnset) {
+  LaunchHarness h;
+  h.UseMissingRuntimeFolder();
+  std::string a = h.MakeFile("a");
+  std::string err;
+  ASSERT_EQ(h.Run({"a"}, &err), 0) << err;
+  ASSERT_TRUE(h.WaitLines("refs", 1));
+  EXPECT_EQ(h.Lines("refs")[0][4], a);
+  EXPECT_TRUE(fs::is_socket(h.SocketPath())) << "in " << h.LaunchFolder();
+  EXPECT_TRUE(h.QuitInstance());
 }
 
 }  // namespace
