@@ -7,10 +7,12 @@
 #include <utility>
 
 #include "platform/app/AppHooks.h"
+#include "platform/app/ProgramName.h"
 #include "platform/interface/fltk/AlertWindow.h"
 #include "platform/interface/fltk/Look.h"
 #include "platform/interface/fltk/SavePanelWindow.h"
 #include "platform/interface/fltk/WindowWidget.h"
+#include "platform/interface/fltk/accessibility/DisplayAccessibility.h"
 
 FltkDisplay::FltkDisplay() = default;
 
@@ -20,7 +22,10 @@ status_t FltkDisplay::Open() {
   std::lock_guard<std::mutex> hold(fOpenLock);
   if (fClosed) return B_ERROR;
   if (fThread.IsRunning()) return B_OK;
-  status_t status = fThread.Start([] { look::Install(); });
+  status_t status = fThread.Start([this] {
+    look::Install();
+    fAccess = DisplayAccessibility::Start(ProgramName());
+  });
   if (status != B_OK) fClosed = true;  // no second try at a display that is not there
   return status;
 }
@@ -32,6 +37,7 @@ void FltkDisplay::Close() {
 }
 
 void FltkDisplay::TearDown() {
+  fAccess.reset();
   for (auto& [id, alert] : fAlerts) {
     alert.window->Withdraw();
     delete alert.window;
@@ -66,6 +72,7 @@ void FltkDisplay::DropWindow(display_id id) {
   WindowWidget* window = FindWindow(id);
   if (window == nullptr) return;
   fWindows.erase(id);
+  if (fAccess) fAccess->WindowRemoved(id);
   window->hide();
   Fl::delete_widget(window);
 }
@@ -76,12 +83,14 @@ void FltkDisplay::ShowWindow(const WindowState& state, const BMessenger& input) 
     auto* window = new WindowWidget(state, input);
     fWindows[state.id] = window;
     window->show();
+    if (fAccess) fAccess->WindowShown(state, input, window);
   });
 }
 
 void FltkDisplay::UpdateViews(display_id id, const std::vector<ViewState>& views) {
   Run([this, id, views] {
     if (WindowWidget* window = FindWindow(id)) window->ApplyViews(views);
+    if (fAccess) fAccess->ViewsChanged(id, views);
   });
 }
 
@@ -89,12 +98,14 @@ void FltkDisplay::SetWindowTitle(display_id id, const char* title) {
   std::string text = title != nullptr ? title : "";
   Run([this, id, text] {
     if (WindowWidget* window = FindWindow(id)) window->SetTitle(text.c_str());
+    if (fAccess) fAccess->WindowTitled(id, text.c_str());
   });
 }
 
 void FltkDisplay::HideWindow(display_id id) {
   Run([this, id] {
     if (WindowWidget* window = FindWindow(id)) window->hide();
+    if (fAccess) fAccess->WindowHidden(id);
   });
 }
 
@@ -113,12 +124,14 @@ void FltkDisplay::ShowAlert(const AlertState& state, AlertAnswer answer) {
       auto found = fAlerts.find(id);
       if (found == fAlerts.end()) return;
       AlertAnswer reply = std::move(found->second.answer);
+      if (fAccess) fAccess->AlertClosed(id);
       Fl::delete_widget(found->second.window);
       fAlerts.erase(found);
       if (reply) reply(index);
     });
     fAlerts[id] = OpenAlert{window, std::move(*shared)};
     window->show();
+    if (fAccess) fAccess->AlertShown(state, window);
   });
   if (!queued && *shared) (*shared)(-1);
 }
@@ -128,6 +141,7 @@ void FltkDisplay::DismissAlert(display_id id) {
     auto found = fAlerts.find(id);
     if (found == fAlerts.end()) return;
     AlertAnswer reply = std::move(found->second.answer);
+    if (fAccess) fAccess->AlertClosed(id);
     found->second.window->Withdraw();
     Fl::delete_widget(found->second.window);
     fAlerts.erase(found);

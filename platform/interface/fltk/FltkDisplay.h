@@ -16,11 +16,13 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include "platform/interface/DisplayBackend.h"
 #include "platform/interface/fltk/DisplayThread.h"
 
 class AlertWindow;
+class DisplayAccessibility;
 class SavePanelWindow;
 class WindowWidget;
 
@@ -66,4 +68,5 @@ class FltkDisplay : public DisplayBackend {
   std::map<display_id, WindowWidget*> fWindows;
   std::map<display_id, OpenAlert> fAlerts;
   std::map<display_id, SavePanelWindow*> fPanels;
+  std::unique_ptr<DisplayAccessibility> fAccess;  // null without an accessibility bus
 };

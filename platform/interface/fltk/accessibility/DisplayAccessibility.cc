@@ -1,0 +1,438 @@
+#include "platform/interface/fltk/accessibility/DisplayAccessibility.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Window.H>
+#include <atk-bridge.h>
+#include <atk/atk.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/interface/UserInput.h"
+#include "platform/interface/fltk/AlertWindow.h"
+#include "platform/interface/fltk/ViewWidget.h"
+#include "platform/interface/fltk/WindowWidget.h"
+#include "platform/interface/fltk/accessibility/AccessibleNode.h"
+#include "platform/interface/fltk/accessibility/DeferredWork.h"
+#include "platform/interface/fltk/accessibility/GlibPump.h"
+
+namespace {
+
+// What AtkUtil hands the bridge: the one application object.
+AtkObject* gRoot = nullptr;
+
+AtkObject* GetRoot() { return gRoot; }
+const gchar* GetToolkitName() { return "FLTK"; }
+const gchar* GetToolkitVersion() { return "1.3"; }
+
+void InstallUtil() {
+  auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
+  util->get_root = GetRoot;
+  util->get_toolkit_name = GetToolkitName;
+  util->get_toolkit_version = GetToolkitVersion;
+}
+
+// Without a session bus there is no registry to find; asking for one would
+// make the bus library start a bus of its own on the X display.
+bool HaveSessionBus() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && address[0] != '\0') return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || runtime[0] == '\0') return false;
+  struct stat info;
+  std::string socket = std::string(runtime) + "/bus";
+  return stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+std::string Trimmed(const std::string& text) {
+  size_t end = text.find_last_not_of(" \t");
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+int Round(float value) { return static_cast<int>(std::lround(value)); }
+
+struct KindAndRole {
+  AccessibleKind kind;
+  AtkRole role;
+};
+
+KindAndRole KindAndRoleOf(ViewKind kind) {
+  switch (kind) {
+    case ViewKind::kBox:
+      return {AccessibleKind::kPlain, ATK_ROLE_PANEL};
+    case ViewKind::kStringView:
+      return {AccessibleKind::kLabel, ATK_ROLE_LABEL};
+    case ViewKind::kButton:
+      return {AccessibleKind::kControl, ATK_ROLE_PUSH_BUTTON};
+    case ViewKind::kRadioButton:
+      return {AccessibleKind::kControl, ATK_ROLE_RADIO_BUTTON};
+    case ViewKind::kCheckBox:
+      return {AccessibleKind::kControl, ATK_ROLE_CHECK_BOX};
+    case ViewKind::kTextControl:
+      return {AccessibleKind::kTextField, ATK_ROLE_ENTRY};
+    case ViewKind::kListView:
+      return {AccessibleKind::kList, ATK_ROLE_LIST};
+    case ViewKind::kScrollBar:
+      return {AccessibleKind::kPlain, ATK_ROLE_SCROLL_BAR};
+    case ViewKind::kView:
+      break;
+  }
+  return {AccessibleKind::kPlain, ATK_ROLE_FILLER};
+}
+
+ClipRect WindowRect(const Fl_Window* window) {
+  return ClipRect{window->x(), window->y(), window->w(), window->h()};
+}
+
+}  // namespace
+
+DisplayAccessibility::DisplayAccessibility() = default;
+
+std::unique_ptr<DisplayAccessibility> DisplayAccessibility::Start(
+    const std::string& applicationName) {
+  const char* off = std::getenv("NO_AT_BRIDGE");
+  if ((off != nullptr && std::string(off) == "1") || !HaveSessionBus()) return nullptr;
+  std::unique_ptr<DisplayAccessibility> access(new DisplayAccessibility());
+  access->fPump = std::make_unique<GlibPump>();
+  if (!access->fPump->Running()) return nullptr;
+  access->fRoot = std::make_unique<AccessibleNode>(AccessibleKind::kPlain, ATK_ROLE_APPLICATION);
+  access->fRoot->SetName(applicationName);
+  gRoot = access->fRoot->Object();
+  InstallUtil();
+  Fl::add_check(&DisplayAccessibility::TrackActiveThunk, access.get());
+  // The bridge warns on standard error when it finds no registry; without
+  // one the program simply goes on as before.
+  GLogFunc before = g_log_set_default_handler(Quiet, nullptr);
+  int failed = atk_bridge_adaptor_init(nullptr, nullptr);
+  g_log_set_default_handler(before, nullptr);
+  if (failed != 0) return nullptr;
+  access->fBridged = true;
+  return access;
+}
+
+DisplayAccessibility::~DisplayAccessibility() {
+  Fl::remove_check(&DisplayAccessibility::TrackActiveThunk, this);
+  CancelDeferred();
+  if (fBridged) atk_bridge_adaptor_cleanup();
+  fAlerts.clear();
+  fWindows.clear();
+  fActive = nullptr;
+  fRoot.reset();
+  gRoot = nullptr;
+  fPump.reset();
+}
+
+int DisplayAccessibility::RootIndexOf(AccessibleNode* node) const {
+  return node != nullptr && node->Parent() == fRoot.get() ? node->IndexInParent() : -1;
+}
+
+void DisplayAccessibility::TrackActiveThunk(void* self) {
+  static_cast<DisplayAccessibility*>(self)->TrackActive();
+}
+
+// The window that holds the keyboard is the active one; screen readers
+// follow the focus only inside it.
+void DisplayAccessibility::TrackActive() {
+  Fl_Widget* focus = Fl::focus();
+  Fl_Window* top = focus != nullptr ? focus->top_window() : nullptr;
+  AccessibleNode* active = nullptr;
+  for (auto& [id, window] : fWindows) {
+    if (window.widget == top && top != nullptr) active = window.node;
+  }
+  for (auto& [id, alert] : fAlerts) {
+    if (alert.widget == top && top != nullptr) active = alert.node;
+  }
+  if (active == fActive) return;
+  if (fActive != nullptr) {
+    fActive->SetState(ATK_STATE_ACTIVE, false);
+    fActive->Emit("deactivate");
+  }
+  fActive = active;
+  if (fActive != nullptr) {
+    fActive->SetState(ATK_STATE_ACTIVE, true);
+    fActive->Emit("activate");
+  }
+}
+
+void DisplayAccessibility::SendInput(display_id window, const BMessage& input) {
+  auto found = fWindows.find(window);
+  if (found == fWindows.end()) return;
+  BMessage copy(input);
+  found->second.input.SendMessage(&copy);
+}
+
+void DisplayAccessibility::WindowShown(const WindowState& state, const BMessenger& input,
+                                       WindowWidget* widget) {
+  WindowRemoved(state.id);
+  auto node = std::make_unique<AccessibleNode>(AccessibleKind::kWindow, ATK_ROLE_FRAME);
+  node->SetName(state.title);
+  node->SetState(ATK_STATE_RESIZABLE, (state.flags & B_NOT_RESIZABLE) == 0);
+  node->extents = [widget] { return WindowRect(widget); };
+  Window& window = fWindows[state.id];
+  window.input = input;
+  window.widget = widget;
+  window.node = fRoot->AddChild(std::move(node));
+  for (const ViewState& view : state.views) {
+    window.states[view.id] = view;
+    window.views[view.id] = MakeView(window, view);
+  }
+  LinkLabels(window, state);
+}
+
+AccessibleNode* DisplayAccessibility::MakeView(Window& window, const ViewState& view) {
+  KindAndRole what = KindAndRoleOf(view.kind);
+  auto made = std::make_unique<AccessibleNode>(what.kind, what.role);
+  const display_id windowId = window.widget->Id();
+  const display_id viewId = view.id;
+  WindowWidget* widget = window.widget;
+  const ClipRect frame = ViewWidget::FrameOf(view);
+  made->extents = [widget, frame] {
+    return ClipRect{widget->x() + frame.x, widget->y() + frame.y, frame.w, frame.h};
+  };
+  if (view.flags & B_NAVIGABLE) {
+    made->SetState(ATK_STATE_FOCUSABLE, true);
+    made->grabFocus = [this, windowId, viewId] { SendInput(windowId, UserInput::Focus(viewId)); };
+  }
+  switch (view.kind) {
+    case ViewKind::kButton:
+    case ViewKind::kRadioButton:
+    case ViewKind::kCheckBox:
+      made->actions.push_back({"press", "Presses the control as a click does",
+                               [this, windowId, viewId] {
+                                 SendInput(windowId, UserInput::Click(viewId));
+                               }});
+      made->SetState(ATK_STATE_CHECKABLE, view.kind != ViewKind::kButton);
+      break;
+    case ViewKind::kTextControl:
+      made->SetState(ATK_STATE_SINGLE_LINE, true);
+      made->actions.push_back({"activate", "Takes the typed text, as Enter does",
+                               [this, windowId, viewId] {
+                                 auto found = fWindows.find(windowId);
+                                 if (found == fWindows.end()) return;
+                                 AccessibleNode* field = found->second.views[viewId];
+                                 SendInput(windowId, UserInput::CommitText(
+                                                         viewId, field->Text().c_str()));
+                               }});
+      // Typed into the field itself, so the field shows what the model has.
+      made->editText = [this, windowId, viewId](const std::string& text) {
+        auto found = fWindows.find(windowId);
+        if (found == fWindows.end()) return;
+        ViewWidget* shown = found->second.widget->FindView(viewId);
+        auto* input = shown != nullptr ? dynamic_cast<Fl_Input*>(shown->FocusWidget()) : nullptr;
+        if (input == nullptr) return;
+        input->value(text.c_str());
+        input->do_callback();
+      };
+      break;
+    case ViewKind::kListView:
+      made->select = [this, windowId, viewId](const std::vector<int>& chosen) {
+        SendInput(windowId, UserInput::SetSelection(viewId, std::vector<int32>(chosen.begin(),
+                                                                              chosen.end())));
+      };
+      break;
+    default:
+      break;
+  }
+  AccessibleNode* parent = window.node;
+  auto parentFound = window.views.find(view.parent);
+  if (view.parent != 0 && parentFound != window.views.end()) parent = parentFound->second;
+  AccessibleNode* node = parent->AddChild(std::move(made));
+  ApplyView(window, node, view, nullptr);
+  return node;
+}
+
+void DisplayAccessibility::ApplyView(Window& window, AccessibleNode* node, const ViewState& view,
+                                     const ViewState* before) {
+  switch (view.kind) {
+    case ViewKind::kStringView:
+      node->SetText(view.label);
+      node->SetName(Trimmed(view.label));
+      break;
+    case ViewKind::kTextControl:
+      node->SetText(view.text);
+      node->SetName(Trimmed(view.label));
+      node->SetState(ATK_STATE_EDITABLE, view.enabled);
+      break;
+    case ViewKind::kBox:
+    case ViewKind::kButton:
+    case ViewKind::kRadioButton:
+    case ViewKind::kCheckBox:
+      node->SetName(Trimmed(view.label));
+      break;
+    case ViewKind::kListView:
+      node->SetState(ATK_STATE_MULTISELECTABLE, view.listType == B_MULTIPLE_SELECTION_LIST);
+      ApplyItems(window, node, view, before);
+      break;
+    default:
+      if (node->Name().empty()) node->SetName("");
+      break;
+  }
+  if (view.kind == ViewKind::kRadioButton || view.kind == ViewKind::kCheckBox) {
+    node->SetState(ATK_STATE_CHECKED, view.value != 0);
+  }
+  node->SetState(ATK_STATE_ENABLED, view.enabled);
+  node->SetState(ATK_STATE_SENSITIVE, view.enabled);
+  node->SetState(ATK_STATE_FOCUSED, view.focused);
+}
+
+void DisplayAccessibility::ApplyItems(Window& window, AccessibleNode* list, const ViewState& view,
+                                      const ViewState* before) {
+  bool sameItems = before != nullptr && before->items.size() == view.items.size() &&
+                   list->ChildCount() == static_cast<int>(view.items.size());
+  for (size_t i = 0; sameItems && i < view.items.size(); i++) {
+    sameItems = before->items[i].text == view.items[i].text;
+  }
+  bool selectionChanged = false;
+  if (!sameItems) {
+    bool hadSelection = false;
+    for (int i = 0; i < list->ChildCount(); i++) {
+      hadSelection = hadSelection || list->ChildAt(i)->HasState(ATK_STATE_SELECTED);
+    }
+    while (list->ChildCount() > 0) list->RemoveChild(list->ChildCount() - 1);
+    const display_id windowId = window.widget->Id();
+    const display_id viewId = view.id;
+    const ClipRect frame = ViewWidget::FrameOf(view);
+    WindowWidget* widget = window.widget;
+    for (size_t i = 0; i < view.items.size(); i++) {
+      auto item = std::make_unique<AccessibleNode>(AccessibleKind::kControl, ATK_ROLE_LIST_ITEM);
+      const int32 index = static_cast<int32>(i);
+      item->SetName(view.items[i].text);
+      item->SetState(ATK_STATE_SELECTABLE, true);
+      item->SetState(ATK_STATE_SELECTED, view.items[i].selected);
+      selectionChanged = selectionChanged || view.items[i].selected;
+      // The list's rows are one line of its font each; rows scrolled out of
+      // sight are reported at their place all the same.
+      const int rowHeight = Round(view.font.Size() + 4);
+      item->extents = [widget, frame, index, rowHeight] {
+        return ClipRect{widget->x() + frame.x, widget->y() + frame.y + index * rowHeight,
+                          frame.w, rowHeight};
+      };
+      item->actions.push_back({"select", "Selects the item alone, as a click does",
+                               [this, windowId, viewId, index] {
+                                 SendInput(windowId, UserInput::Select(viewId, index, false));
+                               }});
+      if (view.invocable) {
+        item->actions.push_back({"activate", "Invokes the item, as a double-click does",
+                                 [this, windowId, viewId, index] {
+                                   SendInput(windowId, UserInput::InvokeItem(viewId, index));
+                                 }});
+      }
+      list->AddChild(std::move(item));
+    }
+    selectionChanged = selectionChanged || hadSelection;
+  } else {
+    for (size_t i = 0; i < view.items.size(); i++) {
+      AccessibleNode* item = list->ChildAt(static_cast<int>(i));
+      if (item->HasState(ATK_STATE_SELECTED) == view.items[i].selected) continue;
+      item->SetState(ATK_STATE_SELECTED, view.items[i].selected);
+      selectionChanged = true;
+    }
+  }
+  if (selectionChanged && before != nullptr) list->Emit("selection-changed");
+}
+
+// A list has no label of its own; the string view just above it, in the
+// same box, names it.
+void DisplayAccessibility::LinkLabels(Window& window, const WindowState& state) {
+  for (const ViewState& list : state.views) {
+    if (list.kind != ViewKind::kListView) continue;
+    const ViewState* best = nullptr;
+    float bestGap = std::numeric_limits<float>::max();
+    for (const ViewState& label : state.views) {
+      if (label.kind != ViewKind::kStringView || label.parent != list.parent) continue;
+      bool overlaps = label.frame.left < list.frame.right && list.frame.left < label.frame.right;
+      float gap = list.frame.top - label.frame.bottom;
+      if (!overlaps || gap < 0 || gap >= bestGap) continue;
+      best = &label;
+      bestGap = gap;
+    }
+    if (best == nullptr) continue;
+    AccessibleNode* listNode = window.views[list.id];
+    AccessibleNode* labelNode = window.views[best->id];
+    listNode->SetName(labelNode->Name());
+    labelNode->SetLabelFor(listNode);
+  }
+}
+
+void DisplayAccessibility::ViewsChanged(display_id id, const std::vector<ViewState>& views) {
+  auto found = fWindows.find(id);
+  if (found == fWindows.end()) return;
+  Window& window = found->second;
+  for (const ViewState& view : views) {
+    auto node = window.views.find(view.id);
+    if (node == window.views.end()) continue;
+    ViewState before = window.states[view.id];
+    window.states[view.id] = view;
+    ApplyView(window, node->second, view, &before);
+  }
+}
+
+void DisplayAccessibility::WindowTitled(display_id id, const char* title) {
+  auto found = fWindows.find(id);
+  if (found != fWindows.end()) found->second.node->SetName(title != nullptr ? title : "");
+}
+
+void DisplayAccessibility::WindowHidden(display_id id) {
+  auto found = fWindows.find(id);
+  if (found == fWindows.end()) return;
+  found->second.node->SetState(ATK_STATE_SHOWING, false);
+  found->second.node->SetState(ATK_STATE_VISIBLE, false);
+}
+
+void DisplayAccessibility::WindowRemoved(display_id id) {
+  auto found = fWindows.find(id);
+  if (found == fWindows.end()) return;
+  if (fActive == found->second.node) fActive = nullptr;
+  fRoot->RemoveChild(RootIndexOf(found->second.node));
+  fWindows.erase(found);
+}
+
+void DisplayAccessibility::AlertShown(const AlertState& state, AlertWindow* widget) {
+  AlertClosed(state.id);
+  auto node = std::make_unique<AccessibleNode>(AccessibleKind::kWindow, ATK_ROLE_ALERT);
+  node->SetName(state.title);
+  node->SetDescription(state.text);
+  node->SetState(ATK_STATE_MODAL, true);
+  node->extents = [widget] { return WindowRect(widget); };
+  Alert& alert = fAlerts[state.id];
+  alert.widget = widget;
+  alert.node = fRoot->AddChild(std::move(node));
+  auto text = std::make_unique<AccessibleNode>(AccessibleKind::kLabel, ATK_ROLE_LABEL);
+  text->SetName(state.text);
+  text->SetText(state.text);
+  text->extents = alert.node->extents;
+  alert.node->AddChild(std::move(text));
+  const display_id alertId = state.id;
+  for (size_t i = 0; i < state.buttons.size(); i++) {
+    auto button = std::make_unique<AccessibleNode>(AccessibleKind::kControl, ATK_ROLE_PUSH_BUTTON);
+    button->SetName(state.buttons[i]);
+    button->extents = alert.node->extents;
+    const int32 index = static_cast<int32>(i);
+    button->actions.push_back({"press", "Chooses this answer, as a click does",
+                               [this, alertId, index] {
+                                 auto found = fAlerts.find(alertId);
+                                 // A click on the dialog's button reports just this.
+                                 if (found != fAlerts.end()) {
+                                   found->second.widget->Send(UserInput::Click(index + 1));
+                                 }
+                               }});
+    bool isDefault = i + 1 == state.buttons.size();
+    button->SetState(ATK_STATE_FOCUSABLE, true);
+    button->SetState(ATK_STATE_DEFAULT, isDefault);
+    button->SetState(ATK_STATE_FOCUSED, isDefault);
+    alert.node->AddChild(std::move(button));
+  }
+}
+
+void DisplayAccessibility::AlertClosed(display_id id) {
+  auto found = fAlerts.find(id);
+  if (found == fAlerts.end()) return;
+  if (fActive == found->second.node) fActive = nullptr;
+  fRoot->RemoveChild(RootIndexOf(found->second.node));
+  fAlerts.erase(found);
+}

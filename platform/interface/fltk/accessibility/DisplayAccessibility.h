@@ -1,0 +1,84 @@
+// DisplayAccessibility: the FLTK display's windows and alerts as seen by
+// assistive technologies (screen readers), over AT-SPI.
+//
+// FLTK gives AT-SPI nothing, so this builds an ATK tree of its own from the
+// same snapshots the display draws (DisplayState.h): the application, each
+// window with its views, each list's items, each alert with its text and
+// buttons, with their roles, names, states (focused, checked, selected,
+// enabled) and actions. It registers the tree through the ATK bridge and
+// serves the bridge on the display thread (GlibPump). The bridge's calls
+// read only this tree; actions go to the window as the same input messages
+// (UserInput) the widgets send, or press the alert's button as a click
+// does, so no window lock is ever taken. Changes of focus, selection,
+// checked state, names and texts are announced as the snapshots bring
+// them.
+//
+// Start() returns null, silently, when there is no session bus to reach
+// the accessibility registry through, when NO_AT_BRIDGE=1 is set, or when
+// the bridge cannot register; the display then works as before. Display
+// thread only, from Start to destruction (which unregisters).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/BMessenger.h"
+#include "platform/interface/DisplayState.h"
+
+class AccessibleNode;
+class AlertWindow;
+class GlibPump;
+class WindowWidget;
+
+class DisplayAccessibility {
+ public:
+  // applicationName: how the registry lists the program.
+  static std::unique_ptr<DisplayAccessibility> Start(const std::string& applicationName);
+  ~DisplayAccessibility();
+  DisplayAccessibility(const DisplayAccessibility&) = delete;
+  DisplayAccessibility& operator=(const DisplayAccessibility&) = delete;
+
+  // The window's whole tree (again, when shown again or rebuilt); input is
+  // where its actions go, widget the X window that shows it.
+  void WindowShown(const WindowState& state, const BMessenger& input, WindowWidget* widget);
+  void ViewsChanged(display_id window, const std::vector<ViewState>& views);
+  void WindowTitled(display_id window, const char* title);
+  void WindowHidden(display_id window);
+  void WindowRemoved(display_id window);
+  void AlertShown(const AlertState& state, AlertWindow* widget);
+  void AlertClosed(display_id alert);
+
+ private:
+  struct Window {
+    AccessibleNode* node = nullptr;
+    BMessenger input;
+    WindowWidget* widget = nullptr;
+    std::map<display_id, AccessibleNode*> views;
+    std::map<display_id, ViewState> states;
+  };
+  struct Alert {
+    AccessibleNode* node = nullptr;
+    AlertWindow* widget = nullptr;
+  };
+
+  DisplayAccessibility();
+  static void TrackActiveThunk(void* self);
+  void TrackActive();
+  AccessibleNode* MakeView(Window& window, const ViewState& view);
+  void ApplyView(Window& window, AccessibleNode* node, const ViewState& view,
+                 const ViewState* before);
+  void ApplyItems(Window& window, AccessibleNode* list, const ViewState& view,
+                  const ViewState* before);
+  void LinkLabels(Window& window, const WindowState& state);
+  void SendInput(display_id window, const BMessage& input);
+  int RootIndexOf(AccessibleNode* node) const;
+
+  std::unique_ptr<GlibPump> fPump;
+  std::unique_ptr<AccessibleNode> fRoot;
+  std::map<display_id, Window> fWindows;
+  std::map<display_id, Alert> fAlerts;
+  AccessibleNode* fActive = nullptr;
+  bool fBridged = false;
+};

@@ -1,0 +1,233 @@
+"""Tabulant as a screen reader sees it: the accessibility tree read and
+driven over AT-SPI (pyatspi), with the accessibility bus and its registry
+on a private session bus, the real image on a virtual X server.
+
+Usage: accessibility_test.py IMAGE ATTR_TOOL [unittest test names]
+"""
+
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop_session as ds  # noqa: E402
+
+IMAGE, ATTR_TOOL = sys.argv[1], sys.argv[2]
+del sys.argv[1:3]
+
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+REGISTRY = "/usr/libexec/at-spi2-registryd"
+
+# What a walk of the window finds, in tree order: role and name.
+WINDOW_CONTROLS = [
+    ("panel", "Step 1: Choose the attributes you want to be listed in the file"),
+    ("label", "Attributes to be listed:"),
+    ("label", "Deactivated attributes:"),
+    ("list", "Deactivated attributes:"),
+    ("list", "Attributes to be listed:"),
+    ("push button", "<< Enable"),
+    ("push button", "Disable >>"),
+    ("push button", "Toggle"),
+    ("panel", "Step 2: Choose the output details"),
+    ("panel", "Output Format:"),
+    ("entry", "Separating character(s):"),
+    ("label", "(leave empty to use TAB)"),
+    ("label", "(leave empty to use SPACE)"),
+    ("entry", "Empty fields' character(s):"),
+    ("radio button", "CSV format"),
+    ("radio button", "HTML table"),
+    ("check box", "List filenames?"),
+    ("entry", "Specify Outfile:"),
+    ("push button", "Browse"),
+    ("panel", "Step 3: Begin!"),
+    ("push button", "Go!"),
+    ("push button", "About ..."),
+    ("push button", "Help ..."),
+]
+
+
+class ScreenReaderTest(unittest.TestCase):
+    def setUp(self):
+        ds.need_tools(BUS_LAUNCHER, REGISTRY)
+        try:
+            import pyatspi  # noqa: F401
+        except ImportError:
+            self.skipTest("python3-pyatspi is not installed")
+        self.desktop = ds.Desktop(IMAGE, ATTR_TOOL)
+        self.addCleanup(self.desktop.close)
+        # The accessibility bus the registry and the program meet on, and
+        # the registry on it, both started here so that nothing depends on
+        # bus activation.
+        os.environ["DISPLAY"] = self.desktop.display
+        self.desktop.start([BUS_LAUNCHER, "--launch-immediately"])
+        self.assertTrue(ds.wait_until(lambda: ds.bus_name_owned("org.a11y.Bus")),
+                        "the accessibility bus did not start")
+        address = ds.accessibility_bus_address()
+        self.assertTrue(address, "the accessibility bus has no address")
+        self.desktop.start([REGISTRY])
+        self.assertTrue(ds.wait_until(
+            lambda: ds.bus_name_owned("org.a11y.atspi.Registry", address)),
+            "the registry did not start")
+        import pyatspi
+        self.pyatspi = pyatspi
+        self.registry = pyatspi.Registry
+        self.songs = [
+            self.desktop.make_file("a.txt", "a", typed=[("Title", "CSTR", "Harbour"),
+                                                        ("Year", "LONG", "1998")]),
+            self.desktop.make_file("b.txt", "b", typed=[("Title", "CSTR", "Lights")],
+                                   plain=[("user.xdg.comment", "second")]),
+        ]
+        self.assertEqual(self.desktop.launch(*self.songs), 0, self.desktop.output())
+        self.assertTrue(self.desktop.wait_for_window("Tabulant"), self.desktop.output())
+        self.app = ds.wait_until(self.find_application, timeout=20)
+        self.assertIsNotNone(self.app, "the program never showed on the accessibility bus")
+
+    def find_application(self):
+        desktop = self.registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.name == "tabulant":
+                return app
+        return None
+
+    # Walking the tree.
+    def walk(self, node):
+        yield node
+        for index in range(node.childCount):
+            child = node.getChildAtIndex(index)
+            if child is not None:
+                yield from self.walk(child)
+
+    def find(self, role, name, under=None):
+        for node in self.walk(under or self.app):
+            if node.getRoleName() == role and node.name == name:
+                return node
+        return None
+
+    def wait_for(self, role, name, under=None, timeout=20):
+        found = ds.wait_until(lambda: self.find(role, name, under), timeout)
+        self.assertIsNotNone(found, "no %s named %r" % (role, name))
+        return found
+
+    def states(self, node):
+        return {self.pyatspi.stateToString(s) for s in node.getState().getStates()}
+
+    def items(self, list_name):
+        found = self.find("list", list_name)
+        return [found.getChildAtIndex(i).name for i in range(found.childCount)]
+
+    def run_action(self, node, name):
+        action = node.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        self.assertIn(name, names, "%s %r has no action %s" % (node.getRoleName(), node.name, name))
+        self.assertTrue(action.doAction(names.index(name)))
+
+    def window(self):
+        return self.wait_for("frame", "Tabulant")
+
+    # The tests.
+    def test_walk_finds_every_control_by_role_and_name(self):
+        window = self.window()
+        found = [(node.getRoleName(), node.name) for node in self.walk(window)
+                 if node.getRoleName() not in ("frame", "filler", "scroll bar", "list item")]
+        self.assertEqual(found, WINDOW_CONTROLS)
+        self.assertEqual(self.items("Attributes to be listed:"),
+                         ["Title", "Year", "user.xdg.comment"])
+        self.assertEqual(self.items("Deactivated attributes:"), [])
+        # Each list is labelled by the text above it.
+        label = self.find("label", "Attributes to be listed:")
+        relations = label.getRelationSet()
+        targets = [r.getTarget(0).getRoleName() for r in relations
+                   if r.getRelationType() == self.pyatspi.RELATION_LABEL_FOR]
+        self.assertEqual(targets, ["list"])
+
+    def test_states_show_the_checked_options_and_the_focused_button(self):
+        self.window()
+        self.assertIn("checked", self.states(self.find("radio button", "CSV format")))
+        self.assertNotIn("checked", self.states(self.find("radio button", "HTML table")))
+        self.assertIn("checked", self.states(self.find("check box", "List filenames?")))
+        go = self.find("push button", "Go!")
+        self.assertTrue({"focused", "focusable", "enabled"} <= self.states(go))
+        focused = [node.name for node in self.walk(self.app) if "focused" in self.states(node)]
+        self.assertEqual(focused, ["Go!"])
+        # The separator fields are off in the HTML format.
+        self.run_action(self.find("radio button", "HTML table"), "press")
+        separator = self.find("entry", "Separating character(s):")
+        self.assertIsNotNone(ds.wait_until(lambda: "enabled" not in self.states(separator)))
+        self.assertIn("checked", self.states(self.find("radio button", "HTML table")))
+        self.assertNotIn("checked", self.states(self.find("radio button", "CSV format")))
+
+    def test_actions_disable_an_attribute_and_export(self):
+        self.window()
+        year = self.find("list item", "Year")
+        self.run_action(year, "select")
+        self.assertIsNotNone(ds.wait_until(lambda: "selected" in self.states(year)))
+        self.run_action(self.find("push button", "Disable >>"), "press")
+        self.assertIsNotNone(ds.wait_until(
+            lambda: self.items("Deactivated attributes:") == ["Year"]))
+        self.assertEqual(self.items("Attributes to be listed:"), ["Title", "user.xdg.comment"])
+        # The output path typed through the text field and taken as Enter takes it.
+        out = os.path.join(self.desktop.root, "export.txt")
+        field = self.find("entry", "Specify Outfile:")
+        field.queryEditableText().setTextContents(out)
+        self.run_action(field, "activate")
+        text = field.queryText()
+        self.assertIsNotNone(ds.wait_until(lambda: text.getText(0, -1) == out))
+        self.run_action(self.find("push button", "Go!"), "press")
+        self.assertTrue(self.desktop.wait_for_no_instance(), "the program did not end after Go!")
+        self.assertEqual(ds.read_file(out),
+                         b"File\tTitle\tuser.xdg.comment\na.txt\tHarbour\t \nb.txt\tLights\tsecond")
+
+    def test_alert_is_found_by_role_with_its_text_and_buttons(self):
+        self.window()
+        self.run_action(self.find("list item", "Title"), "activate")
+        alert = self.wait_for("alert", "invoc_alert")
+        self.assertEqual(alert.description, "Item was invoked")
+        children = [(c.getRoleName(), c.name) for c in self.walk(alert)][1:]
+        self.assertEqual(children, [("label", "Item was invoked"), ("push button", "Ok")])
+        ok = self.find("push button", "Ok", under=alert)
+        self.assertIn("focused", self.states(ok))
+        self.run_action(ok, "press")
+        self.assertIsNotNone(ds.wait_until(lambda: self.find("alert", "invoc_alert") is None))
+        self.assertTrue(self.desktop.windows("Tabulant"))
+        self.assertFalse(self.desktop.windows("invoc_alert"))
+
+    def test_focus_moves_and_selections_are_announced(self):
+        from gi.repository import GLib
+        self.window()
+        heard = []
+
+        def listener(event):
+            if event.type.startswith("object:state-changed:focused") and event.detail1 == 1:
+                heard.append(("focus", event.source.name))
+            elif event.type.startswith("object:selection-changed"):
+                heard.append(("selection", event.source.name))
+
+        self.registry.registerEventListener(listener, "object:state-changed:focused",
+                                            "object:selection-changed")
+        self.addCleanup(self.registry.deregisterEventListener, listener,
+                        "object:state-changed:focused", "object:selection-changed")
+
+        def hear(expected):
+            context = GLib.MainContext.default()
+
+            def probe():
+                while context.iteration(False):
+                    pass
+                return expected in heard
+            self.assertIsNotNone(ds.wait_until(probe), "never heard %r, only %r" % (expected, heard))
+
+        browse = self.find("push button", "Browse")
+        browse.queryComponent().grabFocus()
+        hear(("focus", "Browse"))
+        self.assertNotIn("focused", self.states(self.find("push button", "Go!")))
+        # Tab from the keyboard moves the focus on, and that is heard too.
+        self.desktop.keys(self.desktop.windows("Tabulant")[0], "Tab")
+        hear(("focus", "Go!"))
+        self.run_action(self.find("list item", "Title"), "select")
+        hear(("selection", "Attributes to be listed:"))
+
+
+if __name__ == "__main__":
+    ds.run_under_private_bus()
