@@ -4,46 +4,10 @@
 #include <sys/stat.h>
 
 #include "platform/app/AppDefs.h"
+#include "platform/storage/FileUri.h"
 #include "platform/storage/HostPath.h"
 
 namespace {
-
-constexpr std::string_view kFileScheme = "file://";
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "%XX" becomes its byte; a '%' without two hex digits stays as it is.
-std::string PercentDecoded(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      int high = HexValue(text[i + 1]);
-      int low = HexValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
-// The local path of a file URI; "" for another host or no path.
-std::string PathFromFileUri(std::string_view uri) {
-  std::string_view rest = uri.substr(kFileScheme.size());
-  size_t slash = rest.find('/');
-  if (slash == std::string_view::npos) return "";
-  std::string_view host = rest.substr(0, slash);
-  if (!host.empty() && host != "localhost") return "";
-  return PercentDecoded(rest.substr(slash));
-}
 
 // Drops empty and "." components; ".." stays, for the file system to
 // resolve through any link on the way.
@@ -75,9 +39,7 @@ TrackerSelection SelectionFromArguments(const std::vector<std::string>& argument
   TrackerSelection selection;
   selection.dirRef = entry_ref(workingFolder);
   for (const std::string& argument : arguments) {
-    std::string path = argument.compare(0, kFileScheme.size(), kFileScheme) == 0
-                           ? PathFromFileUri(argument)
-                           : argument;
+    std::string path = IsFileUri(argument) ? PathFromFileUri(argument) : argument;
     bool usable = !path.empty() && path.find('\0') == std::string::npos &&
                   (path[0] == '/' || !workingFolder.empty());
     if (usable) {

@@ -5,9 +5,9 @@ on a private session bus, the real image on a virtual X server.
 Usage: accessibility_test.py IMAGE ATTR_TOOL [unittest test names]
 """
 
+import importlib.util
 import os
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -50,9 +50,7 @@ WINDOW_CONTROLS = [
 class ScreenReaderTest(unittest.TestCase):
     def setUp(self):
         ds.need_tools(BUS_LAUNCHER, REGISTRY)
-        try:
-            import pyatspi  # noqa: F401
-        except ImportError:
+        if importlib.util.find_spec("pyatspi") is None:
             self.skipTest("python3-pyatspi is not installed")
         self.desktop = ds.Desktop(IMAGE, ATTR_TOOL)
         self.addCleanup(self.desktop.close)
@@ -69,6 +67,7 @@ class ScreenReaderTest(unittest.TestCase):
         self.assertTrue(ds.wait_until(
             lambda: ds.bus_name_owned("org.a11y.atspi.Registry", address)),
             "the registry did not start")
+        # Only now: the client library finds the accessibility bus as it loads.
         import pyatspi
         self.pyatspi = pyatspi
         self.registry = pyatspi.Registry

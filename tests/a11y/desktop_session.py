@@ -34,17 +34,43 @@ def need_tools(*tools):
             skip("%s is not installed" % tool)
 
 
+# A session bus that starts no service of its own: whatever a test needs on
+# it, the test starts, so a desktop's services installed on the machine
+# never answer in its place.
+CLOSED_SESSION_BUS = """<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
 def run_under_private_bus(with_bus=True):
     """Puts the calling script on a session bus of its own (or, without
     with_bus, on none at all), then runs the unittest named on the command
     line."""
     if with_bus and os.environ.get(PRIVATE_BUS_MARK) != "1":
         need_tools("dbus-run-session")
-        env = dict(os.environ, **{PRIVATE_BUS_MARK: "1"})
+        config = os.path.join(tempfile.mkdtemp(prefix="tbt-bus-"), "session.conf")
+        with open(config, "w") as f:
+            f.write(CLOSED_SESSION_BUS)
+        env = dict(os.environ, **{PRIVATE_BUS_MARK: "1", "TBT_TEST_BUS_CONFIG": config})
         os.execvpe("dbus-run-session",
-                   ["dbus-run-session", "--", sys.executable] + ORIGINAL_ARGV, env)
+                   ["dbus-run-session", "--config-file=" + config, "--", sys.executable]
+                   + ORIGINAL_ARGV, env)
     if not with_bus:
         os.environ.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    config = os.environ.pop("TBT_TEST_BUS_CONFIG", None)
+    if config:  # the bus has read it
+        shutil.rmtree(os.path.dirname(config), ignore_errors=True)
     result = unittest.main(exit=False, verbosity=2, warnings="ignore").result
     if result.skipped and not result.failures and not result.errors and result.testsRun == len(
             result.skipped):
@@ -227,8 +253,7 @@ class Desktop:
         geometry = self.xdotool("getwindowgeometry", "--shell", str(window)) or ""
         values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
         left, top = int(values.get("X", 0)), int(values.get("Y", 0))
-        self.xdotool("mousemove", "--sync", str(left + x), str(top + y))
-        self.xdotool("click", "1")
+        self.xdotool("mousemove", str(left + x), str(top + y), "click", "1")
 
 
 def read_file(path):

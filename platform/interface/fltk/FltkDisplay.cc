@@ -13,6 +13,8 @@
 #include "platform/interface/fltk/SavePanelWindow.h"
 #include "platform/interface/fltk/WindowWidget.h"
 #include "platform/interface/fltk/accessibility/DisplayAccessibility.h"
+#include "platform/interface/fltk/portal/DesktopSaveDialog.h"
+#include "platform/interface/fltk/portal/LastSaveFolder.h"
 
 FltkDisplay::FltkDisplay() = default;
 
@@ -25,6 +27,7 @@ status_t FltkDisplay::Open() {
   status_t status = fThread.Start([this] {
     look::Install();
     fAccess = DisplayAccessibility::Start(ProgramName());
+    fDesktopDialogs = std::make_unique<DesktopSaveDialog>();
   });
   if (status != B_OK) fClosed = true;  // no second try at a display that is not there
   return status;
@@ -38,6 +41,7 @@ void FltkDisplay::Close() {
 
 void FltkDisplay::TearDown() {
   fAccess.reset();
+  fDesktopDialogs.reset();
   for (auto& [id, alert] : fAlerts) {
     alert.window->Withdraw();
     delete alert.window;
@@ -150,29 +154,59 @@ void FltkDisplay::DismissAlert(display_id id) {
 }
 
 void FltkDisplay::ShowFilePanel(const FilePanelState& state, FilePanelAnswer answer) {
-  auto shared = std::make_shared<FilePanelAnswer>(std::move(answer));
+  auto shared = std::make_shared<FilePanelAnswer>(
+      [answer = std::move(answer)](const char* folder, const char* name) {
+        if (folder != nullptr && name != nullptr) RememberSaveFolder(folder);
+        if (answer) answer(folder, name);
+      });
   bool queued = Run([this, state, shared] {
-    display_id id = state.id;
-    if (fPanels.count(id) != 0) {
-      fPanels[id]->show();  // already open: bring it to the front
+    if (fDesktopDialogs && fDesktopDialogs->IsOpen(state.id)) return;  // the desktop's is up
+    // The desktop's own dialog where a portal answers; ours where none does.
+    if (state.mode == B_SAVE_PANEL && fDesktopDialogs &&
+        fDesktopDialogs->Ask(state.id, SaveDialogRequestFor(state, DialogParent()),
+                             [shared](const char* folder, const char* name) {
+                               (*shared)(folder, name);
+                             },
+                             [this, state, shared] { OpenPanel(state, shared); })) {
       return;
     }
-    auto* panel = new SavePanelWindow(
-        state, [shared](const char* folder, const char* name) { if (*shared) (*shared)(folder, name); },
-        [this, id] {
-          auto found = fPanels.find(id);
-          if (found == fPanels.end()) return;
-          Fl::delete_widget(found->second);
-          fPanels.erase(found);
-        });
-    fPanels[id] = panel;
-    panel->show();
+    OpenPanel(state, shared);
   });
-  if (!queued && *shared) (*shared)(nullptr, nullptr);
+  if (!queued) (*shared)(nullptr, nullptr);
+}
+
+void FltkDisplay::OpenPanel(const FilePanelState& state,
+                            const std::shared_ptr<FilePanelAnswer>& shared) {
+  display_id id = state.id;
+  if (fPanels.count(id) != 0) {
+    fPanels[id]->show();  // already open: bring it to the front
+    return;
+  }
+  auto* panel = new SavePanelWindow(
+      state, [shared](const char* folder, const char* name) { (*shared)(folder, name); },
+      [this, id] {
+        auto found = fPanels.find(id);
+        if (found == fPanels.end()) return;
+        Fl::delete_widget(found->second);
+        fPanels.erase(found);
+      });
+  fPanels[id] = panel;
+  panel->show();
+}
+
+// The window that holds the keyboard (Browse was pressed in it), else the
+// one shown last.
+Fl_Window* FltkDisplay::DialogParent() const {
+  Fl_Window* top = Fl::focus() != nullptr ? Fl::focus()->top_window() : nullptr;
+  for (const auto& [id, window] : fWindows) {
+    if (window == top) return window;
+  }
+  return fWindows.empty() ? nullptr : fWindows.rbegin()->second;
 }
 
 void FltkDisplay::HideFilePanel(display_id id) {
   Run([this, id] {
+    if (fDesktopDialogs) fDesktopDialogs->Close(id);
     auto found = fPanels.find(id);
     if (found == fPanels.end()) return;
     found->second->Withdraw();

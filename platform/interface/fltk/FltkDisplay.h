@@ -22,7 +22,9 @@
 #include "platform/interface/fltk/DisplayThread.h"
 
 class AlertWindow;
+class DesktopSaveDialog;
 class DisplayAccessibility;
+class Fl_Window;
 class SavePanelWindow;
 class WindowWidget;
 
@@ -60,6 +62,8 @@ class FltkDisplay : public DisplayBackend {
   WindowWidget* FindWindow(display_id id) const;
   void DropWindow(display_id id);
   void TearDown();
+  void OpenPanel(const FilePanelState& state, const std::shared_ptr<FilePanelAnswer>& answer);
+  Fl_Window* DialogParent() const;
 
   DisplayThread fThread;
   std::mutex fOpenLock;  // serialises Open and Close
@@ -69,4 +73,5 @@ class FltkDisplay : public DisplayBackend {
   std::map<display_id, OpenAlert> fAlerts;
   std::map<display_id, SavePanelWindow*> fPanels;
   std::unique_ptr<DisplayAccessibility> fAccess;  // null without an accessibility bus
+  std::unique_ptr<DesktopSaveDialog> fDesktopDialogs;
 };

@@ -5,7 +5,6 @@
 #include <FL/Fl_Window.H>
 #include <atk-bridge.h>
 #include <atk/atk.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 
 #include "platform/interface/UserInput.h"
 #include "platform/interface/fltk/AlertWindow.h"
+#include "platform/interface/fltk/SessionBus.h"
 #include "platform/interface/fltk/ViewWidget.h"
 #include "platform/interface/fltk/WindowWidget.h"
 #include "platform/interface/fltk/accessibility/AccessibleNode.h"
@@ -33,18 +33,6 @@ void InstallUtil() {
   util->get_root = GetRoot;
   util->get_toolkit_name = GetToolkitName;
   util->get_toolkit_version = GetToolkitVersion;
-}
-
-// Without a session bus there is no registry to find; asking for one would
-// make the bus library start a bus of its own on the X display.
-bool HaveSessionBus() {
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address != nullptr && address[0] != '\0') return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime == nullptr || runtime[0] == '\0') return false;
-  struct stat info;
-  std::string socket = std::string(runtime) + "/bus";
-  return stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
 void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
