@@ -226,6 +226,14 @@ class ScreenReaderTest(unittest.TestCase):
         hear(("focus", "Go!"))
         self.run_action(self.find("list item", "Title"), "select")
         hear(("selection", "Attributes to be listed:"))
+        # In a list with the keyboard, the item the arrow keys move to takes
+        # the focus with the selection.
+        self.find("list", "Attributes to be listed:").queryComponent().grabFocus()
+        hear(("focus", "Attributes to be listed:"))
+        self.desktop.keys(self.desktop.windows("Tabulant")[0], "Down")
+        hear(("focus", "Year"))
+        self.assertEqual([n.name for n in self.walk(self.app) if "focused" in self.states(n)],
+                         ["Attributes to be listed:", "Year"])
 
 
 if __name__ == "__main__":

@@ -254,6 +254,7 @@ void DisplayAccessibility::ApplyView(Window& window, AccessibleNode* node, const
       break;
     case ViewKind::kListView:
       node->SetState(ATK_STATE_MULTISELECTABLE, view.listType == B_MULTIPLE_SELECTION_LIST);
+      node->SetState(ATK_STATE_FOCUSED, view.focused);  // before its item's
       ApplyItems(window, node, view, before);
       break;
     default:
@@ -322,6 +323,33 @@ void DisplayAccessibility::ApplyItems(Window& window, AccessibleNode* list, cons
     }
   }
   if (selectionChanged && before != nullptr) list->Emit("selection-changed");
+  FocusCurrentItem(list, view, before);
+}
+
+// In a list that has the keyboard, the item the user is on holds the focus
+// too, so a screen reader says which one it is as the arrow keys move: the
+// item selected last, else the one that had it while it stays selected,
+// else the first selected one.
+void DisplayAccessibility::FocusCurrentItem(AccessibleNode* list, const ViewState& view,
+                                            const ViewState* before) {
+  int current = -1;
+  if (view.focused) {
+    for (size_t i = 0; current < 0 && before != nullptr && i < view.items.size(); i++) {
+      bool was = i < before->items.size() && before->items[i].selected &&
+                 before->items[i].text == view.items[i].text;
+      if (view.items[i].selected && !was) current = static_cast<int>(i);
+    }
+    for (int i = 0; current < 0 && i < list->ChildCount(); i++) {
+      AccessibleNode* item = list->ChildAt(i);
+      if (item->HasState(ATK_STATE_FOCUSED) && item->HasState(ATK_STATE_SELECTED)) current = i;
+    }
+    for (size_t i = 0; current < 0 && i < view.items.size(); i++) {
+      if (view.items[i].selected) current = static_cast<int>(i);
+    }
+  }
+  for (int i = 0; i < list->ChildCount(); i++) {
+    list->ChildAt(i)->SetState(ATK_STATE_FOCUSED, i == current);
+  }
 }
 
 // A list has no label of its own; the string view just above it, in the

@@ -71,6 +71,7 @@ class DisplayAccessibility {
                  const ViewState* before);
   void ApplyItems(Window& window, AccessibleNode* list, const ViewState& view,
                   const ViewState* before);
+  void FocusCurrentItem(AccessibleNode* list, const ViewState& view, const ViewState* before);
   void LinkLabels(Window& window, const WindowState& state);
   void SendInput(display_id window, const BMessage& input);
   int RootIndexOf(AccessibleNode* node) const;
