@@ -18,7 +18,7 @@ struct UriCase {
 const UriCase kCases[] = {
     {"PlainPath", "file:///home/me/table.tsv", true, "/home/me", "table.tsv"},
     {"PercentEncodedSpacesAndUtf8", "file:///home/me/my%20t%C3%A4ble", true, "/home/me",
-     "my t\xC3\xA4" "ble"},
+     "my t\u00E4ble"},
     {"Localhost", "file://localhost/tmp/x", true, "/tmp", "x"},
     {"FileInTheRootFolder", "file:///x", true, "/", "x"},
     {"EncodedSlashStaysAPathSeparator", "file:///a%2Fb", true, "/a", "b"},

@@ -28,9 +28,7 @@ using TbtAccessibleListClass = TbtAccessibleClass;
 
 namespace {
 
-AccessibleNode* NodeOf(gpointer object) {
-  return AccessibleNode::FromObject(ATK_OBJECT(object));
-}
+AccessibleNode* NodeOf(gpointer object) { return AccessibleNode::FromObject(ATK_OBJECT(object)); }
 
 // AtkObject
 
@@ -76,7 +74,8 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
     // Relative to the window the node is in, or to its parent.
     AccessibleNode* origin = node->Parent();
     if (coordinates == ATK_XY_WINDOW) {
-      while (origin != nullptr && origin->Kind() != AccessibleKind::kWindow) origin = origin->Parent();
+      while (origin != nullptr && origin->Kind() != AccessibleKind::kWindow)
+        origin = origin->Parent();
     }
     if (origin != nullptr && origin->extents) {
       ClipRect base = origin->extents();
@@ -112,7 +111,8 @@ gint GetActionCount(AtkAction* action) {
 
 const AccessibleAction* ActionAt(AtkAction* action, gint index) {
   AccessibleNode* node = NodeOf(action);
-  if (node == nullptr || index < 0 || index >= static_cast<gint>(node->actions.size())) return nullptr;
+  if (node == nullptr || index < 0 || index >= static_cast<gint>(node->actions.size()))
+    return nullptr;
   return &node->actions[index];
 }
 
@@ -319,10 +319,11 @@ G_DEFINE_TYPE_WITH_CODE(TbtAccessibleControl, tbt_accessible_control, tbt_access
 static void tbt_accessible_control_init(TbtAccessibleControl*) {}
 static void tbt_accessible_control_class_init(TbtAccessibleControlClass*) {}
 
-G_DEFINE_TYPE_WITH_CODE(TbtAccessibleTextField, tbt_accessible_text_field, tbt_accessible_get_type(),
+G_DEFINE_TYPE_WITH_CODE(TbtAccessibleTextField, tbt_accessible_text_field,
+                        tbt_accessible_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, InitAction)
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, InitText)
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_EDITABLE_TEXT, InitEditableText))
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, InitText)
+                                G_IMPLEMENT_INTERFACE(ATK_TYPE_EDITABLE_TEXT, InitEditableText))
 static void tbt_accessible_text_field_init(TbtAccessibleTextField*) {}
 static void tbt_accessible_text_field_class_init(TbtAccessibleTextFieldClass*) {}
 

@@ -24,12 +24,12 @@
 
 // Which ATK interfaces the object has besides AtkComponent.
 enum class AccessibleKind {
-  kPlain,     // boxes, scroll bars, the application
-  kWindow,    // windows and alerts (AtkWindow)
-  kLabel,     // string views (AtkText)
-  kControl,   // buttons, radio buttons, the check box, list items (AtkAction)
-  kTextField, // text controls (AtkAction, AtkText, AtkEditableText)
-  kList,      // list views (AtkSelection)
+  kPlain,      // boxes, scroll bars, the application
+  kWindow,     // windows and alerts (AtkWindow)
+  kLabel,      // string views (AtkText)
+  kControl,    // buttons, radio buttons, the check box, list items (AtkAction)
+  kTextField,  // text controls (AtkAction, AtkText, AtkEditableText)
+  kList,       // list views (AtkSelection)
 };
 
 struct AccessibleAction {
@@ -78,7 +78,7 @@ class AccessibleNode {
   std::vector<AccessibleAction> actions;
   std::function<ClipRect()> extents;  // on the screen
   std::function<void()> grabFocus;
-  std::function<void(const std::string&)> editText;    // text fields
+  std::function<void(const std::string&)> editText;     // text fields
   std::function<void(const std::vector<int>&)> select;  // lists: the chosen children
 
   // Deferred runs (see above).

@@ -154,6 +154,13 @@ void DisplayAccessibility::SendInput(display_id window, const BMessage& input) {
   found->second.input.SendMessage(&copy);
 }
 
+Fl_Input* DisplayAccessibility::FieldOf(display_id window, display_id view) const {
+  auto found = fWindows.find(window);
+  if (found == fWindows.end()) return nullptr;
+  ViewWidget* shown = found->second.widget->FindView(view);
+  return shown != nullptr ? dynamic_cast<Fl_Input*>(shown->FocusWidget()) : nullptr;
+}
+
 void DisplayAccessibility::WindowShown(const WindowState& state, const BMessenger& input,
                                        WindowWidget* widget) {
   WindowRemoved(state.id);
@@ -190,37 +197,33 @@ AccessibleNode* DisplayAccessibility::MakeView(Window& window, const ViewState& 
     case ViewKind::kButton:
     case ViewKind::kRadioButton:
     case ViewKind::kCheckBox:
-      made->actions.push_back({"press", "Presses the control as a click does",
-                               [this, windowId, viewId] {
-                                 SendInput(windowId, UserInput::Click(viewId));
-                               }});
+      made->actions.push_back(
+          {"press", "Presses the control as a click does",
+           [this, windowId, viewId] { SendInput(windowId, UserInput::Click(viewId)); }});
       made->SetState(ATK_STATE_CHECKABLE, view.kind != ViewKind::kButton);
       break;
     case ViewKind::kTextControl:
       made->SetState(ATK_STATE_SINGLE_LINE, true);
-      made->actions.push_back({"activate", "Takes the typed text, as Enter does",
-                               [this, windowId, viewId] {
-                                 auto found = fWindows.find(windowId);
-                                 if (found == fWindows.end()) return;
-                                 AccessibleNode* field = found->second.views[viewId];
-                                 SendInput(windowId, UserInput::CommitText(
-                                                         viewId, field->Text().c_str()));
-                               }});
+      // What the field shows is what Enter takes, also when the text was
+      // set a moment ago and the window has not said so yet.
+      made->actions.push_back(
+          {"activate", "Takes the typed text, as Enter does", [this, windowId, viewId] {
+             Fl_Input* input = FieldOf(windowId, viewId);
+             if (input == nullptr) return;
+             SendInput(windowId, UserInput::CommitText(viewId, input->value()));
+           }});
       // Typed into the field itself, so the field shows what the model has.
       made->editText = [this, windowId, viewId](const std::string& text) {
-        auto found = fWindows.find(windowId);
-        if (found == fWindows.end()) return;
-        ViewWidget* shown = found->second.widget->FindView(viewId);
-        auto* input = shown != nullptr ? dynamic_cast<Fl_Input*>(shown->FocusWidget()) : nullptr;
-        if (input == nullptr) return;
-        input->value(text.c_str());
-        input->do_callback();
+        if (Fl_Input* input = FieldOf(windowId, viewId)) {
+          input->value(text.c_str());
+          input->do_callback();
+        }
       };
       break;
     case ViewKind::kListView:
       made->select = [this, windowId, viewId](const std::vector<int>& chosen) {
-        SendInput(windowId, UserInput::SetSelection(viewId, std::vector<int32>(chosen.begin(),
-                                                                              chosen.end())));
+        SendInput(windowId, UserInput::SetSelection(
+                                viewId, std::vector<int32>(chosen.begin(), chosen.end())));
       };
       break;
     default:
@@ -298,13 +301,13 @@ void DisplayAccessibility::ApplyItems(Window& window, AccessibleNode* list, cons
       // sight are reported at their place all the same.
       const int rowHeight = Round(view.font.Size() + 4);
       item->extents = [widget, frame, index, rowHeight] {
-        return ClipRect{widget->x() + frame.x, widget->y() + frame.y + index * rowHeight,
-                          frame.w, rowHeight};
+        return ClipRect{widget->x() + frame.x, widget->y() + frame.y + index * rowHeight, frame.w,
+                        rowHeight};
       };
-      item->actions.push_back({"select", "Selects the item alone, as a click does",
-                               [this, windowId, viewId, index] {
-                                 SendInput(windowId, UserInput::Select(viewId, index, false));
-                               }});
+      item->actions.push_back(
+          {"select", "Selects the item alone, as a click does", [this, windowId, viewId, index] {
+             SendInput(windowId, UserInput::Select(viewId, index, false));
+           }});
       if (view.invocable) {
         item->actions.push_back({"activate", "Invokes the item, as a double-click does",
                                  [this, windowId, viewId, index] {
@@ -429,14 +432,14 @@ void DisplayAccessibility::AlertShown(const AlertState& state, AlertWindow* widg
     button->SetName(state.buttons[i]);
     button->extents = alert.node->extents;
     const int32 index = static_cast<int32>(i);
-    button->actions.push_back({"press", "Chooses this answer, as a click does",
-                               [this, alertId, index] {
-                                 auto found = fAlerts.find(alertId);
-                                 // A click on the dialog's button reports just this.
-                                 if (found != fAlerts.end()) {
-                                   found->second.widget->Send(UserInput::Click(index + 1));
-                                 }
-                               }});
+    button->actions.push_back(
+        {"press", "Chooses this answer, as a click does", [this, alertId, index] {
+           auto found = fAlerts.find(alertId);
+           // A click on the dialog's button reports just this.
+           if (found != fAlerts.end()) {
+             found->second.widget->Send(UserInput::Click(index + 1));
+           }
+         }});
     bool isDefault = i + 1 == state.buttons.size();
     button->SetState(ATK_STATE_FOCUSABLE, true);
     button->SetState(ATK_STATE_DEFAULT, isDefault);

@@ -29,6 +29,7 @@
 
 class AccessibleNode;
 class AlertWindow;
+class Fl_Input;
 class GlibPump;
 class WindowWidget;
 
@@ -74,6 +75,8 @@ class DisplayAccessibility {
   void FocusCurrentItem(AccessibleNode* list, const ViewState& view, const ViewState* before);
   void LinkLabels(Window& window, const WindowState& state);
   void SendInput(display_id window, const BMessage& input);
+  // The FLTK field of a text control, or null.
+  Fl_Input* FieldOf(display_id window, display_id view) const;
   int RootIndexOf(AccessibleNode* node) const;
 
   std::unique_ptr<GlibPump> fPump;

@@ -145,7 +145,8 @@ bool DesktopSaveDialog::Ask(display_id panel, const SaveDialogRequest& request, 
 
   sd_bus_message* m = nullptr;
   int r = sd_bus_message_new_method_call(fBus, &m, kPortal, kPortalPath, kFileChooser, "SaveFile");
-  if (r >= 0) r = sd_bus_message_append(m, "ss", request.parentWindow.c_str(), request.title.c_str());
+  if (r >= 0)
+    r = sd_bus_message_append(m, "ss", request.parentWindow.c_str(), request.title.c_str());
   if (r >= 0) r = sd_bus_message_open_container(m, 'a', "{sv}");
   if (r >= 0) {
     r = AppendOption(m, "handle_token", "s",
@@ -159,7 +160,8 @@ bool DesktopSaveDialog::Ask(display_id panel, const SaveDialogRequest& request, 
     });
   }
   if (r >= 0) r = sd_bus_message_close_container(m);
-  if (r >= 0) r = sd_bus_call_async(fBus, &open->call, m, &DesktopSaveDialog::OnReply, open.get(), 0);
+  if (r >= 0)
+    r = sd_bus_call_async(fBus, &open->call, m, &DesktopSaveDialog::OnReply, open.get(), 0);
   sd_bus_message_unref(m);
   if (r < 0) return false;
   fOpen[panel] = std::move(open);
@@ -202,14 +204,15 @@ int DesktopSaveDialog::OnReply(sd_bus_message* reply, void* data, sd_bus_error*)
 
 int DesktopSaveDialog::OnResponse(sd_bus_message* signal, void* data, sd_bus_error*) {
   auto* self = static_cast<DesktopSaveDialog*>(data);
-  const std::string path = sd_bus_message_get_path(signal) != nullptr ? sd_bus_message_get_path(signal) : "";
+  const std::string path =
+      sd_bus_message_get_path(signal) != nullptr ? sd_bus_message_get_path(signal) : "";
   // The request's path ends in our token; the portal may answer before its
   // reply to SaveFile has come.
   const Open* open = nullptr;
   for (const auto& [panel, each] : self->fOpen) {
     const std::string tail = "/" + each->token;
-    if (path == each->handle ||
-        (path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)) {
+    if (path == each->handle || (path.size() > tail.size() &&
+                                 path.compare(path.size() - tail.size(), tail.size(), tail) == 0)) {
       open = each.get();
     }
   }
