@@ -192,6 +192,47 @@ class ScreenReaderTest(unittest.TestCase):
         self.assertTrue(self.desktop.windows("Tabulant"))
         self.assertFalse(self.desktop.windows("invoc_alert"))
 
+    def test_our_save_panel_and_its_question_are_read_and_driven(self):
+        # No portal on this bus: Browse opens our own panel.
+        self.window()
+        existing = os.path.join(self.desktop.home, "exists.tsv")
+        ds.write_file(existing, "old")
+        os.mkdir(os.path.join(self.desktop.home, "folder"))
+        self.run_action(self.find("push button", "Browse"), "press")
+        panel = self.wait_for("dialog", "Tabulant: Save")
+        found = [(n.getRoleName(), n.name) for n in self.walk(panel)
+                 if n.getRoleName() not in ("dialog", "label", "list item")]
+        self.assertEqual(found, [("entry", "Folder:"), ("list", ""), ("entry", "Save as:"),
+                                 ("push button", "Cancel"), ("push button", "Save")])
+        folder = self.find("entry", "Folder:", under=panel)
+        self.assertEqual(folder.queryText().getText(0, -1), self.desktop.home)
+        lines = self.find("list", "", under=panel)
+        self.assertEqual([lines.getChildAtIndex(i).name for i in range(lines.childCount)],
+                         ["../", "Desktop/", "folder/", "exists.tsv"])
+        self.assertIn("focused", self.states(self.find("entry", "Save as:", under=panel)))
+        # A folder's line opened enters it, "../" leads back.
+        self.run_action(lines.getChildAtIndex(2), "activate")
+        inside = os.path.join(self.desktop.home, "folder")
+        self.assertIsNotNone(ds.wait_until(lambda: folder.queryText().getText(0, -1) == inside))
+        self.assertIsNotNone(ds.wait_until(lambda: lines.childCount == 1))
+        self.run_action(lines.getChildAtIndex(0), "activate")
+        self.assertIsNotNone(ds.wait_until(lambda: lines.childCount == 4))
+        # A line picked takes its name; an existing file asks first.
+        self.run_action(lines.getChildAtIndex(3), "select")
+        name = self.find("entry", "Save as:", under=panel)
+        self.assertIsNotNone(ds.wait_until(
+            lambda: name.queryText().getText(0, -1) == "exists.tsv"))
+        self.run_action(self.find("push button", "Save", under=panel), "press")
+        question = self.wait_for("alert", "Tabulant: Replace")
+        self.assertEqual([(c.getRoleName(), c.name) for c in self.walk(question)][2:],
+                         [("push button", "Cancel"), ("push button", "Replace")])
+        self.run_action(self.find("push button", "Replace", under=question), "press")
+        self.assertIsNotNone(ds.wait_until(
+            lambda: self.find("dialog", "Tabulant: Save") is None
+            and self.find("alert", "Tabulant: Replace") is None))
+        field = self.find("entry", "Specify Outfile:").queryText()
+        self.assertIsNotNone(ds.wait_until(lambda: field.getText(0, -1) == existing))
+
     def test_focus_moves_and_selections_are_announced(self):
         from gi.repository import GLib
         self.window()

@@ -256,6 +256,11 @@ class Desktop:
         self.xdotool("mousemove", str(left + x), str(top + y), "click", "1")
 
 
+def write_file(path, text):
+    with open(path, "w") as f:
+        f.write(text)
+
+
 def read_file(path):
     try:
         with open(path, "rb") as f:

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <set>
 
 #include "platform/interface/UserInput.h"
 #include "platform/interface/fltk/AlertWindow.h"
@@ -18,6 +19,7 @@
 #include "platform/interface/fltk/accessibility/AccessibleNode.h"
 #include "platform/interface/fltk/accessibility/DeferredWork.h"
 #include "platform/interface/fltk/accessibility/GlibPump.h"
+#include "platform/interface/fltk/accessibility/WidgetMirror.h"
 
 namespace {
 
@@ -92,7 +94,7 @@ std::unique_ptr<DisplayAccessibility> DisplayAccessibility::Start(
   access->fRoot->SetName(applicationName);
   gRoot = access->fRoot->Object();
   InstallUtil();
-  Fl::add_check(&DisplayAccessibility::TrackActiveThunk, access.get());
+  Fl::add_check(&DisplayAccessibility::EachTurnThunk, access.get());
   // The bridge warns on standard error when it finds no registry; without
   // one the program simply goes on as before.
   GLogFunc before = g_log_set_default_handler(Quiet, nullptr);
@@ -104,9 +106,10 @@ std::unique_ptr<DisplayAccessibility> DisplayAccessibility::Start(
 }
 
 DisplayAccessibility::~DisplayAccessibility() {
-  Fl::remove_check(&DisplayAccessibility::TrackActiveThunk, this);
+  Fl::remove_check(&DisplayAccessibility::EachTurnThunk, this);
   CancelDeferred();
   if (fBridged) atk_bridge_adaptor_cleanup();
+  fMirrors.clear();
   fAlerts.clear();
   fWindows.clear();
   fActive = nullptr;
@@ -119,8 +122,53 @@ int DisplayAccessibility::RootIndexOf(AccessibleNode* node) const {
   return node != nullptr && node->Parent() == fRoot.get() ? node->IndexInParent() : -1;
 }
 
-void DisplayAccessibility::TrackActiveThunk(void* self) {
-  static_cast<DisplayAccessibility*>(self)->TrackActive();
+void DisplayAccessibility::EachTurnThunk(void* self) {
+  auto* access = static_cast<DisplayAccessibility*>(self);
+  access->MirrorOtherWindows();
+  access->TrackActive();
+}
+
+// Windows the kit did not describe (the save panel, the question it asks)
+// are mirrored from their widgets while they are shown.
+void DisplayAccessibility::MirrorOtherWindows() {
+  std::set<Fl_Window*> shown;
+  for (Fl_Window* window = Fl::first_window(); window != nullptr;
+       window = Fl::next_window(window)) {
+    if (!window->override()) shown.insert(window);  // menus and tooltips are not dialogs
+  }
+  for (const auto& [id, window] : fWindows) shown.erase(window.widget);
+  for (const auto& [id, alert] : fAlerts) shown.erase(alert.widget);
+  for (auto it = fMirrors.begin(); it != fMirrors.end();) {
+    if (shown.count(it->first) != 0) {
+      ++it;
+      continue;
+    }
+    if (fActive == it->second.node) fActive = nullptr;
+    it->second.widgets.reset();
+    fRoot->RemoveChild(RootIndexOf(it->second.node));
+    it = fMirrors.erase(it);
+  }
+  for (Fl_Window* window : shown) {
+    auto found = fMirrors.find(window);
+    if (found != fMirrors.end()) {
+      if (found->second.widgets) found->second.widgets->Refresh();
+      continue;
+    }
+    Mirror& mirror = fMirrors[window];
+    if (auto* alert = dynamic_cast<AlertWindow*>(window)) {
+      auto alive = std::make_shared<Fl_Widget_Tracker>(alert);
+      auto press = [alive](int32 index) {
+        if (!alive->deleted()) {
+          static_cast<AlertWindow*>(alive->widget())->Send(UserInput::Click(index + 1));
+        }
+      };
+      mirror.node = fRoot->AddChild(MakeAlert(alert->State(), alert, press));
+    } else {
+      mirror.node = fRoot->AddChild(
+          std::make_unique<AccessibleNode>(AccessibleKind::kWindow, ATK_ROLE_DIALOG));
+      mirror.widgets = std::make_unique<WidgetMirror>(window, mirror.node);
+    }
+  }
 }
 
 // The window that holds the keyboard is the active one; screen readers
@@ -135,6 +183,8 @@ void DisplayAccessibility::TrackActive() {
   for (auto& [id, alert] : fAlerts) {
     if (alert.widget == top && top != nullptr) active = alert.node;
   }
+  auto mirrored = fMirrors.find(top);
+  if (top != nullptr && mirrored != fMirrors.end()) active = mirrored->second.node;
   if (active == fActive) return;
   if (fActive != nullptr) {
     fActive->SetState(ATK_STATE_ACTIVE, false);
@@ -411,41 +461,51 @@ void DisplayAccessibility::WindowRemoved(display_id id) {
   fWindows.erase(found);
 }
 
-void DisplayAccessibility::AlertShown(const AlertState& state, AlertWindow* widget) {
-  AlertClosed(state.id);
+// An alert: its text as a label, then its buttons, the last the default
+// one with the focus; press(index) chooses a button.
+std::unique_ptr<AccessibleNode> DisplayAccessibility::MakeAlert(const AlertState& state,
+                                                                Fl_Window* widget,
+                                                                std::function<void(int32)> press) {
   auto node = std::make_unique<AccessibleNode>(AccessibleKind::kWindow, ATK_ROLE_ALERT);
   node->SetName(state.title);
   node->SetDescription(state.text);
   node->SetState(ATK_STATE_MODAL, true);
-  node->extents = [widget] { return WindowRect(widget); };
-  Alert& alert = fAlerts[state.id];
-  alert.widget = widget;
-  alert.node = fRoot->AddChild(std::move(node));
+  auto alive = std::make_shared<Fl_Widget_Tracker>(widget);
+  node->extents = [alive] {
+    return alive->deleted() ? ClipRect{} : WindowRect(static_cast<Fl_Window*>(alive->widget()));
+  };
   auto text = std::make_unique<AccessibleNode>(AccessibleKind::kLabel, ATK_ROLE_LABEL);
   text->SetName(state.text);
   text->SetText(state.text);
-  text->extents = alert.node->extents;
-  alert.node->AddChild(std::move(text));
-  const display_id alertId = state.id;
+  text->extents = node->extents;
+  node->AddChild(std::move(text));
   for (size_t i = 0; i < state.buttons.size(); i++) {
     auto button = std::make_unique<AccessibleNode>(AccessibleKind::kControl, ATK_ROLE_PUSH_BUTTON);
     button->SetName(state.buttons[i]);
-    button->extents = alert.node->extents;
+    button->extents = node->extents;
     const int32 index = static_cast<int32>(i);
     button->actions.push_back(
-        {"press", "Chooses this answer, as a click does", [this, alertId, index] {
-           auto found = fAlerts.find(alertId);
-           // A click on the dialog's button reports just this.
-           if (found != fAlerts.end()) {
-             found->second.widget->Send(UserInput::Click(index + 1));
-           }
-         }});
+        {"press", "Chooses this answer, as a click does", [press, index] { press(index); }});
     bool isDefault = i + 1 == state.buttons.size();
     button->SetState(ATK_STATE_FOCUSABLE, true);
     button->SetState(ATK_STATE_DEFAULT, isDefault);
     button->SetState(ATK_STATE_FOCUSED, isDefault);
-    alert.node->AddChild(std::move(button));
+    node->AddChild(std::move(button));
   }
+  return node;
+}
+
+void DisplayAccessibility::AlertShown(const AlertState& state, AlertWindow* widget) {
+  AlertClosed(state.id);
+  const display_id id = state.id;
+  // A click on the dialog's button reports just this.
+  auto press = [this, id](int32 index) {
+    auto found = fAlerts.find(id);
+    if (found != fAlerts.end()) found->second.widget->Send(UserInput::Click(index + 1));
+  };
+  Alert& alert = fAlerts[id];
+  alert.widget = widget;
+  alert.node = fRoot->AddChild(MakeAlert(state, widget, press));
 }
 
 void DisplayAccessibility::AlertClosed(display_id id) {

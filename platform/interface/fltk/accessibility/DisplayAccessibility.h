@@ -5,13 +5,13 @@
 // same snapshots the display draws (DisplayState.h): the application, each
 // window with its views, each list's items, each alert with its text and
 // buttons, with their roles, names, states (focused, checked, selected,
-// enabled) and actions. It registers the tree through the ATK bridge and
-// serves the bridge on the display thread (GlibPump). The bridge's calls
-// read only this tree; actions go to the window as the same input messages
-// (UserInput) the widgets send, or press the alert's button as a click
-// does, so no window lock is ever taken. Changes of focus, selection,
-// checked state, names and texts are announced as the snapshots bring
-// them.
+// enabled) and actions. Windows of the display that show no snapshot (the
+// save panel and its question) are mirrored from their widgets instead
+// (WidgetMirror), at each turn of the FLTK loop while they are shown. It registers the tree through
+// the ATK bridge and serves the bridge on the display thread (GlibPump). The bridge's calls read
+// only this tree; actions go to the window as the same input messages (UserInput) the widgets send,
+// or press the alert's button as a click does, so no window lock is ever taken. Changes of focus,
+// selection, checked state, names and texts are announced as the snapshots bring them.
 //
 // Start() returns null, silently, when there is no session bus to reach
 // the accessibility registry through, when NO_AT_BRIDGE=1 is set, or when
@@ -19,6 +19,7 @@
 // thread only, from Start to destruction (which unregisters).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,7 +31,9 @@
 class AccessibleNode;
 class AlertWindow;
 class Fl_Input;
+class Fl_Window;
 class GlibPump;
+class WidgetMirror;
 class WindowWidget;
 
 class DisplayAccessibility {
@@ -63,10 +66,17 @@ class DisplayAccessibility {
     AccessibleNode* node = nullptr;
     AlertWindow* widget = nullptr;
   };
+  struct Mirror {
+    AccessibleNode* node = nullptr;
+    std::unique_ptr<WidgetMirror> widgets;  // null for an alert
+  };
 
   DisplayAccessibility();
-  static void TrackActiveThunk(void* self);
+  static void EachTurnThunk(void* self);
+  void MirrorOtherWindows();
   void TrackActive();
+  std::unique_ptr<AccessibleNode> MakeAlert(const AlertState& state, Fl_Window* widget,
+                                            std::function<void(int32)> press);
   AccessibleNode* MakeView(Window& window, const ViewState& view);
   void ApplyView(Window& window, AccessibleNode* node, const ViewState& view,
                  const ViewState* before);
@@ -83,6 +93,7 @@ class DisplayAccessibility {
   std::unique_ptr<AccessibleNode> fRoot;
   std::map<display_id, Window> fWindows;
   std::map<display_id, Alert> fAlerts;
+  std::map<Fl_Window*, Mirror> fMirrors;
   AccessibleNode* fActive = nullptr;
   bool fBridged = false;
 };
