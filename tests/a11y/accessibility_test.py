@@ -233,7 +233,7 @@ class ScreenReaderTest(unittest.TestCase):
         field = self.find("entry", "Specify Outfile:").queryText()
         self.assertIsNotNone(ds.wait_until(lambda: field.getText(0, -1) == existing))
 
-    def test_focus_moves_and_selections_are_announced(self):
+    def test_focus_moves_selections_and_texts_are_announced(self):
         from gi.repository import GLib
         self.window()
         heard = []
@@ -243,11 +243,13 @@ class ScreenReaderTest(unittest.TestCase):
                 heard.append(("focus", event.source.name))
             elif event.type.startswith("object:selection-changed"):
                 heard.append(("selection", event.source.name))
+            elif event.type.startswith("object:text-changed:insert"):
+                heard.append(("text", event.source.name, event.any_data))
 
-        self.registry.registerEventListener(listener, "object:state-changed:focused",
-                                            "object:selection-changed")
-        self.addCleanup(self.registry.deregisterEventListener, listener,
-                        "object:state-changed:focused", "object:selection-changed")
+        kinds = ("object:state-changed:focused", "object:selection-changed",
+                 "object:text-changed:insert")
+        self.registry.registerEventListener(listener, *kinds)
+        self.addCleanup(self.registry.deregisterEventListener, listener, *kinds)
 
         def hear(expected):
             context = GLib.MainContext.default()
@@ -275,6 +277,10 @@ class ScreenReaderTest(unittest.TestCase):
         hear(("focus", "Year"))
         self.assertEqual([n.name for n in self.walk(self.app) if "focused" in self.states(n)],
                          ["Attributes to be listed:", "Year"])
+        # A changed text is heard with what it now says.
+        field = self.find("entry", "Specify Outfile:")
+        field.queryEditableText().setTextContents("/tmp/elsewhere.txt")
+        hear(("text", "Specify Outfile:", "/tmp/elsewhere.txt"))
 
 
 if __name__ == "__main__":

@@ -421,10 +421,17 @@ void AccessibleNode::SetDescription(const std::string& description) {
 
 void AccessibleNode::SetText(const std::string& text) {
   if (text == fText) return;
-  fText = text;
-  if (fKind == AccessibleKind::kLabel || fKind == AccessibleKind::kTextField) {
-    g_signal_emit_by_name(fObject, "text-changed::insert", 0, CharacterCount(ATK_TEXT(fObject)));
+  if (fKind != AccessibleKind::kLabel && fKind != AccessibleKind::kTextField) {
+    fText = text;
+    return;
   }
+  // The old text goes as a whole and the new one comes.
+  const std::string old = fText;
+  gint oldLength = CharacterCount(ATK_TEXT(fObject));
+  fText = text;
+  if (oldLength > 0) g_signal_emit_by_name(fObject, "text-remove", 0, oldLength, old.c_str());
+  gint newLength = CharacterCount(ATK_TEXT(fObject));
+  if (newLength > 0) g_signal_emit_by_name(fObject, "text-insert", 0, newLength, fText.c_str());
 }
 
 bool AccessibleNode::HasState(AtkStateType state) const {
