@@ -2,9 +2,10 @@
 own, a home and runtime folder in a temporary folder, and the real image run
 in it as a user runs it.
 
-Run() re-starts the calling script under dbus-run-session, so every test has
-a session bus nobody else sees; a test that needs a tool that is missing
-exits with 77 (skipped) and says which. Every wait is bounded.
+run_under_private_bus() re-starts the calling script under dbus-run-session,
+so every test has a session bus nobody else sees; a test that needs a tool
+that is missing is skipped, and the script then exits with 77 and says
+which. Every wait is bounded.
 """
 
 import os
@@ -29,9 +30,10 @@ def skip(reason):
 
 
 def need_tools(*tools):
+    """Skips the test (unittest.SkipTest) when one of the tools is missing."""
     for tool in tools:
         if shutil.which(tool) is None and not os.access(tool, os.X_OK):
-            skip("%s is not installed" % tool)
+            raise unittest.SkipTest("%s is not installed" % tool)
 
 
 # A session bus that starts no service of its own: whatever a test needs on
@@ -58,7 +60,8 @@ def run_under_private_bus(with_bus=True):
     with_bus, on none at all), then runs the unittest named on the command
     line."""
     if with_bus and os.environ.get(PRIVATE_BUS_MARK) != "1":
-        need_tools("dbus-run-session")
+        if shutil.which("dbus-run-session") is None:
+            skip("dbus-run-session is not installed")
         config = os.path.join(tempfile.mkdtemp(prefix="tbt-bus-"), "session.conf")
         with open(config, "w") as f:
             f.write(CLOSED_SESSION_BUS)
