@@ -14,7 +14,7 @@
 #include "platform/interface/fltk/WindowWidget.h"
 #include "platform/interface/fltk/accessibility/DisplayAccessibility.h"
 #include "platform/interface/fltk/portal/DesktopSaveDialog.h"
-#include "platform/interface/fltk/portal/LastSaveFolder.h"
+#include "platform/interface/fltk/portal/DisplaySaveFolder.h"
 
 FltkDisplay::FltkDisplay() = default;
 
@@ -156,7 +156,7 @@ void FltkDisplay::DismissAlert(display_id id) {
 void FltkDisplay::ShowFilePanel(const FilePanelState& state, FilePanelAnswer answer) {
   auto shared = std::make_shared<FilePanelAnswer>(
       [answer = std::move(answer)](const char* folder, const char* name) {
-        if (folder != nullptr && name != nullptr) RememberSaveFolder(folder);
+        if (folder != nullptr && name != nullptr) NoteDisplaySaveFolder(folder);
         if (answer) answer(folder, name);
       });
   bool queued = Run([this, state, shared] {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/interface/fltk/SessionBus.h"
-#include "platform/interface/fltk/portal/LastSaveFolder.h"
+#include "platform/interface/fltk/portal/DisplaySaveFolder.h"
 #include "platform/storage/FileUri.h"
 
 namespace {
@@ -290,6 +290,6 @@ SaveDialogRequest SaveDialogRequestFor(const FilePanelState& state, Fl_Window* p
       request.title = std::string(parent->label()) + ": Save";
     }
   }
-  request.folder = LastSaveFolder().empty() ? state.startFolder : LastSaveFolder();
+  request.folder = LastDisplaySaveFolder().empty() ? state.startFolder : LastDisplaySaveFolder();
   return request;
 }

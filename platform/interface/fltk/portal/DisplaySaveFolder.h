@@ -5,5 +5,5 @@
 
 #include <string>
 
-const std::string& LastSaveFolder();
-void RememberSaveFolder(const std::string& folder);
+const std::string& LastDisplaySaveFolder();
+void NoteDisplaySaveFolder(const std::string& folder);
