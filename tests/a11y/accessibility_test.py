@@ -8,6 +8,7 @@ Usage: accessibility_test.py IMAGE ATTR_TOOL [unittest test names]
 import importlib.util
 import os
 import sys
+import threading
 import unittest
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
@@ -48,7 +49,12 @@ WINDOW_CONTROLS = [
 ]
 
 
-class ScreenReaderTest(unittest.TestCase):
+class AccessibilityCase(unittest.TestCase):
+    """The accessibility bus and registry, then the program on two files."""
+
+    def before_launch(self):
+        pass
+
     def setUp(self):
         ds.need_tools(BUS_LAUNCHER, REGISTRY)
         if importlib.util.find_spec("pyatspi") is None:
@@ -78,6 +84,7 @@ class ScreenReaderTest(unittest.TestCase):
             self.desktop.make_file("b.txt", "b", typed=[("Title", "CSTR", "Lights")],
                                    plain=[("user.xdg.comment", "second")]),
         ]
+        self.before_launch()
         self.assertEqual(self.desktop.launch(*self.songs), 0, self.desktop.output())
         self.assertTrue(self.desktop.wait_for_window("Tabulant"), self.desktop.output())
         self.app = ds.wait_until(self.find_application, timeout=20)
@@ -126,7 +133,9 @@ class ScreenReaderTest(unittest.TestCase):
     def window(self):
         return self.wait_for("frame", "Tabulant")
 
-    # The tests.
+
+
+class ScreenReaderTest(AccessibilityCase):
     def test_walk_finds_every_control_by_role_and_name(self):
         window = self.window()
         found = [(node.getRoleName(), node.name) for node in self.walk(window)
@@ -141,6 +150,14 @@ class ScreenReaderTest(unittest.TestCase):
         targets = [r.getTarget(0).getRoleName() for r in relations
                    if r.getRelationType() == self.pyatspi.RELATION_LABEL_FOR]
         self.assertEqual(targets, ["list"])
+        # A field's text reads whole, as one line and one run of one look.
+        outfile = self.find("entry", "Specify Outfile:").queryText()
+        path = "/boot/home/Desktop/Tbt Outfile"
+        self.assertEqual(outfile.getText(0, -1), path)
+        self.assertEqual(outfile.caretOffset, len(path))
+        self.assertEqual(outfile.getTextAtOffset(len(path), self.pyatspi.TEXT_BOUNDARY_LINE_START),
+                         (path, 0, len(path)))
+        self.assertEqual(outfile.getAttributeRun(0, False)[1:], [0, len(path)])
 
     def test_states_show_the_checked_options_and_the_focused_button(self):
         self.window()
@@ -282,6 +299,78 @@ class ScreenReaderTest(unittest.TestCase):
         field = self.find("entry", "Specify Outfile:")
         field.queryEditableText().setTextContents("/tmp/elsewhere.txt")
         hear(("text", "Specify Outfile:", "/tmp/elsewhere.txt"))
+
+
+ORCA = "orca"
+
+
+class OrcaTest(AccessibilityCase):
+    """What the Orca screen reader says, from its debug log (no speech
+    service is needed: Orca logs every line it would speak)."""
+
+    def before_launch(self):
+        ds.need_tools(ORCA)
+        # Orca writes its log line by line only to a terminal: it gets one.
+        master, terminal = os.openpty()
+        self.addCleanup(os.close, terminal)
+        self.log = []
+        self.log_lock = threading.Lock()
+
+        def read_log():
+            while True:
+                try:
+                    chunk = os.read(master, 65536)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                with self.log_lock:
+                    self.log.append(chunk)
+            os.close(master)
+        reader = threading.Thread(target=read_log, daemon=True)
+        reader.start()
+        env = dict(self.desktop.env, GSETTINGS_BACKEND="memory")
+        self.desktop.start([ORCA, "--replace", "--debug-file=" + os.ttyname(terminal)], env=env)
+        self.assertIsNotNone(ds.wait_until(lambda: "Screen reader on." in self.spoken()),
+                             "Orca did not start")
+        self.heard = len(self.spoken())
+
+    def spoken(self):
+        with self.log_lock:
+            text = b"".join(self.log).decode(errors="replace")
+        mark = "SPEECH OUTPUT: '"
+        return [line.split(mark, 1)[1].rsplit("'{", 1)[0] for line in text.splitlines()
+                if mark in line]
+
+    def say_after(self, key, expected):
+        """Presses key in the window; Orca then says the expected lines, in
+        this order (among others, such as the box it enters)."""
+        self.desktop.keys(self.desktop.windows("Tabulant")[0], key)
+
+        def heard_all():
+            rest = iter(self.spoken()[self.heard:])
+            return all(any(line == said for said in rest) for line in expected)
+        self.assertIsNotNone(ds.wait_until(heard_all),
+                             "after %s Orca said %r, not %r" % (key, self.spoken()[self.heard:],
+                                                                expected))
+        self.heard = len(self.spoken())
+
+    def test_orca_reads_the_controls_the_list_and_an_alert(self):
+        self.window()
+        self.say_after("shift+Tab", ["Browse push button."])
+        self.say_after("shift+Tab", ["Specify Outfile: entry /boot/home/Desktop/Tbt Outfile."])
+        self.say_after("shift+Tab", ["List filenames? check box checked."])
+        self.say_after("shift+Tab", ["HTML table.", "not selected radio button"])
+        self.say_after("shift+Tab", ["CSV format.", "selected radio button"])
+        self.say_after("shift+Tab", ["Empty fields' character(s): entry."])
+        self.say_after("shift+Tab", ["Separating character(s): entry."])
+        self.say_after("shift+Tab", ["Toggle push button."])
+        self.say_after("shift+Tab", ["Disable >> push button."])
+        self.say_after("shift+Tab", ["<< Enable push button."])
+        self.say_after("shift+Tab", ["Attributes to be listed:", "multi-select List with 3 items."])
+        self.say_after("Down", ["Title."])
+        self.say_after("Down", ["Year."])
+        self.say_after("Return", ["alert invoc_alert.", "Item was invoked", "Ok push button."])
 
 
 if __name__ == "__main__":

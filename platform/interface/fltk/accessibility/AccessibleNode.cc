@@ -194,7 +194,28 @@ gchar* GetStringAtOffset(AtkText* text, gint offset, AtkTextGranularity granular
   return GetText(text, start, end);
 }
 
+// The older form that screen readers still ask: a boundary instead of a
+// granularity, the same answers.
+gchar* GetTextAtOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* startOffset,
+                       gint* endOffset) {
+  AtkTextGranularity granularity = ATK_TEXT_GRANULARITY_LINE;
+  if (boundary == ATK_TEXT_BOUNDARY_CHAR) granularity = ATK_TEXT_GRANULARITY_CHAR;
+  if (boundary == ATK_TEXT_BOUNDARY_WORD_START || boundary == ATK_TEXT_BOUNDARY_WORD_END) {
+    granularity = ATK_TEXT_GRANULARITY_WORD;
+  }
+  return GetStringAtOffset(text, offset, granularity, startOffset, endOffset);
+}
+
+// The text has one look throughout: one run of no attributes of its own.
+AtkAttributeSet* GetRunAttributes(AtkText* text, gint, gint* startOffset, gint* endOffset) {
+  *startOffset = 0;
+  *endOffset = CharacterCount(text);
+  return nullptr;
+}
+
 void InitText(AtkTextIface* iface) {
+  iface->get_text_at_offset = GetTextAtOffset;
+  iface->get_run_attributes = GetRunAttributes;
   iface->get_text = GetText;
   iface->get_character_at_offset = GetCharacterAtOffset;
   iface->get_caret_offset = GetCaretOffset;
