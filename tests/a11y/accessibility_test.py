@@ -150,6 +150,19 @@ class ScreenReaderTest(AccessibilityCase):
         targets = [r.getTarget(0).getRoleName() for r in relations
                    if r.getRelationType() == self.pyatspi.RELATION_LABEL_FOR]
         self.assertEqual(targets, ["list"])
+        # Where things are on the screen: the window's content at (100, 40)
+        # without a window manager, the views at their frames, the rows one
+        # under the other.
+        def extents(node):
+            box = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+            return (box.x, box.y, box.width, box.height)
+        self.assertEqual(extents(window), (100, 40, 450, 560))
+        self.assertEqual(extents(self.find("push button", "Go!")), (265, 530, 100, 20))
+        rows = self.find("list", "Attributes to be listed:")
+        first, second = (extents(rows.getChildAtIndex(i)) for i in (0, 1))
+        self.assertEqual(first[:3], (110, 85, 130))
+        self.assertGreater(first[3], 0)
+        self.assertEqual(second, (110, 85 + first[3], 130, first[3]))
         # A field's text reads whole, as one line and one run of one look.
         outfile = self.find("entry", "Specify Outfile:").queryText()
         path = "/boot/home/Desktop/Tbt Outfile"

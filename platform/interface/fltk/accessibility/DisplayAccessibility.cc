@@ -6,13 +6,13 @@
 #include <atk-bridge.h>
 #include <atk/atk.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <set>
 
 #include "platform/interface/UserInput.h"
 #include "platform/interface/fltk/AlertWindow.h"
+#include "platform/interface/fltk/ListWidget.h"
 #include "platform/interface/fltk/SessionBus.h"
 #include "platform/interface/fltk/ViewWidget.h"
 #include "platform/interface/fltk/WindowWidget.h"
@@ -43,8 +43,6 @@ std::string Trimmed(const std::string& text) {
   size_t end = text.find_last_not_of(" \t");
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
-
-int Round(float value) { return static_cast<int>(std::lround(value)); }
 
 struct KindAndRole {
   AccessibleKind kind;
@@ -204,6 +202,17 @@ void DisplayAccessibility::SendInput(display_id window, const BMessage& input) {
   found->second.input.SendMessage(&copy);
 }
 
+ClipRect DisplayAccessibility::RowRect(display_id window, display_id view, int32 index) const {
+  auto found = fWindows.find(window);
+  if (found == fWindows.end()) return ClipRect{};
+  WindowWidget* shown = found->second.widget;
+  auto* list = dynamic_cast<ListWidget*>(shown->FindView(view));
+  if (list == nullptr) return ClipRect{};
+  int row = list->RowHeight();
+  return ClipRect{shown->x() + list->x(),
+                  shown->y() + list->y() + index * row - list->ScrollOffset(), list->w(), row};
+}
+
 Fl_Input* DisplayAccessibility::FieldOf(display_id window, display_id view) const {
   auto found = fWindows.find(window);
   if (found == fWindows.end()) return nullptr;
@@ -338,8 +347,6 @@ void DisplayAccessibility::ApplyItems(Window& window, AccessibleNode* list, cons
     while (list->ChildCount() > 0) list->RemoveChild(list->ChildCount() - 1);
     const display_id windowId = window.widget->Id();
     const display_id viewId = view.id;
-    const ClipRect frame = ViewWidget::FrameOf(view);
-    WindowWidget* widget = window.widget;
     for (size_t i = 0; i < view.items.size(); i++) {
       auto item = std::make_unique<AccessibleNode>(AccessibleKind::kControl, ATK_ROLE_LIST_ITEM);
       const int32 index = static_cast<int32>(i);
@@ -347,13 +354,8 @@ void DisplayAccessibility::ApplyItems(Window& window, AccessibleNode* list, cons
       item->SetState(ATK_STATE_SELECTABLE, true);
       item->SetState(ATK_STATE_SELECTED, view.items[i].selected);
       selectionChanged = selectionChanged || view.items[i].selected;
-      // The list's rows are one line of its font each; rows scrolled out of
-      // sight are reported at their place all the same.
-      const int rowHeight = Round(view.font.Size() + 4);
-      item->extents = [widget, frame, index, rowHeight] {
-        return ClipRect{widget->x() + frame.x, widget->y() + frame.y + index * rowHeight, frame.w,
-                        rowHeight};
-      };
+      // Where the list draws the row now, scrolled as it is.
+      item->extents = [this, windowId, viewId, index] { return RowRect(windowId, viewId, index); };
       item->actions.push_back(
           {"select", "Selects the item alone, as a click does", [this, windowId, viewId, index] {
              SendInput(windowId, UserInput::Select(viewId, index, false));

@@ -27,6 +27,7 @@
 
 #include "platform/app/BMessenger.h"
 #include "platform/interface/DisplayState.h"
+#include "platform/interface/fltk/ViewWidget.h"
 
 class AccessibleNode;
 class AlertWindow;
@@ -85,6 +86,8 @@ class DisplayAccessibility {
   void FocusCurrentItem(AccessibleNode* list, const ViewState& view, const ViewState* before);
   void LinkLabels(Window& window, const WindowState& state);
   void SendInput(display_id window, const BMessage& input);
+  // Where a list's row is on the screen.
+  ClipRect RowRect(display_id window, display_id view, int32 index) const;
   // The FLTK field of a text control, or null.
   Fl_Input* FieldOf(display_id window, display_id view) const;
   int RootIndexOf(AccessibleNode* node) const;
