@@ -24,11 +24,7 @@ status_t FltkDisplay::Open() {
   std::lock_guard<std::mutex> hold(fOpenLock);
   if (fClosed) return B_ERROR;
   if (fThread.IsRunning()) return B_OK;
-  status_t status = fThread.Start([this] {
-    look::Install();
-    fAccess = DisplayAccessibility::Start(ProgramName());
-    fDesktopDialogs = std::make_unique<DesktopSaveDialog>();
-  });
+  status_t status = fThread.Start([] { look::Install(); });
   if (status != B_OK) fClosed = true;  // no second try at a display that is not there
   return status;
 }
@@ -64,7 +60,19 @@ bool FltkDisplay::Run(std::function<void()> work) {
   // The display thread itself never opens the display (Close may be waiting
   // for it with the open lock held).
   if (!fThread.IsRunning() && !fThread.IsDisplayThread() && Open() != B_OK) return false;
-  return fThread.Post(std::move(work));
+  return fThread.Post([this, work = std::move(work)] {
+    StartDesktopServices();
+    work();
+  });
+}
+
+// What the desktop offers besides the X display, set up with the first
+// work: the accessibility objects and the desktop's save dialog.
+void FltkDisplay::StartDesktopServices() {
+  if (fServicesStarted) return;
+  fServicesStarted = true;
+  fAccess = DisplayAccessibility::Start(ProgramName());
+  fDesktopDialogs = std::make_unique<DesktopSaveDialog>();
 }
 
 WindowWidget* FltkDisplay::FindWindow(display_id id) const {
@@ -128,14 +136,12 @@ void FltkDisplay::ShowAlert(const AlertState& state, AlertAnswer answer) {
       auto found = fAlerts.find(id);
       if (found == fAlerts.end()) return;
       AlertAnswer reply = std::move(found->second.answer);
-      if (fAccess) fAccess->AlertClosed(id);
       Fl::delete_widget(found->second.window);
       fAlerts.erase(found);
       if (reply) reply(index);
     });
     fAlerts[id] = OpenAlert{window, std::move(*shared)};
     window->show();
-    if (fAccess) fAccess->AlertShown(state, window);
   });
   if (!queued && *shared) (*shared)(-1);
 }
@@ -145,7 +151,6 @@ void FltkDisplay::DismissAlert(display_id id) {
     auto found = fAlerts.find(id);
     if (found == fAlerts.end()) return;
     AlertAnswer reply = std::move(found->second.answer);
-    if (fAccess) fAccess->AlertClosed(id);
     found->second.window->Withdraw();
     Fl::delete_widget(found->second.window);
     fAlerts.erase(found);
@@ -154,44 +159,27 @@ void FltkDisplay::DismissAlert(display_id id) {
 }
 
 void FltkDisplay::ShowFilePanel(const FilePanelState& state, FilePanelAnswer answer) {
-  auto shared = std::make_shared<FilePanelAnswer>(
-      [answer = std::move(answer)](const char* folder, const char* name) {
-        if (folder != nullptr && name != nullptr) NoteDisplaySaveFolder(folder);
-        if (answer) answer(folder, name);
-      });
-  bool queued = Run([this, state, shared] {
-    if (fDesktopDialogs && fDesktopDialogs->IsOpen(state.id)) return;  // the desktop's is up
-    // The desktop's own dialog where a portal answers; ours where none does.
-    if (state.mode == B_SAVE_PANEL && fDesktopDialogs &&
-        fDesktopDialogs->Ask(state.id, SaveDialogRequestFor(state, DialogParent()),
-                             [shared](const char* folder, const char* name) {
-                               (*shared)(folder, name);
-                             },
-                             [this, state, shared] { OpenPanel(state, shared); })) {
-      return;
-    }
-    OpenPanel(state, shared);
-  });
-  if (!queued) (*shared)(nullptr, nullptr);
-}
-
-void FltkDisplay::OpenPanel(const FilePanelState& state,
-                            const std::shared_ptr<FilePanelAnswer>& shared) {
-  display_id id = state.id;
-  if (fPanels.count(id) != 0) {
-    fPanels[id]->show();  // already open: bring it to the front
+  // Every save, in either dialog, is where the next dialog starts.
+  FilePanelAnswer noted = [answer = std::move(answer)](const char* folder, const char* name) {
+    if (folder != nullptr && name != nullptr) NoteDisplaySaveFolder(folder);
+    if (answer) answer(folder, name);
+  };
+  if (state.mode != B_SAVE_PANEL) {
+    ShowOwnFilePanel(state, std::move(noted));
     return;
   }
-  auto* panel = new SavePanelWindow(
-      state, [shared](const char* folder, const char* name) { (*shared)(folder, name); },
-      [this, id] {
-        auto found = fPanels.find(id);
-        if (found == fPanels.end()) return;
-        Fl::delete_widget(found->second);
-        fPanels.erase(found);
-      });
-  fPanels[id] = panel;
-  panel->show();
+  // The desktop's own dialog where a portal answers; ours where none does.
+  auto shared = std::make_shared<FilePanelAnswer>(std::move(noted));
+  bool queued = Run([this, state, shared] {
+    if (fDesktopDialogs && fDesktopDialogs->IsOpen(state.id)) return;  // the desktop's is up
+    bool asked = fDesktopDialogs &&
+                 fDesktopDialogs->Ask(
+                     state.id, SaveDialogRequestFor(state, DialogParent()),
+                     [shared](const char* folder, const char* name) { (*shared)(folder, name); },
+                     [this, state, shared] { ShowOwnFilePanel(state, *shared); });
+    if (!asked) ShowOwnFilePanel(state, *shared);
+  });
+  if (!queued) (*shared)(nullptr, nullptr);
 }
 
 // The window that holds the keyboard (Browse was pressed in it), else the
@@ -202,6 +190,28 @@ Fl_Window* FltkDisplay::DialogParent() const {
     if (window == top) return window;
   }
   return fWindows.empty() ? nullptr : fWindows.rbegin()->second;
+}
+
+void FltkDisplay::ShowOwnFilePanel(const FilePanelState& state, FilePanelAnswer answer) {
+  auto shared = std::make_shared<FilePanelAnswer>(std::move(answer));
+  bool queued = Run([this, state, shared] {
+    display_id id = state.id;
+    if (fPanels.count(id) != 0) {
+      fPanels[id]->show();  // already open: bring it to the front
+      return;
+    }
+    auto* panel = new SavePanelWindow(
+        state, [shared](const char* folder, const char* name) { if (*shared) (*shared)(folder, name); },
+        [this, id] {
+          auto found = fPanels.find(id);
+          if (found == fPanels.end()) return;
+          Fl::delete_widget(found->second);
+          fPanels.erase(found);
+        });
+    fPanels[id] = panel;
+    panel->show();
+  });
+  if (!queued && *shared) (*shared)(nullptr, nullptr);
 }
 
 void FltkDisplay::HideFilePanel(display_id id) {

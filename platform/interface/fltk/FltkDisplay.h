@@ -62,7 +62,9 @@ class FltkDisplay : public DisplayBackend {
   WindowWidget* FindWindow(display_id id) const;
   void DropWindow(display_id id);
   void TearDown();
-  void OpenPanel(const FilePanelState& state, const std::shared_ptr<FilePanelAnswer>& answer);
+  void StartDesktopServices();
+  // Our own save panel (FLTK), where the desktop's dialog is not asked.
+  void ShowOwnFilePanel(const FilePanelState& state, FilePanelAnswer answer);
   Fl_Window* DialogParent() const;
 
   DisplayThread fThread;
@@ -72,6 +74,7 @@ class FltkDisplay : public DisplayBackend {
   std::map<display_id, WindowWidget*> fWindows;
   std::map<display_id, OpenAlert> fAlerts;
   std::map<display_id, SavePanelWindow*> fPanels;
+  bool fServicesStarted = false;
   std::unique_ptr<DisplayAccessibility> fAccess;  // null without an accessibility bus
   std::unique_ptr<DesktopSaveDialog> fDesktopDialogs;
 };

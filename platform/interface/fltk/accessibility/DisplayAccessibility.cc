@@ -108,7 +108,6 @@ DisplayAccessibility::~DisplayAccessibility() {
   CancelDeferred();
   if (fBridged) atk_bridge_adaptor_cleanup();
   fMirrors.clear();
-  fAlerts.clear();
   fWindows.clear();
   fActive = nullptr;
   fRoot.reset();
@@ -126,8 +125,9 @@ void DisplayAccessibility::EachTurnThunk(void* self) {
   access->TrackActive();
 }
 
-// Windows the kit did not describe (the save panel, the question it asks)
-// are mirrored from their widgets while they are shown.
+// Windows that show no kit window, the alerts (from their state) and the
+// save panel with the question it asks (from their widgets), are mirrored
+// while they are shown.
 void DisplayAccessibility::MirrorOtherWindows() {
   std::set<Fl_Window*> shown;
   for (Fl_Window* window = Fl::first_window(); window != nullptr;
@@ -135,7 +135,6 @@ void DisplayAccessibility::MirrorOtherWindows() {
     if (!window->override()) shown.insert(window);  // menus and tooltips are not dialogs
   }
   for (const auto& [id, window] : fWindows) shown.erase(window.widget);
-  for (const auto& [id, alert] : fAlerts) shown.erase(alert.widget);
   for (auto it = fMirrors.begin(); it != fMirrors.end();) {
     if (shown.count(it->first) != 0) {
       ++it;
@@ -177,9 +176,6 @@ void DisplayAccessibility::TrackActive() {
   AccessibleNode* active = nullptr;
   for (auto& [id, window] : fWindows) {
     if (window.widget == top && top != nullptr) active = window.node;
-  }
-  for (auto& [id, alert] : fAlerts) {
-    if (alert.widget == top && top != nullptr) active = alert.node;
   }
   auto mirrored = fMirrors.find(top);
   if (top != nullptr && mirrored != fMirrors.end()) active = mirrored->second.node;
@@ -497,23 +493,3 @@ std::unique_ptr<AccessibleNode> DisplayAccessibility::MakeAlert(const AlertState
   return node;
 }
 
-void DisplayAccessibility::AlertShown(const AlertState& state, AlertWindow* widget) {
-  AlertClosed(state.id);
-  const display_id id = state.id;
-  // A click on the dialog's button reports just this.
-  auto press = [this, id](int32 index) {
-    auto found = fAlerts.find(id);
-    if (found != fAlerts.end()) found->second.widget->Send(UserInput::Click(index + 1));
-  };
-  Alert& alert = fAlerts[id];
-  alert.widget = widget;
-  alert.node = fRoot->AddChild(MakeAlert(state, widget, press));
-}
-
-void DisplayAccessibility::AlertClosed(display_id id) {
-  auto found = fAlerts.find(id);
-  if (found == fAlerts.end()) return;
-  if (fActive == found->second.node) fActive = nullptr;
-  fRoot->RemoveChild(RootIndexOf(found->second.node));
-  fAlerts.erase(found);
-}

@@ -3,15 +3,17 @@
 //
 // FLTK gives AT-SPI nothing, so this builds an ATK tree of its own from the
 // same snapshots the display draws (DisplayState.h): the application, each
-// window with its views, each list's items, each alert with its text and
-// buttons, with their roles, names, states (focused, checked, selected,
-// enabled) and actions. Windows of the display that show no snapshot (the
-// save panel and its question) are mirrored from their widgets instead
-// (WidgetMirror), at each turn of the FLTK loop while they are shown. It registers the tree through
-// the ATK bridge and serves the bridge on the display thread (GlibPump). The bridge's calls read
-// only this tree; actions go to the window as the same input messages (UserInput) the widgets send,
-// or press the alert's button as a click does, so no window lock is ever taken. Changes of focus,
-// selection, checked state, names and texts are announced as the snapshots bring them.
+// window with its views and each list's items, with their roles, names,
+// states (focused, checked, selected, enabled) and actions. The display's
+// other windows are mirrored at each turn of the FLTK loop while they are
+// shown: each alert from the state its dialog shows (its text and
+// buttons), the save panel and its question from their widgets
+// (WidgetMirror). The tree is registered through the ATK bridge, which is
+// served on the display thread (GlibPump); the bridge's calls read only
+// this tree. Actions go to the window as the same input messages
+// (UserInput) the widgets send, or press the dialog's button as a click
+// does, so no window lock is ever taken. Changes of focus, selection,
+// checked state, names and texts are announced as the snapshots bring them.
 //
 // Start() returns null, silently, when there is no session bus to reach
 // the accessibility registry through, when NO_AT_BRIDGE=1 is set, or when
@@ -30,7 +32,6 @@
 #include "platform/interface/fltk/ViewWidget.h"
 
 class AccessibleNode;
-class AlertWindow;
 class Fl_Input;
 class Fl_Window;
 class GlibPump;
@@ -52,8 +53,6 @@ class DisplayAccessibility {
   void WindowTitled(display_id window, const char* title);
   void WindowHidden(display_id window);
   void WindowRemoved(display_id window);
-  void AlertShown(const AlertState& state, AlertWindow* widget);
-  void AlertClosed(display_id alert);
 
  private:
   struct Window {
@@ -62,10 +61,6 @@ class DisplayAccessibility {
     WindowWidget* widget = nullptr;
     std::map<display_id, AccessibleNode*> views;
     std::map<display_id, ViewState> states;
-  };
-  struct Alert {
-    AccessibleNode* node = nullptr;
-    AlertWindow* widget = nullptr;
   };
   struct Mirror {
     AccessibleNode* node = nullptr;
@@ -95,7 +90,6 @@ class DisplayAccessibility {
   std::unique_ptr<GlibPump> fPump;
   std::unique_ptr<AccessibleNode> fRoot;
   std::map<display_id, Window> fWindows;
-  std::map<display_id, Alert> fAlerts;
   std::map<Fl_Window*, Mirror> fMirrors;
   AccessibleNode* fActive = nullptr;
   bool fBridged = false;
