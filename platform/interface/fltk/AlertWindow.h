@@ -35,6 +35,7 @@ class AlertWindow : public Fl_Double_Window, public InputSink {
   // Hides the dialog without calling chosen.
   void Withdraw();
   bool Answered() const { return fAnswered; }
+  const AlertState& State() const { return fState; }
 
   // InputSink: the buttons report their clicks here.
   void Send(const BMessage& input) override;

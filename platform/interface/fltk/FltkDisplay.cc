@@ -7,12 +7,16 @@
 #include <utility>
 
 #include "platform/app/AppHooks.h"
+#include "platform/app/ProgramName.h"
 #include "platform/interface/fltk/AlertWindow.h"
 #include "platform/interface/fltk/DialogHints.h"
 #include "platform/interface/fltk/Look.h"
 #include "platform/interface/fltk/ModalInput.h"
 #include "platform/interface/fltk/SavePanelWindow.h"
 #include "platform/interface/fltk/WindowWidget.h"
+#include "platform/interface/fltk/accessibility/DisplayAccessibility.h"
+#include "platform/interface/fltk/portal/DesktopSaveDialog.h"
+#include "platform/interface/fltk/portal/DisplaySaveFolder.h"
 
 FltkDisplay::FltkDisplay() = default;
 
@@ -37,6 +41,8 @@ void FltkDisplay::Close() {
 }
 
 void FltkDisplay::TearDown() {
+  fAccess.reset();
+  fDesktopDialogs.reset();
   for (auto& [id, alert] : fAlerts) {
     alert.window->Withdraw();
     delete alert.window;
@@ -59,7 +65,19 @@ bool FltkDisplay::Run(std::function<void()> work) {
   // The display thread itself never opens the display (Close may be waiting
   // for it with the open lock held).
   if (!fThread.IsRunning() && !fThread.IsDisplayThread() && Open() != B_OK) return false;
-  return fThread.Post(std::move(work));
+  return fThread.Post([this, work = std::move(work)] {
+    StartDesktopServices();
+    work();
+  });
+}
+
+// What the desktop offers besides the X display, set up with the first
+// work: the accessibility objects and the desktop's save dialog.
+void FltkDisplay::StartDesktopServices() {
+  if (fServicesStarted) return;
+  fServicesStarted = true;
+  fAccess = DisplayAccessibility::Start(ProgramName());
+  fDesktopDialogs = std::make_unique<DesktopSaveDialog>();
 }
 
 WindowWidget* FltkDisplay::FindWindow(display_id id) const {
@@ -71,6 +89,7 @@ void FltkDisplay::DropWindow(display_id id) {
   WindowWidget* window = FindWindow(id);
   if (window == nullptr) return;
   fWindows.erase(id);
+  if (fAccess) fAccess->WindowRemoved(id);
   window->hide();
   Fl::delete_widget(window);
 }
@@ -81,12 +100,14 @@ void FltkDisplay::ShowWindow(const WindowState& state, const BMessenger& input) 
     auto* window = new WindowWidget(state, input);
     fWindows[state.id] = window;
     window->show();
+    if (fAccess) fAccess->WindowShown(state, input, window);
   });
 }
 
 void FltkDisplay::UpdateViews(display_id id, const std::vector<ViewState>& views) {
   Run([this, id, views] {
     if (WindowWidget* window = FindWindow(id)) window->ApplyViews(views);
+    if (fAccess) fAccess->ViewsChanged(id, views);
   });
 }
 
@@ -94,12 +115,14 @@ void FltkDisplay::SetWindowTitle(display_id id, const char* title) {
   std::string text = title != nullptr ? title : "";
   Run([this, id, text] {
     if (WindowWidget* window = FindWindow(id)) window->SetTitle(text.c_str());
+    if (fAccess) fAccess->WindowTitled(id, text.c_str());
   });
 }
 
 void FltkDisplay::HideWindow(display_id id) {
   Run([this, id] {
     if (WindowWidget* window = FindWindow(id)) window->hide();
+    if (fAccess) fAccess->WindowHidden(id);
   });
 }
 
@@ -145,6 +168,40 @@ void FltkDisplay::DismissAlert(display_id id) {
 }
 
 void FltkDisplay::ShowFilePanel(const FilePanelState& state, FilePanelAnswer answer) {
+  // Every save, in either dialog, is where the next dialog starts.
+  FilePanelAnswer noted = [answer = std::move(answer)](const char* folder, const char* name) {
+    if (folder != nullptr && name != nullptr) NoteDisplaySaveFolder(folder);
+    if (answer) answer(folder, name);
+  };
+  if (state.mode != B_SAVE_PANEL) {
+    ShowOwnFilePanel(state, std::move(noted));
+    return;
+  }
+  // The desktop's own dialog where a portal answers; ours where none does.
+  auto shared = std::make_shared<FilePanelAnswer>(std::move(noted));
+  bool queued = Run([this, state, shared] {
+    if (fDesktopDialogs && fDesktopDialogs->IsOpen(state.id)) return;  // the desktop's is up
+    bool asked = fDesktopDialogs &&
+                 fDesktopDialogs->Ask(
+                     state.id, SaveDialogRequestFor(state, DialogParent()),
+                     [shared](const char* folder, const char* name) { (*shared)(folder, name); },
+                     [this, state, shared] { ShowOwnFilePanel(state, *shared); });
+    if (!asked) ShowOwnFilePanel(state, *shared);
+  });
+  if (!queued) (*shared)(nullptr, nullptr);
+}
+
+// The window that holds the keyboard (Browse was pressed in it), else the
+// one shown last.
+Fl_Window* FltkDisplay::DialogParent() const {
+  Fl_Window* top = Fl::focus() != nullptr ? Fl::focus()->top_window() : nullptr;
+  for (const auto& [id, window] : fWindows) {
+    if (window == top) return window;
+  }
+  return fWindows.empty() ? nullptr : fWindows.rbegin()->second;
+}
+
+void FltkDisplay::ShowOwnFilePanel(const FilePanelState& state, FilePanelAnswer answer) {
   auto shared = std::make_shared<FilePanelAnswer>(std::move(answer));
   bool queued = Run([this, state, shared] {
     display_id id = state.id;
@@ -168,6 +225,7 @@ void FltkDisplay::ShowFilePanel(const FilePanelState& state, FilePanelAnswer ans
 
 void FltkDisplay::HideFilePanel(display_id id) {
   Run([this, id] {
+    if (fDesktopDialogs) fDesktopDialogs->Close(id);
     auto found = fPanels.find(id);
     if (found == fPanels.end()) return;
     found->second->Withdraw();

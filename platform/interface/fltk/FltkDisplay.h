@@ -16,11 +16,15 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include "platform/interface/DisplayBackend.h"
 #include "platform/interface/fltk/DisplayThread.h"
 
 class AlertWindow;
+class DesktopSaveDialog;
+class DisplayAccessibility;
+class Fl_Window;
 class SavePanelWindow;
 class WindowWidget;
 
@@ -58,6 +62,10 @@ class FltkDisplay : public DisplayBackend {
   WindowWidget* FindWindow(display_id id) const;
   void DropWindow(display_id id);
   void TearDown();
+  void StartDesktopServices();
+  // Our own save panel (FLTK), where the desktop's dialog is not asked.
+  void ShowOwnFilePanel(const FilePanelState& state, FilePanelAnswer answer);
+  Fl_Window* DialogParent() const;
 
   DisplayThread fThread;
   std::mutex fOpenLock;  // serialises Open and Close
@@ -66,4 +74,7 @@ class FltkDisplay : public DisplayBackend {
   std::map<display_id, WindowWidget*> fWindows;
   std::map<display_id, OpenAlert> fAlerts;
   std::map<display_id, SavePanelWindow*> fPanels;
+  bool fServicesStarted = false;
+  std::unique_ptr<DisplayAccessibility> fAccess;  // null without an accessibility bus
+  std::unique_ptr<DesktopSaveDialog> fDesktopDialogs;
 };

@@ -1,0 +1,46 @@
+// WidgetMirror: the accessibility objects of an FLTK window that shows no
+// kit window or kit alert, such as the display's own save panel.
+//
+// Such a window has no snapshots to build from, so the mirror reads its
+// FLTK widgets: each text field (Fl_Input, named by its label), button,
+// browser with its lines, and box (a label) becomes a child of the
+// window's node. Refresh, called at each turn of the FLTK loop, brings
+// names, texts, lines, selection, focus and enabled states up to date and
+// announces what changed. Actions run the widget's own callback, as the
+// click, double-click or Enter they stand for would, and do nothing once
+// the widget is gone. Display thread only.
+#pragma once
+
+#include <FL/Fl.H>
+
+#include <memory>
+#include <vector>
+
+class AccessibleNode;
+class Fl_Window;
+
+class WidgetMirror {
+ public:
+  // node: the window's object in the tree, which the mirror fills.
+  WidgetMirror(Fl_Window* window, AccessibleNode* node);
+  WidgetMirror(const WidgetMirror&) = delete;
+  WidgetMirror& operator=(const WidgetMirror&) = delete;
+
+  void Refresh();
+
+ private:
+  enum class Kind { kField, kButton, kBrowser, kText };
+  struct Mirrored {
+    Kind kind;
+    Fl_Widget* widget;
+    std::shared_ptr<Fl_Widget_Tracker> alive;
+    AccessibleNode* node;
+  };
+
+  void Add(Fl_Widget* widget);
+  void RefreshLines(const Mirrored& browser);
+
+  Fl_Window* fWindow;
+  AccessibleNode* fNode;
+  std::vector<Mirrored> fWidgets;
+};

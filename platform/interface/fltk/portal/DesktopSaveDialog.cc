@@ -1,0 +1,295 @@
+#include "platform/interface/fltk/portal/DesktopSaveDialog.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/interface/fltk/SessionBus.h"
+#include "platform/interface/fltk/portal/DisplaySaveFolder.h"
+#include "platform/storage/FileUri.h"
+
+namespace {
+
+constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
+constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kFileChooser = "org.freedesktop.portal.FileChooser";
+constexpr const char* kRequest = "org.freedesktop.portal.Request";
+// Enough to drain a burst; what is left waits for the next turn of the loop.
+constexpr int kMaxRounds = 64;
+
+enum PortalResponse : uint32_t { kSuccess = 0, kCancelled = 1 };
+
+uint64_t MonotonicMicroseconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
+}
+
+// Appends one "{sv}" entry of the options.
+int AppendOption(sd_bus_message* m, const char* key, const char* signature,
+                 const std::function<int()>& value) {
+  int r = sd_bus_message_open_container(m, 'e', "sv");
+  if (r >= 0) r = sd_bus_message_append(m, "s", key);
+  if (r >= 0) r = sd_bus_message_open_container(m, 'v', signature);
+  if (r >= 0) r = value();
+  if (r >= 0) r = sd_bus_message_close_container(m);
+  if (r >= 0) r = sd_bus_message_close_container(m);
+  return r;
+}
+
+// The first of the answer's "uris", or "".
+std::string FirstUri(sd_bus_message* m) {
+  std::string uri;
+  if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) return uri;
+  while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
+    const char* key = nullptr;
+    if (sd_bus_message_read(m, "s", &key) < 0) break;
+    if (std::string(key) == "uris" && sd_bus_message_enter_container(m, 'v', "as") > 0) {
+      char** uris = nullptr;
+      if (sd_bus_message_read_strv(m, &uris) >= 0 && uris != nullptr) {
+        if (uris[0] != nullptr) uri = uris[0];
+        for (char** each = uris; *each != nullptr; each++) free(*each);
+        free(uris);
+      }
+      sd_bus_message_exit_container(m);
+    } else if (sd_bus_message_skip(m, "v") < 0) {
+      break;
+    }
+    sd_bus_message_exit_container(m);
+  }
+  return uri;
+}
+
+}  // namespace
+
+struct DesktopSaveDialog::Open {
+  DesktopSaveDialog* owner = nullptr;
+  display_id panel = 0;
+  std::string token;   // the handle_token: the last part of the request's path
+  std::string handle;  // the request's path, once the portal has said it
+  sd_bus_slot* call = nullptr;
+  Answer answer;
+  std::function<void()> fallback;
+  ~Open() { sd_bus_slot_unref(call); }
+};
+
+bool SaveTargetFromUri(const std::string& uri, std::string* folder, std::string* name) {
+  std::string path = PathFromFileUri(uri);
+  size_t slash = path.rfind('/');
+  if (path.empty() || path.find('\0') != std::string::npos || slash == std::string::npos ||
+      slash + 1 == path.size()) {
+    return false;
+  }
+  *folder = slash == 0 ? "/" : path.substr(0, slash);
+  *name = path.substr(slash + 1);
+  return true;
+}
+
+DesktopSaveDialog::DesktopSaveDialog() = default;
+
+DesktopSaveDialog::~DesktopSaveDialog() {
+  // Nothing is answered any more: the dialogs are only taken down.
+  for (const auto& [panel, open] : fOpen) SendClose(*open);
+  fOpen.clear();
+  if (fBus != nullptr) sd_bus_flush(fBus);
+  Disconnect();
+}
+
+void DesktopSaveDialog::SendClose(const Open& open) {
+  if (fBus == nullptr || open.handle.empty()) return;
+  sd_bus_call_method_async(fBus, nullptr, kPortal, open.handle.c_str(), kRequest, "Close", nullptr,
+                           nullptr, "");
+}
+
+bool DesktopSaveDialog::Connect() {
+  if (fBus != nullptr) return true;
+  if (!HaveSessionBus() || sd_bus_open_user(&fBus) < 0) {
+    fBus = nullptr;
+    return false;
+  }
+  // Every answer comes as a Response signal on the request's own path.
+  if (sd_bus_match_signal_async(fBus, &fResponses, nullptr, nullptr, kRequest, "Response",
+                                &DesktopSaveDialog::OnResponse, nullptr, this) < 0) {
+    Disconnect();
+    return false;
+  }
+  return true;
+}
+
+void DesktopSaveDialog::Disconnect() {
+  Fl::remove_timeout(&DesktopSaveDialog::TimeoutReached, this);
+  if (fWatchedFd >= 0) Fl::remove_fd(fWatchedFd);
+  fWatchedFd = -1;
+  fWatchedEvents = 0;
+  fResponses = sd_bus_slot_unref(fResponses);
+  for (auto& [panel, open] : fOpen) open->call = sd_bus_slot_unref(open->call);
+  if (fBus != nullptr) fBus = sd_bus_close_unref(fBus);
+}
+
+bool DesktopSaveDialog::Ask(display_id panel, const SaveDialogRequest& request, Answer answer,
+                            std::function<void()> fallback) {
+  if (!Connect()) return false;
+  auto open = std::make_unique<Open>();
+  open->owner = this;
+  open->panel = panel;
+  open->token = "save_" + std::to_string(getpid()) + "_" + std::to_string(++fNextToken);
+  open->answer = std::move(answer);
+  open->fallback = std::move(fallback);
+
+  sd_bus_message* m = nullptr;
+  int r = sd_bus_message_new_method_call(fBus, &m, kPortal, kPortalPath, kFileChooser, "SaveFile");
+  if (r >= 0)
+    r = sd_bus_message_append(m, "ss", request.parentWindow.c_str(), request.title.c_str());
+  if (r >= 0) r = sd_bus_message_open_container(m, 'a', "{sv}");
+  if (r >= 0) {
+    r = AppendOption(m, "handle_token", "s",
+                     [&] { return sd_bus_message_append(m, "s", open->token.c_str()); });
+  }
+  if (r >= 0) r = AppendOption(m, "modal", "b", [&] { return sd_bus_message_append(m, "b", 0); });
+  if (r >= 0 && !request.folder.empty()) {
+    // A byte string that ends in its NUL.
+    r = AppendOption(m, "current_folder", "ay", [&] {
+      return sd_bus_message_append_array(m, 'y', request.folder.c_str(), request.folder.size() + 1);
+    });
+  }
+  if (r >= 0) r = sd_bus_message_close_container(m);
+  if (r >= 0)
+    r = sd_bus_call_async(fBus, &open->call, m, &DesktopSaveDialog::OnReply, open.get(), 0);
+  sd_bus_message_unref(m);
+  if (r < 0) return false;
+  fOpen[panel] = std::move(open);
+  Pump();
+  return true;
+}
+
+void DesktopSaveDialog::Close(display_id panel) {
+  auto found = fOpen.find(panel);
+  if (found == fOpen.end()) return;
+  SendClose(*found->second);
+  fOpen.erase(found);
+  Pump();
+}
+
+void DesktopSaveDialog::Finish(display_id panel, const char* folder, const char* name,
+                               bool failed) {
+  auto found = fOpen.find(panel);
+  if (found == fOpen.end()) return;
+  std::unique_ptr<Open> open = std::move(found->second);
+  fOpen.erase(found);
+  if (failed) {
+    if (open->fallback) open->fallback();
+  } else if (open->answer) {
+    open->answer(folder, name);
+  }
+}
+
+int DesktopSaveDialog::OnReply(sd_bus_message* reply, void* data, sd_bus_error*) {
+  auto* open = static_cast<Open*>(data);
+  const char* handle = nullptr;
+  if (sd_bus_message_is_method_error(reply, nullptr) ||
+      sd_bus_message_read(reply, "o", &handle) < 0) {
+    open->owner->Finish(open->panel, nullptr, nullptr, true);
+    return 0;
+  }
+  open->handle = handle;
+  return 0;
+}
+
+int DesktopSaveDialog::OnResponse(sd_bus_message* signal, void* data, sd_bus_error*) {
+  auto* self = static_cast<DesktopSaveDialog*>(data);
+  const std::string path =
+      sd_bus_message_get_path(signal) != nullptr ? sd_bus_message_get_path(signal) : "";
+  // The request's path ends in our token; the portal may answer before its
+  // reply to SaveFile has come.
+  const Open* open = nullptr;
+  for (const auto& [panel, each] : self->fOpen) {
+    const std::string tail = "/" + each->token;
+    if (path == each->handle || (path.size() > tail.size() &&
+                                 path.compare(path.size() - tail.size(), tail.size(), tail) == 0)) {
+      open = each.get();
+    }
+  }
+  if (open == nullptr) return 0;
+  display_id panel = open->panel;
+  uint32_t response = 2;
+  if (sd_bus_message_read(signal, "u", &response) < 0) response = 2;
+  if (response == kCancelled) {
+    self->Finish(panel, nullptr, nullptr, false);
+    return 0;
+  }
+  std::string folder;
+  std::string name;
+  if (response != kSuccess || !SaveTargetFromUri(FirstUri(signal), &folder, &name)) {
+    self->Finish(panel, nullptr, nullptr, true);
+    return 0;
+  }
+  self->Finish(panel, folder.c_str(), name.c_str(), false);
+  return 0;
+}
+
+void DesktopSaveDialog::DescriptorReady(int, void* self) {
+  static_cast<DesktopSaveDialog*>(self)->Pump();
+}
+
+void DesktopSaveDialog::TimeoutReached(void* self) {
+  static_cast<DesktopSaveDialog*>(self)->Pump();
+}
+
+void DesktopSaveDialog::Pump() {
+  if (fBus == nullptr) return;
+  for (int round = 0; round < kMaxRounds; round++) {
+    int r = sd_bus_process(fBus, nullptr);
+    if (r < 0) {
+      // The bus is gone: every open dialog falls back, the next Ask connects
+      // again.
+      Disconnect();
+      std::vector<display_id> panels;
+      for (const auto& [panel, open] : fOpen) panels.push_back(panel);
+      for (display_id panel : panels) Finish(panel, nullptr, nullptr, true);
+      return;
+    }
+    if (r == 0) break;
+  }
+  if (fBus != nullptr) Watch();
+}
+
+void DesktopSaveDialog::Watch() {
+  int fd = sd_bus_get_fd(fBus);
+  int events = sd_bus_get_events(fBus);
+  int when = FL_READ | ((events > 0 && (events & POLLOUT)) ? FL_WRITE : 0);
+  if (fd != fWatchedFd || when != fWatchedEvents) {
+    if (fWatchedFd >= 0) Fl::remove_fd(fWatchedFd);
+    fWatchedFd = fd;
+    fWatchedEvents = when;
+    if (fd >= 0) Fl::add_fd(fd, when, &DesktopSaveDialog::DescriptorReady, this);
+  }
+  Fl::remove_timeout(&DesktopSaveDialog::TimeoutReached, this);
+  uint64_t until = 0;
+  if (sd_bus_get_timeout(fBus, &until) >= 0 && until != UINT64_MAX) {
+    uint64_t now = MonotonicMicroseconds();
+    double delay = until > now ? static_cast<double>(until - now) / 1e6 : 0.0;
+    Fl::add_timeout(delay, &DesktopSaveDialog::TimeoutReached, this);
+  }
+}
+
+SaveDialogRequest SaveDialogRequestFor(const FilePanelState& state, Fl_Window* parent) {
+  SaveDialogRequest request;
+  request.title = "Save";
+  if (parent != nullptr && parent->shown()) {
+    char id[32];
+    std::snprintf(id, sizeof id, "x11:%lx", static_cast<unsigned long>(fl_xid(parent)));
+    request.parentWindow = id;
+    if (parent->label() != nullptr && parent->label()[0] != '\0') {
+      request.title = std::string(parent->label()) + ": Save";
+    }
+  }
+  request.folder = LastDisplaySaveFolder().empty() ? state.startFolder : LastDisplaySaveFolder();
+  return request;
+}

@@ -1,0 +1,81 @@
+// DesktopSaveDialog: the desktop's own save dialog (with its places,
+// bookmarks and recent folders), asked for through the file chooser of the
+// desktop portal (org.freedesktop.portal.FileChooser.SaveFile) on the
+// session bus.
+//
+// The bus connection is sd-bus's, served inside the FLTK loop of the
+// display thread by its file descriptor and timeout: no call ever waits for
+// the bus. Each Ask opens one non-modal dialog for the given parent window
+// ("x11:XID"), titled and starting in the given folder; several may be open
+// at once. When the user saves, answer gets the chosen folder and name;
+// when the user cancels, answer gets two nulls. When no portal answers (no
+// session bus, no portal service, an error, an answer that is no local
+// file), fallback is called instead, once, and the caller shows a dialog of
+// its own. Close takes a dialog down without an answer. Display thread only.
+#pragma once
+
+#include <systemd/sd-bus.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/interface/DisplayState.h"
+
+class Fl_Window;
+
+struct SaveDialogRequest {
+  std::string parentWindow;  // "x11:XID" (hexadecimal), or "" for none
+  std::string title;
+  std::string folder;  // host path of the folder to start in
+};
+
+class DesktopSaveDialog {
+ public:
+  using Answer = std::function<void(const char* folder, const char* name)>;
+
+  DesktopSaveDialog();
+  ~DesktopSaveDialog();  // closes the open dialogs and the connection
+  DesktopSaveDialog(const DesktopSaveDialog&) = delete;
+  DesktopSaveDialog& operator=(const DesktopSaveDialog&) = delete;
+
+  // False at once (and neither function is called) when there is no session
+  // bus to ask on.
+  bool Ask(display_id panel, const SaveDialogRequest& request, Answer answer,
+           std::function<void()> fallback);
+  bool IsOpen(display_id panel) const { return fOpen.count(panel) != 0; }
+  void Close(display_id panel);
+
+ private:
+  struct Open;
+
+  bool Connect();
+  void SendClose(const Open& open);
+  void Disconnect();
+  void Pump();
+  void Watch();
+  // Takes the dialog out of the open ones, then answers (or falls back).
+  void Finish(display_id panel, const char* folder, const char* name, bool failed);
+  static int OnReply(sd_bus_message* reply, void* open, sd_bus_error* error);
+  static int OnResponse(sd_bus_message* signal, void* self, sd_bus_error* error);
+  static void DescriptorReady(int fd, void* self);
+  static void TimeoutReached(void* self);
+
+  sd_bus* fBus = nullptr;
+  sd_bus_slot* fResponses = nullptr;
+  int fWatchedFd = -1;
+  int fWatchedEvents = 0;
+  uint64_t fNextToken = 0;
+  std::map<display_id, std::unique_ptr<Open>> fOpen;
+};
+
+// What the dialog for a save panel asks for: the parent window (when it is
+// shown), a title from its title ("Tabulant: Save"), and the folder of the
+// last save, or the panel's start folder before the first.
+SaveDialogRequest SaveDialogRequestFor(const FilePanelState& state, Fl_Window* parent);
+
+// The folder and the name that a portal's answer names, from its file URI;
+// false for a URI that names no local file.
+bool SaveTargetFromUri(const std::string& uri, std::string* folder, std::string* name);

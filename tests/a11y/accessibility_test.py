@@ -1,0 +1,390 @@
+"""Tabulant as a screen reader sees it: the accessibility tree read and
+driven over AT-SPI (pyatspi), with the accessibility bus and its registry
+on a private session bus, the real image on a virtual X server.
+
+Usage: accessibility_test.py IMAGE ATTR_TOOL [unittest test names]
+"""
+
+import importlib.util
+import os
+import sys
+import threading
+import unittest
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop_session as ds  # noqa: E402
+
+IMAGE, ATTR_TOOL = sys.argv[1], sys.argv[2]
+del sys.argv[1:3]
+
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+REGISTRY = "/usr/libexec/at-spi2-registryd"
+
+# What a walk of the window finds, in tree order: role and name.
+WINDOW_CONTROLS = [
+    ("panel", "Step 1: Choose the attributes you want to be listed in the file"),
+    ("label", "Attributes to be listed:"),
+    ("label", "Deactivated attributes:"),
+    ("list", "Deactivated attributes:"),
+    ("list", "Attributes to be listed:"),
+    ("push button", "<< Enable"),
+    ("push button", "Disable >>"),
+    ("push button", "Toggle"),
+    ("panel", "Step 2: Choose the output details"),
+    ("panel", "Output Format:"),
+    ("entry", "Separating character(s):"),
+    ("label", "(leave empty to use TAB)"),
+    ("label", "(leave empty to use SPACE)"),
+    ("entry", "Empty fields' character(s):"),
+    ("radio button", "CSV format"),
+    ("radio button", "HTML table"),
+    ("check box", "List filenames?"),
+    ("entry", "Specify Outfile:"),
+    ("push button", "Browse"),
+    ("panel", "Step 3: Begin!"),
+    ("push button", "Go!"),
+    ("push button", "About ..."),
+    ("push button", "Help ..."),
+]
+
+
+class AccessibilityCase(unittest.TestCase):
+    """The accessibility bus and registry, then the program on two files."""
+
+    def before_launch(self):
+        pass
+
+    def setUp(self):
+        ds.need_tools(BUS_LAUNCHER, REGISTRY)
+        if importlib.util.find_spec("pyatspi") is None:
+            self.skipTest("python3-pyatspi is not installed")
+        self.desktop = ds.Desktop(IMAGE, ATTR_TOOL)
+        self.addCleanup(self.desktop.close)
+        # The accessibility bus the registry and the program meet on, and
+        # the registry on it, both started here so that nothing depends on
+        # bus activation.
+        os.environ["DISPLAY"] = self.desktop.display
+        self.desktop.start([BUS_LAUNCHER, "--launch-immediately"])
+        self.assertTrue(ds.wait_until(lambda: ds.bus_name_owned("org.a11y.Bus")),
+                        "the accessibility bus did not start")
+        address = ds.accessibility_bus_address()
+        self.assertTrue(address, "the accessibility bus has no address")
+        self.desktop.start([REGISTRY])
+        self.assertTrue(ds.wait_until(
+            lambda: ds.bus_name_owned("org.a11y.atspi.Registry", address)),
+            "the registry did not start")
+        # Only now: the client library finds the accessibility bus as it loads.
+        import pyatspi
+        self.pyatspi = pyatspi
+        self.registry = pyatspi.Registry
+        self.songs = [
+            self.desktop.make_file("a.txt", "a", typed=[("Title", "CSTR", "Harbour"),
+                                                        ("Year", "LONG", "1998")]),
+            self.desktop.make_file("b.txt", "b", typed=[("Title", "CSTR", "Lights")],
+                                   plain=[("user.xdg.comment", "second")]),
+        ]
+        self.before_launch()
+        self.assertEqual(self.desktop.launch(*self.songs), 0, self.desktop.output())
+        self.assertTrue(self.desktop.wait_for_window("Tabulant"), self.desktop.output())
+        self.app = ds.wait_until(self.find_application, timeout=20)
+        self.assertIsNotNone(self.app, "the program never showed on the accessibility bus")
+
+    def find_application(self):
+        desktop = self.registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.name == "tabulant":
+                return app
+        return None
+
+    # Walking the tree.
+    def walk(self, node):
+        yield node
+        for index in range(node.childCount):
+            child = node.getChildAtIndex(index)
+            if child is not None:
+                yield from self.walk(child)
+
+    def find(self, role, name, under=None):
+        for node in self.walk(under or self.app):
+            if node.getRoleName() == role and node.name == name:
+                return node
+        return None
+
+    def wait_for(self, role, name, under=None, timeout=20):
+        found = ds.wait_until(lambda: self.find(role, name, under), timeout)
+        self.assertIsNotNone(found, "no %s named %r" % (role, name))
+        return found
+
+    def states(self, node):
+        return {self.pyatspi.stateToString(s) for s in node.getState().getStates()}
+
+    def items(self, list_name):
+        found = self.find("list", list_name)
+        return [found.getChildAtIndex(i).name for i in range(found.childCount)]
+
+    def run_action(self, node, name):
+        action = node.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        self.assertIn(name, names, "%s %r has no action %s" % (node.getRoleName(), node.name, name))
+        self.assertTrue(action.doAction(names.index(name)))
+
+    def window(self):
+        return self.wait_for("frame", "Tabulant")
+
+
+
+class ScreenReaderTest(AccessibilityCase):
+    def test_walk_finds_every_control_by_role_and_name(self):
+        window = self.window()
+        found = [(node.getRoleName(), node.name) for node in self.walk(window)
+                 if node.getRoleName() not in ("frame", "filler", "scroll bar", "list item")]
+        self.assertEqual(found, WINDOW_CONTROLS)
+        self.assertEqual(self.items("Attributes to be listed:"),
+                         ["Title", "Year", "user.xdg.comment"])
+        self.assertEqual(self.items("Deactivated attributes:"), [])
+        # Each list is labelled by the text above it.
+        label = self.find("label", "Attributes to be listed:")
+        relations = label.getRelationSet()
+        targets = [r.getTarget(0).getRoleName() for r in relations
+                   if r.getRelationType() == self.pyatspi.RELATION_LABEL_FOR]
+        self.assertEqual(targets, ["list"])
+        # Where things are on the screen: the window's content at (100, 40)
+        # without a window manager, the views at their frames, the rows one
+        # under the other.
+        def extents(node):
+            box = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+            return (box.x, box.y, box.width, box.height)
+        self.assertEqual(extents(window), (100, 40, 450, 560))
+        self.assertEqual(extents(self.find("push button", "Go!")), (265, 530, 100, 20))
+        rows = self.find("list", "Attributes to be listed:")
+        first, second = (extents(rows.getChildAtIndex(i)) for i in (0, 1))
+        self.assertEqual(first[:3], (110, 85, 130))
+        self.assertGreater(first[3], 0)
+        self.assertEqual(second, (110, 85 + first[3], 130, first[3]))
+        # A field's text reads whole, as one line and one run of one look.
+        outfile = self.find("entry", "Specify Outfile:").queryText()
+        path = "/boot/home/Desktop/Tbt Outfile"
+        self.assertEqual(outfile.getText(0, -1), path)
+        self.assertEqual(outfile.caretOffset, len(path))
+        self.assertEqual(outfile.getTextAtOffset(len(path), self.pyatspi.TEXT_BOUNDARY_LINE_START),
+                         (path, 0, len(path)))
+        self.assertEqual(outfile.getAttributeRun(0, False)[1:], [0, len(path)])
+
+    def test_states_show_the_checked_options_and_the_focused_button(self):
+        self.window()
+        self.assertIn("checked", self.states(self.find("radio button", "CSV format")))
+        self.assertNotIn("checked", self.states(self.find("radio button", "HTML table")))
+        self.assertIn("checked", self.states(self.find("check box", "List filenames?")))
+        go = self.find("push button", "Go!")
+        self.assertTrue({"focused", "focusable", "enabled"} <= self.states(go))
+        focused = [node.name for node in self.walk(self.app) if "focused" in self.states(node)]
+        self.assertEqual(focused, ["Go!"])
+        # The separator fields are off in the HTML format.
+        self.run_action(self.find("radio button", "HTML table"), "press")
+        separator = self.find("entry", "Separating character(s):")
+        self.assertIsNotNone(ds.wait_until(lambda: "enabled" not in self.states(separator)))
+        self.assertIn("checked", self.states(self.find("radio button", "HTML table")))
+        self.assertNotIn("checked", self.states(self.find("radio button", "CSV format")))
+
+    def test_actions_disable_an_attribute_and_export(self):
+        self.window()
+        year = self.find("list item", "Year")
+        self.run_action(year, "select")
+        self.assertIsNotNone(ds.wait_until(lambda: "selected" in self.states(year)))
+        self.run_action(self.find("push button", "Disable >>"), "press")
+        self.assertIsNotNone(ds.wait_until(
+            lambda: self.items("Deactivated attributes:") == ["Year"]))
+        self.assertEqual(self.items("Attributes to be listed:"), ["Title", "user.xdg.comment"])
+        # The output path typed through the text field and taken as Enter takes it.
+        out = os.path.join(self.desktop.root, "export.txt")
+        field = self.find("entry", "Specify Outfile:")
+        field.queryEditableText().setTextContents(out)
+        self.run_action(field, "activate")
+        text = field.queryText()
+        self.assertIsNotNone(ds.wait_until(lambda: text.getText(0, -1) == out))
+        self.run_action(self.find("push button", "Go!"), "press")
+        self.assertTrue(self.desktop.wait_for_no_instance(), "the program did not end after Go!")
+        self.assertEqual(ds.read_file(out),
+                         b"File\tTitle\tuser.xdg.comment\na.txt\tHarbour\t \nb.txt\tLights\tsecond")
+
+    def test_alert_is_found_by_role_with_its_text_and_buttons(self):
+        self.window()
+        self.run_action(self.find("list item", "Title"), "activate")
+        alert = self.wait_for("alert", "invoc_alert")
+        self.assertEqual(alert.description, "Item was invoked")
+        children = [(c.getRoleName(), c.name) for c in self.walk(alert)][1:]
+        self.assertEqual(children, [("label", "Item was invoked"), ("push button", "Ok")])
+        ok = self.find("push button", "Ok", under=alert)
+        self.assertIn("focused", self.states(ok))
+        self.run_action(ok, "press")
+        self.assertIsNotNone(ds.wait_until(lambda: self.find("alert", "invoc_alert") is None))
+        self.assertTrue(self.desktop.windows("Tabulant"))
+        self.assertFalse(self.desktop.windows("invoc_alert"))
+
+    def test_our_save_panel_and_its_question_are_read_and_driven(self):
+        # No portal on this bus: Browse opens our own panel.
+        self.window()
+        existing = os.path.join(self.desktop.home, "exists.tsv")
+        ds.write_file(existing, "old")
+        os.mkdir(os.path.join(self.desktop.home, "folder"))
+        self.run_action(self.find("push button", "Browse"), "press")
+        panel = self.wait_for("dialog", "Tabulant: Save")
+        found = [(n.getRoleName(), n.name) for n in self.walk(panel)
+                 if n.getRoleName() not in ("dialog", "label", "list item")]
+        self.assertEqual(found, [("entry", "Folder:"), ("list", ""), ("entry", "Save as:"),
+                                 ("push button", "Cancel"), ("push button", "Save")])
+        folder = self.find("entry", "Folder:", under=panel)
+        self.assertEqual(folder.queryText().getText(0, -1), self.desktop.home)
+        lines = self.find("list", "", under=panel)
+        self.assertEqual([lines.getChildAtIndex(i).name for i in range(lines.childCount)],
+                         ["../", "Desktop/", "folder/", "exists.tsv"])
+        self.assertIn("focused", self.states(self.find("entry", "Save as:", under=panel)))
+        # A folder's line opened enters it, "../" leads back.
+        self.run_action(lines.getChildAtIndex(2), "activate")
+        inside = os.path.join(self.desktop.home, "folder")
+        self.assertIsNotNone(ds.wait_until(lambda: folder.queryText().getText(0, -1) == inside))
+        self.assertIsNotNone(ds.wait_until(lambda: lines.childCount == 1))
+        self.run_action(lines.getChildAtIndex(0), "activate")
+        self.assertIsNotNone(ds.wait_until(lambda: lines.childCount == 4))
+        # A line picked takes its name; an existing file asks first.
+        self.run_action(lines.getChildAtIndex(3), "select")
+        name = self.find("entry", "Save as:", under=panel)
+        self.assertIsNotNone(ds.wait_until(
+            lambda: name.queryText().getText(0, -1) == "exists.tsv"))
+        self.run_action(self.find("push button", "Save", under=panel), "press")
+        question = self.wait_for("alert", "Tabulant: Replace")
+        self.assertEqual([(c.getRoleName(), c.name) for c in self.walk(question)][2:],
+                         [("push button", "Cancel"), ("push button", "Replace")])
+        self.run_action(self.find("push button", "Replace", under=question), "press")
+        self.assertIsNotNone(ds.wait_until(
+            lambda: self.find("dialog", "Tabulant: Save") is None
+            and self.find("alert", "Tabulant: Replace") is None))
+        field = self.find("entry", "Specify Outfile:").queryText()
+        self.assertIsNotNone(ds.wait_until(lambda: field.getText(0, -1) == existing))
+
+    def test_focus_moves_selections_and_texts_are_announced(self):
+        from gi.repository import GLib
+        self.window()
+        heard = []
+
+        def listener(event):
+            if event.type.startswith("object:state-changed:focused") and event.detail1 == 1:
+                heard.append(("focus", event.source.name))
+            elif event.type.startswith("object:selection-changed"):
+                heard.append(("selection", event.source.name))
+            elif event.type.startswith("object:text-changed:insert"):
+                heard.append(("text", event.source.name, event.any_data))
+
+        kinds = ("object:state-changed:focused", "object:selection-changed",
+                 "object:text-changed:insert")
+        self.registry.registerEventListener(listener, *kinds)
+        self.addCleanup(self.registry.deregisterEventListener, listener, *kinds)
+
+        def hear(expected):
+            context = GLib.MainContext.default()
+
+            def probe():
+                while context.iteration(False):
+                    pass
+                return expected in heard
+            self.assertIsNotNone(ds.wait_until(probe), "never heard %r, only %r" % (expected, heard))
+
+        browse = self.find("push button", "Browse")
+        browse.queryComponent().grabFocus()
+        hear(("focus", "Browse"))
+        self.assertNotIn("focused", self.states(self.find("push button", "Go!")))
+        # Tab from the keyboard moves the focus on, and that is heard too.
+        self.desktop.keys(self.desktop.windows("Tabulant")[0], "Tab")
+        hear(("focus", "Go!"))
+        self.run_action(self.find("list item", "Title"), "select")
+        hear(("selection", "Attributes to be listed:"))
+        # In a list with the keyboard, the item the arrow keys move to takes
+        # the focus with the selection.
+        self.find("list", "Attributes to be listed:").queryComponent().grabFocus()
+        hear(("focus", "Attributes to be listed:"))
+        self.desktop.keys(self.desktop.windows("Tabulant")[0], "Down")
+        hear(("focus", "Year"))
+        self.assertEqual([n.name for n in self.walk(self.app) if "focused" in self.states(n)],
+                         ["Attributes to be listed:", "Year"])
+        # A changed text is heard with what it now says.
+        field = self.find("entry", "Specify Outfile:")
+        field.queryEditableText().setTextContents("/tmp/elsewhere.txt")
+        hear(("text", "Specify Outfile:", "/tmp/elsewhere.txt"))
+
+
+ORCA = "orca"
+
+
+class OrcaTest(AccessibilityCase):
+    """What the Orca screen reader says, from its debug log (no speech
+    service is needed: Orca logs every line it would speak)."""
+
+    def before_launch(self):
+        ds.need_tools(ORCA)
+        # Orca writes its log line by line only to a terminal: it gets one.
+        master, terminal = os.openpty()
+        self.addCleanup(os.close, terminal)
+        self.log = []
+        self.log_lock = threading.Lock()
+
+        def read_log():
+            while True:
+                try:
+                    chunk = os.read(master, 65536)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                with self.log_lock:
+                    self.log.append(chunk)
+            os.close(master)
+        reader = threading.Thread(target=read_log, daemon=True)
+        reader.start()
+        env = dict(self.desktop.env, GSETTINGS_BACKEND="memory")
+        self.desktop.start([ORCA, "--replace", "--debug-file=" + os.ttyname(terminal)], env=env)
+        self.assertIsNotNone(ds.wait_until(lambda: "Screen reader on." in self.spoken()),
+                             "Orca did not start")
+        self.heard = len(self.spoken())
+
+    def spoken(self):
+        with self.log_lock:
+            text = b"".join(self.log).decode(errors="replace")
+        mark = "SPEECH OUTPUT: '"
+        return [line.split(mark, 1)[1].rsplit("'{", 1)[0] for line in text.splitlines()
+                if mark in line]
+
+    def say_after(self, key, expected):
+        """Presses key in the window; Orca then says the expected lines, in
+        this order (among others, such as the box it enters)."""
+        self.desktop.keys(self.desktop.windows("Tabulant")[0], key)
+
+        def heard_all():
+            rest = iter(self.spoken()[self.heard:])
+            return all(any(line == said for said in rest) for line in expected)
+        self.assertIsNotNone(ds.wait_until(heard_all),
+                             "after %s Orca said %r, not %r" % (key, self.spoken()[self.heard:],
+                                                                expected))
+        self.heard = len(self.spoken())
+
+    def test_orca_reads_the_controls_the_list_and_an_alert(self):
+        self.window()
+        self.say_after("shift+Tab", ["Browse push button."])
+        self.say_after("shift+Tab", ["Specify Outfile: entry /boot/home/Desktop/Tbt Outfile."])
+        self.say_after("shift+Tab", ["List filenames? check box checked."])
+        self.say_after("shift+Tab", ["HTML table.", "not selected radio button"])
+        self.say_after("shift+Tab", ["CSV format.", "selected radio button"])
+        self.say_after("shift+Tab", ["Empty fields' character(s): entry."])
+        self.say_after("shift+Tab", ["Separating character(s): entry."])
+        self.say_after("shift+Tab", ["Toggle push button."])
+        self.say_after("shift+Tab", ["Disable >> push button."])
+        self.say_after("shift+Tab", ["<< Enable push button."])
+        self.say_after("shift+Tab", ["Attributes to be listed:", "multi-select List with 3 items."])
+        self.say_after("Down", ["Title."])
+        self.say_after("Down", ["Year."])
+        self.say_after("Return", ["alert invoc_alert.", "Item was invoked", "Ok push button."])
+
+
+if __name__ == "__main__":
+    ds.run_under_private_bus()

@@ -1,0 +1,191 @@
+"""Browse and the desktop's save dialog: the real image on a virtual X
+server and a private session bus, answered by a stand-in of the desktop
+portal's file chooser (or by none at all), and once, where it can start
+here, by the real xdg-desktop-portal with its GTK dialog.
+
+Usage: portal_test.py IMAGE ATTR_TOOL [unittest test names]
+"""
+
+import json
+import os
+import subprocess
+import sys
+import unittest
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop_session as ds  # noqa: E402
+
+IMAGE, ATTR_TOOL = sys.argv[1], sys.argv[2]
+del sys.argv[1:3]
+STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in_portal.py")
+
+# The window's controls, at the middle of their frames in the content.
+BROWSE = (390, 429)
+GO = (210, 500)
+OUR_PANEL = "Tabulant: Save"
+EXPORT = b"File\tTitle\na.txt\tHarbour"
+
+
+class BrowseCase(unittest.TestCase):
+    """A desktop with one file to export, and what Browse is checked by."""
+
+    def setUp(self):
+        self.desktop = ds.Desktop(IMAGE, ATTR_TOOL)
+        self.addCleanup(self.desktop.close)
+        self.song = self.desktop.make_file("a.txt", "a", typed=[("Title", "CSTR", "Harbour")])
+        self.log = os.path.join(self.desktop.root, "portal.log")
+        self.default_out = os.path.join(self.desktop.home, "Desktop", "Tbt Outfile")
+
+    def start_stand_in(self, *mode):
+        portal = self.desktop.start(["/usr/bin/python3", STAND_IN, self.log] + list(mode),
+                                    stdout=subprocess.PIPE, text=True)
+        self.assertEqual(portal.stdout.readline().strip(), "ready")
+
+    def open_window(self):
+        self.assertEqual(self.desktop.launch(self.song), 0, self.desktop.output())
+        window = self.desktop.wait_for_window("Tabulant")
+        self.assertTrue(window, self.desktop.output())
+        return window
+
+    def records(self, key, value):
+        try:
+            with open(self.log) as f:
+                return [r for r in map(json.loads, f) if r.get(key) == value]
+        except OSError:
+            return []
+
+    def calls(self):
+        return self.records("call", "SaveFile")
+
+    def wait_for_calls(self, count):
+        found = ds.wait_until(lambda: len(self.calls()) >= count and self.calls())
+        self.assertIsNotNone(found, "the portal was not asked")
+        return found
+
+    def wait_for_answers(self, count):
+        found = ds.wait_until(lambda: len(self.records("event", "answered")) >= count)
+        self.assertIsNotNone(found, "the portal did not answer")
+
+    def go_and_wait(self, window):
+        self.desktop.click(window, *GO)
+        self.assertTrue(self.desktop.wait_for_no_instance(), "the program did not end after Go!")
+
+    # Where no portal answers, our own panel opens.
+    def check_our_panel_opens(self, asked):
+        window = self.open_window()
+        self.desktop.click(window, *BROWSE)
+        if asked:
+            self.wait_for_calls(1)
+        self.assertTrue(self.desktop.wait_for_window(OUR_PANEL), "our save panel did not open")
+        # Nothing is said about the portal, nor about the missing
+        # accessibility bus.
+        self.assertEqual(self.desktop.output(), "")
+
+
+class BrowseTest(BrowseCase):
+    # The desktop's dialog answers.
+    def test_save_in_the_desktop_dialog_sets_the_output_file(self):
+        chosen = os.path.join(self.desktop.root, "chosen folder")
+        os.mkdir(chosen)
+        self.start_stand_in("answer", chosen, "my table.tsv")
+        window = self.open_window()
+        self.desktop.click(window, *BROWSE)
+        first = self.wait_for_calls(1)[0]
+        self.assertEqual(first["parent"], "x11:%x" % window)
+        self.assertEqual(first["title"], "Tabulant: Save")
+        self.assertFalse(first["modal"])
+        self.assertEqual(first["current_folder"], self.desktop.home)
+        # The second dialog starts in the folder of the first one's save: the
+        # display has taken that answer (and sent it to the window) before
+        # it took the second press.
+        self.wait_for_answers(1)
+        self.desktop.click(window, *BROWSE)
+        second = self.wait_for_calls(2)[1]
+        self.assertEqual(second["current_folder"], chosen)
+        self.assertNotEqual(second["handle_token"], first["handle_token"])
+        self.go_and_wait(window)
+        self.assertEqual(ds.read_file(os.path.join(chosen, "my table.tsv")), EXPORT)
+        self.assertIsNone(ds.read_file(self.default_out))
+        # The dialog still open when the program ended was taken down.
+        closed = ds.wait_until(lambda: self.records("call", "Close"))
+        self.assertEqual([r["handle_token"] for r in closed or []], [second["handle_token"]])
+
+    def test_cancel_in_the_desktop_dialog_changes_nothing(self):
+        self.start_stand_in("cancel")
+        window = self.open_window()
+        self.desktop.click(window, *BROWSE)
+        self.wait_for_answers(1)
+        self.assertIsNone(self.desktop.wait_for_window(OUR_PANEL, timeout=1.0))
+        self.go_and_wait(window)
+        self.assertEqual(ds.read_file(self.default_out), EXPORT)
+
+    def test_failing_portal_opens_our_panel(self):
+        self.start_stand_in("error")
+        self.check_our_panel_opens(asked=True)
+
+    def test_dialog_ended_otherwise_opens_our_panel(self):
+        self.start_stand_in("other")
+        self.check_our_panel_opens(asked=True)
+
+    def test_no_portal_on_the_bus_opens_our_panel(self):
+        self.check_our_panel_opens(asked=False)
+
+
+PORTAL = "/usr/libexec/xdg-desktop-portal"
+PORTAL_GTK = "/usr/libexec/xdg-desktop-portal-gtk"
+
+
+class RealPortalTest(BrowseCase):
+    """The desktop's real portal with its GTK dialog, where it starts here."""
+
+    def start_real_portal(self):
+        for program in (PORTAL, PORTAL_GTK):
+            if not os.access(program, os.X_OK):
+                self.skipTest("%s is not installed" % program)
+        # The GTK backend serves the portal in a GNOME session; settings stay
+        # in memory and the dialog needs no accessibility bus.
+        env = dict(self.desktop.env, XDG_CURRENT_DESKTOP="GNOME", GSETTINGS_BACKEND="memory",
+                   NO_AT_BRIDGE="1", GTK_A11Y="none")
+        log = open(os.path.join(self.desktop.root, "real-portal.log"), "w")
+        self.addCleanup(log.close)
+        for program, name in ((PORTAL_GTK, "org.freedesktop.impl.portal.desktop.gtk"),
+                              (PORTAL, "org.freedesktop.portal.Desktop")):
+            self.desktop.start([program, "--replace"], env=env, stdout=log, stderr=log)
+            if not ds.wait_until(lambda: ds.bus_name_owned(name)):
+                self.skipTest("%s did not start here (see its log)" % program)
+
+    def test_real_gtk_dialog_saves_the_output_file(self):
+        self.start_real_portal()
+        window = self.open_window()
+        self.desktop.click(window, *BROWSE)
+        dialog = self.desktop.wait_for_window(OUR_PANEL)
+        self.assertTrue(dialog, "no save dialog appeared")
+        kind = subprocess.run(["xprop", "-id", str(dialog), "WM_CLASS"], env=self.desktop.env,
+                              capture_output=True, text=True, timeout=15).stdout
+        self.assertIn("xdg-desktop-portal-gtk", kind, "the dialog is not the desktop's")
+        # The name field has the keyboard once the dialog has settled (keys
+        # before that are lost, so they are typed again until it takes
+        # them); the dialog opens in the home folder.
+        for _ in range(10):
+            self.desktop.keys(dialog, "ctrl+a")
+            self.desktop.xdotool("type", "--window", str(dialog), "from the portal.tsv")
+            self.desktop.keys(dialog, "Return")
+            if ds.wait_until(lambda: not self.desktop.windows(OUR_PANEL), timeout=2):
+                break
+        self.assertFalse(self.desktop.windows(OUR_PANEL), "the dialog stayed open")
+        saved = os.path.join(self.desktop.home, "from the portal.tsv")
+        self.go_and_wait(window)
+        self.assertEqual(ds.read_file(saved), EXPORT)
+
+
+class NoSessionBusTest(BrowseCase):
+    """The same without any session bus: no portal to ask, no registry."""
+
+    def test_browse_opens_our_panel(self):
+        self.assertNotIn("DBUS_SESSION_BUS_ADDRESS", self.desktop.env)
+        self.check_our_panel_opens(asked=False)
+
+
+if __name__ == "__main__":
+    ds.run_under_private_bus(with_bus=not any("NoSessionBusTest" in a for a in sys.argv[1:]))

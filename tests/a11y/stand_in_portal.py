@@ -1,0 +1,107 @@
+"""A stand-in for the desktop portal's file chooser, for tests: it owns
+org.freedesktop.portal.Desktop on the session bus and answers SaveFile as
+told, writing each call it gets to a log (one JSON object a line).
+
+Usage: stand_in_portal.py LOG answer FOLDER NAME   saves the first dialog as
+                                                   FOLDER/NAME, keeps the others open
+       stand_in_portal.py LOG cancel               the user cancels
+       stand_in_portal.py LOG error                SaveFile fails
+       stand_in_portal.py LOG other                the dialog ends some other way
+It prints "ready" once it owns the name.
+"""
+
+import json
+import sys
+import urllib.parse
+
+import dbus
+import dbus.mainloop.glib
+import dbus.service
+from gi.repository import GLib
+
+PORTAL = "org.freedesktop.portal.Desktop"
+PATH = "/org/freedesktop/portal/desktop"
+CHOOSER = "org.freedesktop.portal.FileChooser"
+REQUEST = "org.freedesktop.portal.Request"
+
+
+def write_log(log, record):
+    with open(log, "a") as f:
+        f.write(json.dumps(record) + "\n")
+
+
+class Request(dbus.service.Object):
+    def __init__(self, bus, path, log, token):
+        super().__init__(bus, path)
+        self.closed = False
+        self.log = log
+        self.token = token
+
+    @dbus.service.signal(REQUEST, signature="ua{sv}")
+    def Response(self, response, results):
+        pass
+
+    @dbus.service.method(REQUEST, in_signature="", out_signature="")
+    def Close(self):
+        self.closed = True
+        write_log(self.log, {"call": "Close", "handle_token": self.token})
+
+
+class FileChooser(dbus.service.Object):
+    def __init__(self, bus, log, mode, arguments):
+        super().__init__(bus, PATH)
+        self.bus = bus
+        self.log = log
+        self.mode = mode
+        self.arguments = arguments
+        self.requests = []
+
+    @dbus.service.method(CHOOSER, in_signature="ssa{sv}", out_signature="o", sender_keyword="sender")
+    def SaveFile(self, parent, title, options, sender=None):
+        folder = bytes(options.get("current_folder", b"")).rstrip(b"\0").decode(errors="replace")
+        write_log(self.log, {"call": "SaveFile", "parent": str(parent), "title": str(title),
+                             "modal": bool(options.get("modal", True)),
+                             "current_folder": folder,
+                             "handle_token": str(options.get("handle_token", ""))})
+        if self.mode == "error":
+            raise dbus.exceptions.DBusException("the dialog cannot be shown",
+                                                name="org.freedesktop.DBus.Error.Failed")
+        token = str(options.get("handle_token", "t%d" % len(self.requests)))
+        path = "%s/request/%s/%s" % (PATH, sender[1:].replace(".", "_"), token)
+        request = Request(self.bus, path, self.log, token)
+        self.requests.append(request)
+        # The answer comes after the reply, as a person takes a moment.
+        if self.mode != "answer" or len(self.requests) == 1:
+            GLib.timeout_add(150, self.answer, request)
+        return dbus.ObjectPath(path)
+
+    def answer(self, request):
+        if request.closed:
+            return False
+        if self.mode == "answer":
+            folder, name = self.arguments
+            uri = "file://" + urllib.parse.quote(folder + "/" + name)
+            request.Response(dbus.UInt32(0),
+                             dbus.Dictionary({"uris": dbus.Array([uri], signature="s")},
+                                             signature="sv"))
+        elif self.mode == "cancel":
+            request.Response(dbus.UInt32(1), dbus.Dictionary({}, signature="sv"))
+        else:
+            request.Response(dbus.UInt32(2), dbus.Dictionary({}, signature="sv"))
+        write_log(self.log, {"event": "answered", "handle_token": request.token})
+        return False
+
+
+def main():
+    log, mode, arguments = sys.argv[1], sys.argv[2], sys.argv[3:]
+    dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+    bus = dbus.SessionBus()
+    name = dbus.service.BusName(PORTAL, bus, do_not_queue=True)
+    chooser = FileChooser(bus, log, mode, arguments)
+    print("ready", flush=True)
+    GLib.MainLoop().run()
+    del name, chooser
+
+
+if __name__ == "__main__":
+    main()
