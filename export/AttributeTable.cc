@@ -36,11 +36,11 @@ void ResizeTable(std::vector<Column>& table, size_t columns) {
   table.resize(columns);
 }
 
-// The value text of one attribute of node, or a copy of emptyChars when the
+// The value text of one attribute of node, or null (a missing cell) when the
 // node has no attribute of that name or it cannot be read.
-BString* NewValueCell(const BNode& node, const char* name, const BString& emptyChars) {
+BString* NewValueCell(const BNode& node, const char* name) {
   attr_info info;
-  if (node.GetAttrInfo(name, &info) != B_OK) return new BString(emptyChars);
+  if (node.GetAttrInfo(name, &info) != B_OK) return nullptr;
 
   char buffer[kMaxValueReadLength];
   const size_t length = ValueReadLength(info.type);
@@ -55,9 +55,8 @@ BString* NewValueCell(const BNode& node, const char* name, const BString& emptyC
 // on different threads at once.
 class RowFiller {
  public:
-  RowFiller(const BList& files, const std::vector<const char*>& names, const BString& emptyChars,
-            std::vector<Column>& table)
-      : fFiles(files), fNames(names), fEmptyChars(emptyChars), fTable(table) {}
+  RowFiller(const BList& files, const std::vector<const char*>& names, std::vector<Column>& table)
+      : fFiles(files), fNames(names), fTable(table) {}
 
   // Files begin to end (row f + 1 for file f); vanished[f] is set for a file
   // that no longer exists.
@@ -69,8 +68,7 @@ class RowFiller {
       const bool open = node.InitCheck() == B_OK;
       if (!open && (entry == nullptr || !entry->Exists())) vanished[f] = 1;
       for (size_t t = 0; t < fNames.size(); t++) {
-        fTable[t + 1][f + 1] =
-            open ? NewValueCell(node, fNames[t], fEmptyChars) : new BString(fEmptyChars);
+        fTable[t + 1][f + 1] = open ? NewValueCell(node, fNames[t]) : nullptr;
       }
     }
   }
@@ -78,7 +76,6 @@ class RowFiller {
  private:
   const BList& fFiles;
   const std::vector<const char*>& fNames;
-  const BString& fEmptyChars;
   std::vector<Column>& fTable;
 };
 
@@ -119,7 +116,7 @@ void mytbtApp::CopyAttributesToVector() {
   }
   if (attrCount == 0 || fileCount == 0) return;
 
-  const RowFiller filler(*fileList, names, emptyChars, attrVector);
+  const RowFiller filler(*fileList, names, attrVector);
   std::vector<uint8> vanished(fileCount, 0);
   ForEachBlock(fileCount, kFilesPerBlock,
                [&](size_t begin, size_t end) { filler.Fill(begin, end, vanished); });

@@ -2,8 +2,8 @@
 // then the file's type attribute.
 //
 // The format shows in outfileType: with "text/html" every cell text is
-// escaped, except the empty-field text, which is markup like the other
-// export texts; otherwise each field is quoted when it must be, so that
+// escaped, values too; the empty-field text that stands for a missing value
+// is markup like the other export texts; otherwise each field is quoted when it must be, so that
 // no outside text can break the rows or columns. A write that fails is
 // reported once everything has been tried; what was written stays.
 
@@ -43,14 +43,16 @@ class CellWriter {
     }
   }
 
-  // A value cell; null for a row the column lacks. The empty-field text is
-  // the user's own (markup in an HTML table) and goes in as it is there.
+  // A value cell; null for a missing value. The empty-field text that
+  // stands for it is the user's own (markup in an HTML table) and goes in as
+  // it is there; a value is outside text, whatever it holds.
   void Value(std::string& out, const BString* cell) const {
-    const std::string_view text = cell != nullptr ? std::string_view(cell->Std()) : fEmptyField;
-    if (fHtml && text == fEmptyField) {
-      out.append(text);
+    if (cell != nullptr) {
+      Text(out, cell->Std());
+    } else if (fHtml) {
+      out.append(fEmptyField);
     } else {
-      Text(out, text);
+      Text(out, fEmptyField);
     }
   }
 

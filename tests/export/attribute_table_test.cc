@@ -88,6 +88,9 @@ TEST_F(ExportTest, EmptyValueMissingValueAndCaseAreDistinguished) {
   EXPECT_EQ(Cell(1, 1), "");
   EXPECT_EQ(Cell(1, 2), "-");
   EXPECT_EQ(Cell(1, 3), "-");
+  EXPECT_FALSE(IsMissing(1, 1));
+  EXPECT_TRUE(IsMissing(1, 2));
+  EXPECT_TRUE(IsMissing(1, 3));
 }
 
 TEST_F(ExportTest, FileNameColumnHoldsEveryEntryAndTheTableItsOwnCopies) {

@@ -215,6 +215,38 @@ TEST_F(HostileTextTest, HtmlCellsAreEscapedButTypedMarkupIsNot) {
                           kHtmlFooter);
 }
 
+// A value that reads like the empty-cell text is still a value: escaped in the
+// HTML table, while a missing value gets the empty-cell markup. Separated
+// values cannot tell the two apart, and stay as they were.
+class LookalikeValueTest : public OutfileTest {
+ protected:
+  void SetUp() override {
+    OutfileTest::SetUp();
+    const std::string space = MakeFile("space");
+    const std::string markup = MakeFile("markup");
+    const std::string none = MakeFile("none");
+    SetString(space, "Note", " ");
+    SetString(markup, "Note", "&nbsp;");
+    UseFiles({space, markup, none});
+    Choose({"Note"});
+    app_->listFilenames = true;
+  }
+};
+
+TEST_F(LookalikeValueTest, HtmlEscapesAValueEqualToTheEmptyCellMarkup) {
+  app_->SetFormat(2);
+  EXPECT_EQ(Export(), HtmlHeader() +
+                          "File</TD><TD>Note</TD></TR>\n"
+                          "<TR><TD>space</TD><TD> </TD></TR>\n"
+                          "<TR><TD>markup</TD><TD>&amp;nbsp;</TD></TR>\n"
+                          "<TR><TD>none</TD><TD>&nbsp;" +
+                          kHtmlFooter);
+}
+
+TEST_F(LookalikeValueTest, SeparatedValuesWriteTheValueAndTheEmptyTextAlike) {
+  EXPECT_EQ(Export(), "File\tNote\nspace\t \nmarkup\t&nbsp;\nnone\t ");
+}
+
 TEST_F(OutfileTest, ExistingFileIsEmptiedAndTypedAnew) {
   {
     std::ofstream old(outfile_, std::ios::binary);
