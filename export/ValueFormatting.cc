@@ -24,15 +24,9 @@ BString TextFrom(const void* bytes, size_t size, size_t limit) {
 
 // "0x" and the lowercase hex of as many whole bytes as fit the text limit.
 BString HexFrom(const void* bytes, size_t size) {
-  static const char kDigits[] = "0123456789abcdef";
-  const auto* data = static_cast<const unsigned char*>(bytes);
   const size_t shown = std::min(size, (kMaxStringLength - 2) / 2);
-  std::string text = "0x";
-  text.reserve(2 + 2 * shown);
-  for (size_t i = 0; i < shown; i++) {
-    text.push_back(kDigits[data[i] >> 4]);
-    text.push_back(kDigits[data[i] & 0xF]);
-  }
+  std::string text;
+  AppendHexBytes(text, std::string_view(static_cast<const char*>(bytes), shown));
   return BString(text);
 }
 
@@ -44,6 +38,16 @@ BString NumberText(const void* bytes, size_t size) {
 }
 
 }  // namespace
+
+void AppendHexBytes(std::string& out, std::string_view bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  out.reserve(out.size() + 2 + 2 * bytes.size());
+  out.append("0x");
+  for (unsigned char byte : bytes) {
+    out.push_back(kDigits[byte >> 4]);
+    out.push_back(kDigits[byte & 0xF]);
+  }
+}
 
 bool IsBinaryPlainValue(const void* bytes, size_t size) {
   const auto* data = static_cast<const unsigned char*>(bytes);

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "platform/support/BString.h"
 #include "platform/support/SupportDefs.h"
@@ -27,6 +29,9 @@ inline constexpr size_t kMaxValueReadLength = kMaxMimeLength;
 // Whether a plain value is binary: a NUL before its last byte, or a control
 // byte other than TAB, LF and CR.
 bool IsBinaryPlainValue(const void* bytes, size_t size);
+
+// Appends "0x" and two lowercase hex digits per byte.
+void AppendHexBytes(std::string& out, std::string_view bytes);
 
 // How many bytes of a value of this type are read: the width of a number,
 // the text limit of a text type, 0 for 'RAWT' (its bytes are never shown).

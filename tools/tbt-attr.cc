@@ -4,6 +4,7 @@
 //   tbt-attr get FILE NAME              the value as text
 //   tbt-attr set FILE NAME TYPE VALUE   creates or replaces an attribute
 //   tbt-attr remove FILE NAME
+//   tbt-attr export [options] PATH...   a table of many files' attributes
 //
 // Exit status: 0 on success, 1 when the file system refuses, 2 for a usage
 // error.
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/storage/BNode.h"
+#include "tools/ExportCommand.h"
 #include "platform/storage/StorageDefs.h"
 #include "platform/support/TypeConstants.h"
 
@@ -35,6 +37,7 @@ const char kUsage[] =
     "       tbt-attr get FILE NAME\n"
     "       tbt-attr set FILE NAME TYPE VALUE\n"
     "       tbt-attr remove FILE NAME\n"
+    "       tbt-attr export [options] PATH...   (tbt-attr export --help)\n"
     "TYPE: BYTE UBYT SHRT USHT LONG ULNG LLNG ULLG APPF (integers), FLOT DBLE,\n"
     "      BOOL (true/false/1/0), CSTR MIME MIMS (text), RAWT (hex bytes)\n";
 
@@ -322,6 +325,7 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.empty()) return UsageError("no command given");
   const std::string_view command = args[0];
+  if (command == "export") return RunExportCommand(argc - 2, argv + 2);
   struct CommandShape {
     std::string_view name;
     size_t argumentCount;
