@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "export/ExportStream.h"
+#include "export/FormatTexts.h"
+#include "export/InputWalk.h"
 #include "platform/app/BMessage.h"
+#include "platform/storage/StorageCounters.h"
 #include "platform/storage/BNode.h"
 #include "platform/support/TypeConstants.h"
 #include "tests/e2e/ChildProcess.h"
@@ -234,6 +238,42 @@ TEST_F(ExportCommandTest, LinkGivenAsAPathIsFollowed) {
   const ToolRun run = RunExport({"-a", "Title", dir_ + "/to-folder"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "File\tTitle\na\tinside");
+}
+
+// Collects what a stream writes, and when.
+class StringSink : public ByteSink {
+ public:
+  ssize_t Write(const void* bytes, size_t size) override {
+    text.append(static_cast<const char*>(bytes), size);
+    return static_cast<ssize_t>(size);
+  }
+  std::string text;
+};
+
+// Rows leave while later files are still unread, and each file costs one
+// open, at most one listing and a read per chosen name, however many there are.
+TEST_F(ExportCommandTest, StreamWritesRowsAsTheyAreReadAtAFixedCostPerFile) {
+  const size_t fileCount = 3 * kStreamBatchFiles;
+  for (size_t i = 0; i < fileCount; i++) {
+    SetString(In("f" + std::to_string(100000 + i)), "Title", "a title of some thirty bytes");
+  }
+  InputWalk walk({input_}, false);
+  StringSink sink;
+  OutfileBuffer out(&sink);
+  const std::unique_ptr<RowFormat> format = NewTableRowFormat(SeparatedValuesTexts(), true);
+  std::vector<size_t> writtenAtProgress;
+  StreamCallbacks callbacks;
+  callbacks.progress = [&](size_t) { writtenAtProgress.push_back(sink.text.size()); };
+
+  TheStorageCounters().Reset();
+  EXPECT_EQ(StreamExport(walk, {"Title", "user.xdg.absent"}, *format, out, callbacks), fileCount);
+
+  ASSERT_EQ(writtenAtProgress.size(), 3u);
+  EXPECT_GT(writtenAtProgress[0], 0u) << "nothing was written before the last batch";
+  EXPECT_LT(writtenAtProgress[0], writtenAtProgress[2]);
+  EXPECT_LE(TheStorageCounters().listings.load(), fileCount);
+  EXPECT_LE(TheStorageCounters().reads.load(), fileCount * 2 + 16);
+  EXPECT_TRUE(sink.text.starts_with("File\tTitle\tuser.xdg.absent\nf100000\ta title of some thirty bytes\t \n"));
 }
 
 struct ErrorCase {
