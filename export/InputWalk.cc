@@ -32,6 +32,7 @@ bool InputWalk::Next(BEntry* entry, std::string* shownName) {
       if (status == B_OK) {
         char leaf[B_FILE_NAME_LENGTH] = {};
         entry->GetName(leaf);
+        if (fSkip && fSkip(*entry, leaf)) continue;
         *shownName = level.prefix + leaf;
         if (fRecursive && entry->IsDirectory()) Enter(entry->PathText(), *shownName + "/");
         return true;
@@ -43,11 +44,12 @@ bool InputWalk::Next(BEntry* entry, std::string* shownName) {
     if (fNextPath >= fPaths.size()) return false;
     const std::string& path = fPaths[fNextPath++];
     BEntry selected(path.c_str(), true);
+    char leaf[B_FILE_NAME_LENGTH] = {};
+    selected.GetName(leaf);
+    if (fSkip && fSkip(selected, leaf)) continue;
     if (selected.IsDirectory()) {
       Enter(selected.PathText(), "");
     } else if (selected.IsFile()) {
-      char leaf[B_FILE_NAME_LENGTH] = {};
-      selected.GetName(leaf);
       *shownName = leaf;
       *entry = std::move(selected);
       return true;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/storage/BDirectory.h"
@@ -33,9 +34,14 @@ struct EntryBatch {
 class InputWalk {
  public:
   using ProblemCallback = std::function<void(const std::string& path, status_t status)>;
+  // Whether an entry, given with its leaf name, is left out of the walk.
+  using SkipTest = std::function<bool(const BEntry& entry, const char* leaf)>;
 
   InputWalk(std::vector<std::string> paths, bool recursive, ProblemCallback problem = nullptr);
   ~InputWalk();
+
+  // Leaves out every entry the test accepts (a folder with its contents).
+  void SkipWhen(SkipTest skip) { fSkip = std::move(skip); }
 
   // Fills batch with up to most entries; false when none is left.
   bool NextBatch(EntryBatch* batch, size_t most);
@@ -50,5 +56,6 @@ class InputWalk {
   size_t fNextPath = 0;
   bool fRecursive;
   ProblemCallback fProblem;
+  SkipTest fSkip;
   std::vector<std::unique_ptr<Level>> fLevels;
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -176,6 +177,18 @@ const char* MimeTypeOf(Format format) {
   }
 }
 
+// Leaves the output file out of the input when it lies in a folder being
+// exported: only entries of its leaf name are compared, by identity.
+void SkipOutputFile(InputWalk& walk, const std::optional<std::string>& output) {
+  if (!output || *output == "-") return;
+  const std::string leaf = std::filesystem::path(*output).filename().string();
+  walk.SkipWhen([path = *output, leaf](const BEntry& entry, const char* entryLeaf) {
+    if (leaf != entryLeaf) return false;
+    std::error_code error;
+    return std::filesystem::equivalent(entry.PathText(), path, error);
+  });
+}
+
 class StandardOutput : public ByteSink {
  public:
   ssize_t Write(const void* bytes, size_t size) override {
@@ -249,6 +262,7 @@ int RunExportCommand(int argc, char** argv) {
   if (names.empty()) {
     // The columns are every name found: one pass over the files for them.
     InputWalk walk(options.paths, options.recursive);
+    SkipOutputFile(walk, options.output);
     AttributeCatalogue catalogue;
     EntryBatch batch;
     size_t listed = 0;
@@ -264,6 +278,7 @@ int RunExportCommand(int argc, char** argv) {
     Complain(path, StatusText(status));
     problems = true;
   });
+  SkipOutputFile(walk, options.output);
   for (const std::string& path : options.paths) {
     BEntry selected(path.c_str(), true);
     if (!selected.IsFile() && !selected.IsDirectory()) {

@@ -231,6 +231,17 @@ TEST_F(ExportCommandTest, RecursiveWalksTheTreeInOrder) {
   EXPECT_EQ(level.out, "File\tTitle\na\ttop\nb-sub\t \nc\t \nd-link\t \nsingle\talone");
 }
 
+// An output file inside the folder being exported is no row of its own, also
+// when named another way; a file of the same name elsewhere still is.
+TEST_F(ExportCommandTest, OutputInsideTheFolderIsLeftOut) {
+  SetString(In("a"), "Title", "one");
+  std::filesystem::create_directory(input_ + "/sub");
+  In("sub/out.tsv");
+  const ToolRun run = RunExport({"-r", "-a", "Title", "-o", dir_ + "/in/../in/out.tsv", input_});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadWholeFile(input_ + "/out.tsv"), "File\tTitle\na\tone\nsub\t \nsub/out.tsv\t ");
+}
+
 // A link given as a path is taken as what it points to.
 TEST_F(ExportCommandTest, LinkGivenAsAPathIsFollowed) {
   SetString(In("a"), "Title", "inside");
