@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "platform/storage/BNode.h"
-#include "tools/ExportCommand.h"
 #include "platform/storage/StorageDefs.h"
 #include "platform/support/TypeConstants.h"
+#include "tools/ExportCommand.h"
 
 namespace {
 
