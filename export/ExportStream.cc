@@ -12,7 +12,7 @@ constexpr size_t kFilesPerBlock = 128;
 
 size_t StreamExport(InputWalk& walk, const std::vector<std::string>& names,
                     const RowFormat& format, OutfileBuffer& out,
-                    const StreamCallbacks& callbacks) {
+                    const StreamOptions& options) {
   std::vector<const char*> nameTexts;
   nameTexts.reserve(names.size());
   for (const std::string& name : names) nameTexts.push_back(name.c_str());
@@ -21,7 +21,7 @@ size_t StreamExport(InputWalk& walk, const std::vector<std::string>& names,
   size_t done = 0;
   EntryBatch batch;
   std::vector<std::string> blockTexts;
-  while (walk.NextBatch(&batch, kStreamBatchFiles)) {
+  while (walk.NextBatch(&batch, options.batchFiles)) {
     const size_t count = batch.Count();
     blockTexts.assign((count + kFilesPerBlock - 1) / kFilesPerBlock, std::string());
     std::vector<uint8> vanished(count, 0);
@@ -44,13 +44,13 @@ size_t StreamExport(InputWalk& walk, const std::vector<std::string>& names,
       out.Append(text);
       out.FlushIfFull();
     }
-    if (callbacks.vanished) {
+    if (options.vanished) {
       for (size_t f = 0; f < count; f++) {
-        if (vanished[f] != 0) callbacks.vanished(batch.shownNames[f]);
+        if (vanished[f] != 0) options.vanished(batch.shownNames[f]);
       }
     }
     done += count;
-    if (callbacks.progress) callbacks.progress(done);
+    if (options.progress) options.progress(done);
   }
   format.AppendEnd(out.Text(), done);
   out.Flush();

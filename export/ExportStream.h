@@ -17,14 +17,16 @@
 #include "export/OutfileBuffer.h"
 #include "export/RowFormat.h"
 
-struct StreamCallbacks {
+// Files taken from the walk at a time: large enough that the threads seldom
+// wait for each other at a batch's end, small enough to stay a few MiB.
+inline constexpr size_t kStreamBatchFiles = 16384;
+
+struct StreamOptions {
   std::function<void(size_t filesDone)> progress;
   std::function<void(const std::string& shownName)> vanished;
+  size_t batchFiles = kStreamBatchFiles;
 };
 
 size_t StreamExport(InputWalk& walk, const std::vector<std::string>& names,
                     const RowFormat& format, OutfileBuffer& out,
-                    const StreamCallbacks& callbacks = {});
-
-// Files taken from the walk at a time.
-inline constexpr size_t kStreamBatchFiles = 4096;
+                    const StreamOptions& options = {});

@@ -288,10 +288,10 @@ int RunExportCommand(int argc, char** argv) {
   }
   const std::unique_ptr<RowFormat> format = NewFormat(options);
   OutfileBuffer out(sink);
-  StreamCallbacks callbacks;
-  callbacks.progress = [&](size_t done) { progress.Show("", done); };
-  callbacks.vanished = [&](const std::string& name) { Complain(name, "vanished while read"); };
-  StreamExport(walk, names, *format, out, callbacks);
+  StreamOptions stream;
+  stream.progress = [&](size_t done) { progress.Show("", done); };
+  stream.vanished = [&](const std::string& name) { Complain(name, "vanished while read"); };
+  StreamExport(walk, names, *format, out, stream);
 
   bool complete = out.Status() == B_OK;
   if (file) {

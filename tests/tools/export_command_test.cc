@@ -264,7 +264,9 @@ class StringSink : public ByteSink {
 // Rows leave while later files are still unread, and each file costs one
 // open, at most one listing and a read per chosen name, however many there are.
 TEST_F(ExportCommandTest, StreamWritesRowsAsTheyAreReadAtAFixedCostPerFile) {
-  const size_t fileCount = 3 * kStreamBatchFiles;
+  StreamOptions options;
+  options.batchFiles = 2048;
+  const size_t fileCount = 3 * options.batchFiles;
   for (size_t i = 0; i < fileCount; i++) {
     SetString(In("f" + std::to_string(100000 + i)), "Title", "a title of some thirty bytes");
   }
@@ -273,11 +275,10 @@ TEST_F(ExportCommandTest, StreamWritesRowsAsTheyAreReadAtAFixedCostPerFile) {
   OutfileBuffer out(&sink);
   const std::unique_ptr<RowFormat> format = NewTableRowFormat(SeparatedValuesTexts(), true);
   std::vector<size_t> writtenAtProgress;
-  StreamCallbacks callbacks;
-  callbacks.progress = [&](size_t) { writtenAtProgress.push_back(sink.text.size()); };
+  options.progress = [&](size_t) { writtenAtProgress.push_back(sink.text.size()); };
 
   TheStorageCounters().Reset();
-  EXPECT_EQ(StreamExport(walk, {"Title", "user.xdg.absent"}, *format, out, callbacks), fileCount);
+  EXPECT_EQ(StreamExport(walk, {"Title", "user.xdg.absent"}, *format, out, options), fileCount);
 
   ASSERT_EQ(writtenAtProgress.size(), 3u);
   EXPECT_GT(writtenAtProgress[0], 0u) << "nothing was written before the last batch";
