@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "app/mytbtApp.h"
+#include "export/AttributeCatalogue.h"
 #include "platform/storage/BDirectory.h"
-#include "platform/storage/BNode.h"
-#include "platform/support/ParallelBlocks.h"
 
 namespace {
 
@@ -42,25 +41,6 @@ CatalogueIndex& TheCatalogueIndex() {
   return *index;
 }
 
-// Files listed by one worker at a time.
-constexpr size_t kFilesPerBlock = 128;
-
-// The names one block of files brings, each once, in the order a walk over
-// the block meets them first. Merging the blocks' names in block order then
-// gives the catalogue a single walk over every file gives.
-std::vector<std::string> NamesOfBlock(BList* files, size_t begin, size_t end) {
-  std::vector<std::string> names;
-  std::unordered_set<std::string> seen;
-  char name[B_ATTR_NAME_LENGTH];
-  for (size_t i = begin; i < end; i++) {
-    BNode node(static_cast<BEntry*>(files->ItemAt(static_cast<int32>(i))));
-    while (node.GetNextAttrName(name) == B_OK) {
-      if (seen.insert(name).second) names.emplace_back(name);
-    }
-  }
-  return names;
-}
-
 }  // namespace
 
 int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
@@ -91,20 +71,13 @@ void mytbtApp::CreateAllTypesList() {
     BAutolock lock(sharedStateLock);
     files = fileList;
   }
-  // Listing the files' attributes is system calls, one file after another:
-  // blocks of files are listed on a few threads, then merged here in order.
-  const size_t n = static_cast<size_t>(files->CountItems());
-  const size_t blockCount = (n + kFilesPerBlock - 1) / kFilesPerBlock;
-  std::vector<std::vector<std::string>> blockNames(blockCount);
-  ForEachBlock(n, kFilesPerBlock, [&](size_t begin, size_t end) {
-    blockNames[begin / kFilesPerBlock] = NamesOfBlock(files, begin, end);
-  });
-  for (std::vector<std::string>& names : blockNames) {
-    for (std::string& name : names) {
-      if (!IsTypeInList(name.data(), allTypesList)) {
-        allTypesList->AddItem(new BString(name.c_str()));
-        TheCatalogueIndex().Add(name.c_str());
-      }
+  AttributeCatalogue found;
+  found.AddFilesOf(*files);
+  for (const std::string& name : found.Names()) {
+    std::string copy = name;
+    if (!IsTypeInList(copy.data(), allTypesList)) {
+      allTypesList->AddItem(new BString(name.c_str()));
+      TheCatalogueIndex().Add(name.c_str());
     }
   }
 }

@@ -1,6 +1,6 @@
 #include "export/OutfileBuffer.h"
 
-OutfileBuffer::OutfileBuffer(BFile* file) : fFile(file) { fPending.reserve(2 * kChunkSize); }
+OutfileBuffer::OutfileBuffer(ByteSink* sink) : fSink(sink) { fPending.reserve(2 * kChunkSize); }
 
 void OutfileBuffer::FlushIfFull() {
   if (fPending.size() >= kChunkSize) Flush();
@@ -9,7 +9,7 @@ void OutfileBuffer::FlushIfFull() {
 void OutfileBuffer::Flush() {
   size_t done = 0;
   while (fStatus == B_OK && done < fPending.size()) {
-    const ssize_t written = fFile->Write(fPending.data() + done, fPending.size() - done);
+    const ssize_t written = fSink->Write(fPending.data() + done, fPending.size() - done);
     if (written < 0) {
       fStatus = static_cast<status_t>(written);
     } else if (written == 0) {

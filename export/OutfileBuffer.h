@@ -1,22 +1,30 @@
-// OutfileBuffer: gathers the output text and writes it to a file in large
+// OutfileBuffer: gathers the output text and writes it to a sink in large
 // chunks, so that no cell costs a system call of its own.
 //
 // Append text to Text(), then call FlushIfFull(); Flush() writes what is
 // left. A write that fails or stops short ends the writing: what was written
-// stays, later text is dropped, and Status() keeps the first error. The file
+// stays, later text is dropped, and Status() keeps the first error. The sink
 // is not owned and must outlive the buffer. Not thread-safe.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "platform/storage/BFile.h"
+#include "platform/support/SupportDefs.h"
+
+// Where output bytes go: a file, standard output, a test's string.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes at most size bytes; returns the count written or a negative status.
+  virtual ssize_t Write(const void* bytes, size_t size) = 0;
+};
 
 class OutfileBuffer {
  public:
   static constexpr size_t kChunkSize = 64 * 1024;
 
-  explicit OutfileBuffer(BFile* file);
+  explicit OutfileBuffer(ByteSink* sink);
   OutfileBuffer(const OutfileBuffer&) = delete;
   OutfileBuffer& operator=(const OutfileBuffer&) = delete;
 
@@ -32,7 +40,7 @@ class OutfileBuffer {
   status_t Status() const { return fStatus; }
 
  private:
-  BFile* fFile;
+  ByteSink* fSink;
   std::string fPending;
   status_t fStatus = B_OK;
 };

@@ -22,6 +22,14 @@ BString TextFrom(const void* bytes, size_t size, size_t limit) {
   return BString(std::string_view(text, length));
 }
 
+// "0x" and the lowercase hex of as many whole bytes as fit the text limit.
+BString HexFrom(const void* bytes, size_t size) {
+  const size_t shown = std::min(size, (kMaxStringLength - 2) / 2);
+  std::string text;
+  AppendHexBytes(text, std::string_view(static_cast<const char*>(bytes), shown));
+  return BString(text);
+}
+
 template <typename T, typename Printed>
 BString NumberText(const void* bytes, size_t size) {
   BString text;
@@ -31,6 +39,29 @@ BString NumberText(const void* bytes, size_t size) {
 
 }  // namespace
 
+void AppendHexBytes(std::string& out, std::string_view bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  out.reserve(out.size() + 2 + 2 * bytes.size());
+  out.append("0x");
+  for (unsigned char byte : bytes) {
+    out.push_back(kDigits[byte >> 4]);
+    out.push_back(kDigits[byte & 0xF]);
+  }
+}
+
+bool IsBinaryPlainValue(const void* bytes, size_t size) {
+  const auto* data = static_cast<const unsigned char*>(bytes);
+  for (size_t i = 0; i < size; i++) {
+    const unsigned char c = data[i];
+    if (c == '\0') {
+      if (i + 1 < size) return true;
+    } else if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+      return true;
+    }
+  }
+  return false;
+}
+
 size_t ValueReadLength(type_code type) {
   if (size_t width = FixedTypeSize(type); width != 0) return width;
   switch (type) {
@@ -38,6 +69,8 @@ size_t ValueReadLength(type_code type) {
       return kMaxMimeLength;
     case B_RAW_TYPE:
       return 0;
+    case B_XATTR_TYPE:
+      return kMaxStringLength + 1;  // one more, to tell a value cut at the limit
     default:
       return kMaxStringLength;
   }
@@ -72,6 +105,9 @@ BString FormatAttributeValue(type_code type, const void* bytes, size_t size) {
       return "*raw data*";
     case B_MIME_TYPE:
       return TextFrom(bytes, size, kMaxMimeLength);
+    case B_XATTR_TYPE:
+      if (IsBinaryPlainValue(bytes, size)) return HexFrom(bytes, size);
+      return TextFrom(bytes, size, kMaxStringLength);
     default:
       return TextFrom(bytes, size, kMaxStringLength);
   }

@@ -6,6 +6,7 @@
 //   tbt-attr remove FILE NAME
 //   tbt-attr import [--dry-run] [--overwrite] [--recursive] PATH...
 //                                       typed attributes from what files hold
+//   tbt-attr export [options] PATH...   a table of many files' attributes
 //   tbt-attr help                       this usage (also --help, -h)
 //
 // Exit status: 0 on success and for help, 1 when the file system refuses, 2
@@ -24,6 +25,7 @@
 #include "platform/storage/BNode.h"
 #include "platform/storage/StorageDefs.h"
 #include "platform/support/TypeConstants.h"
+#include "tools/ExportCommand.h"
 #include "tools/ImportCommand.h"
 
 namespace {
@@ -40,6 +42,7 @@ const char kUsage[] =
     "       tbt-attr set FILE NAME TYPE VALUE\n"
     "       tbt-attr remove FILE NAME\n"
     "       tbt-attr import [--dry-run] [--overwrite] [--recursive] PATH...\n"
+    "       tbt-attr export [options] PATH...   (tbt-attr export --help)\n"
     "       tbt-attr help\n"
     "TYPE: BYTE UBYT SHRT USHT LONG ULNG LLNG ULLG APPF (integers), FLOT DBLE,\n"
     "      BOOL (true/false/1/0), CSTR MIME MIMS (text), RAWT (hex bytes)\n";
@@ -333,6 +336,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "import") return RunImportCommand({args.begin() + 1, args.end()});
+  if (command == "export") return RunExportCommand(argc - 2, argv + 2);
   struct CommandShape {
     std::string_view name;
     size_t argumentCount;

@@ -117,7 +117,13 @@ std::string ExportTest::Cell(size_t column, size_t row) const {
     ADD_FAILURE() << "no cell at column " << column << ", row " << row;
     return "<none>";
   }
-  return app_->attrVector[column][row]->String();
+  const BString* cell = app_->attrVector[column][row];
+  return cell != nullptr ? cell->String() : app_->emptyChars.String();
+}
+
+bool ExportTest::IsMissing(size_t column, size_t row) const {
+  return column < app_->attrVector.size() && row < app_->attrVector[column].size() &&
+         app_->attrVector[column][row] == nullptr;
 }
 
 void ExportTest::SetOutfile(const std::string& path) {

@@ -29,8 +29,11 @@ class ExportTest : public testing::Test {
 
   // Both table operations, as "Go!" runs them.
   void FillTable();
-  // The text of cell row of column; fails the test outside the table.
+  // The text of cell row of column as it is written (the empty-field text
+  // for a missing value); fails the test outside the table.
   std::string Cell(size_t column, size_t row) const;
+  // Whether the cell is marked as a missing value.
+  bool IsMissing(size_t column, size_t row) const;
 
   // Runs the writer on a thread of its own, as the window's thread would,
   // answering each alert it shows with its first button. Returns the alerts.

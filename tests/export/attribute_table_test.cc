@@ -66,7 +66,8 @@ TEST_F(ExportTest, EveryTypeCodeReadsBackAsItsText) {
     EXPECT_EQ(Cell(k + 1, 0), values[k].name);
     EXPECT_EQ(Cell(k + 1, 1), values[k].text) << values[k].name;
   }
-  EXPECT_EQ(Cell(values.size() + 1, 1), "plain");
+  // A NUL inside makes a plain value binary: hex, as getfattr shows it.
+  EXPECT_EQ(Cell(values.size() + 1, 1), "0x706c61696e0072657374");
 }
 
 // Present-but-empty, missing, and a name that differs only in case.
@@ -88,6 +89,9 @@ TEST_F(ExportTest, EmptyValueMissingValueAndCaseAreDistinguished) {
   EXPECT_EQ(Cell(1, 1), "");
   EXPECT_EQ(Cell(1, 2), "-");
   EXPECT_EQ(Cell(1, 3), "-");
+  EXPECT_FALSE(IsMissing(1, 1));
+  EXPECT_TRUE(IsMissing(1, 2));
+  EXPECT_TRUE(IsMissing(1, 3));
 }
 
 TEST_F(ExportTest, FileNameColumnHoldsEveryEntryAndTheTableItsOwnCopies) {

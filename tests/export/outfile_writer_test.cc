@@ -215,6 +215,53 @@ TEST_F(HostileTextTest, HtmlCellsAreEscapedButTypedMarkupIsNot) {
                           kHtmlFooter);
 }
 
+// A value that reads like the empty-cell text is still a value: escaped in the
+// HTML table, while a missing value gets the empty-cell markup. Separated
+// values cannot tell the two apart, and stay as they were.
+class LookalikeValueTest : public OutfileTest {
+ protected:
+  void SetUp() override {
+    OutfileTest::SetUp();
+    const std::string space = MakeFile("space");
+    const std::string markup = MakeFile("markup");
+    const std::string none = MakeFile("none");
+    SetString(space, "Note", " ");
+    SetString(markup, "Note", "&nbsp;");
+    UseFiles({space, markup, none});
+    Choose({"Note"});
+    app_->listFilenames = true;
+  }
+};
+
+TEST_F(LookalikeValueTest, HtmlEscapesAValueEqualToTheEmptyCellMarkup) {
+  app_->SetFormat(2);
+  EXPECT_EQ(Export(), HtmlHeader() +
+                          "File</TD><TD>Note</TD></TR>\n"
+                          "<TR><TD>space</TD><TD> </TD></TR>\n"
+                          "<TR><TD>markup</TD><TD>&amp;nbsp;</TD></TR>\n"
+                          "<TR><TD>none</TD><TD>&nbsp;" +
+                          kHtmlFooter);
+}
+
+TEST_F(LookalikeValueTest, SeparatedValuesWriteTheValueAndTheEmptyTextAlike) {
+  EXPECT_EQ(Export(), "File\tNote\nspace\t \nmarkup\t&nbsp;\nnone\t ");
+}
+
+// Plain xattrs holding binary bytes are written as getfattr writes them; text
+// ones as text.
+TEST_F(OutfileTest, BinaryPlainXattrIsWrittenAsHex) {
+  const std::string file = MakeFile("blob");
+  SetPlainXattr(file, "user.bin", std::string("\0\x01\xFF", 3));
+  SetPlainXattr(file, "user.text", std::string("caf\xC3\xA9\0", 6));
+  SetPlainXattr(file, "user.long", std::string(1000, '\x1B'));
+  UseFiles({file});
+  Choose({"user.bin", "user.text", "user.long"});
+  app_->listFilenames = false;
+  std::string longHex = "0x";
+  for (int i = 0; i < 126; i++) longHex += "1b";
+  EXPECT_EQ(Export(), "user.bin\tuser.text\tuser.long\n0x0001ff\tcaf\xC3\xA9\t" + longHex);
+}
+
 TEST_F(OutfileTest, ExistingFileIsEmptiedAndTypedAnew) {
   {
     std::ofstream old(outfile_, std::ios::binary);

@@ -27,6 +27,13 @@ TEST_P(FormatAttributeValueTest, GivesTheTextOfTheType) {
 }
 
 const std::string kLongText = std::string(300, 'a');
+
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; i++) repeated += text;
+  return repeated;
+}
+
 const std::string kLongMime = std::string(1100, 'm');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,6 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"RawIgnoresBytes", B_RAW_TYPE, "\x01\x02\t", "*raw data*"},
         ValueCase{"XattrAsText", B_XATTR_TYPE, "plain value", "plain value"},
         ValueCase{"XattrCutAt255", B_XATTR_TYPE, kLongText, kLongText.substr(0, 255)},
+        ValueCase{"XattrTrailingNulDropped", B_XATTR_TYPE, std::string("text\0", 5), "text"},
+        ValueCase{"XattrTabsAndLinesAreText", B_XATTR_TYPE, "a\tb\r\nc", "a\tb\r\nc"},
+        ValueCase{"XattrHighBytesAreText", B_XATTR_TYPE, "caf\xC3\xA9 \xFF", "caf\xC3\xA9 \xFF"},
+        ValueCase{"XattrNulInsideIsBinary", B_XATTR_TYPE, std::string("\0ab", 3), "0x006162"},
+        ValueCase{"XattrTwoTrailingNulsAreBinary", B_XATTR_TYPE, std::string("a\0\0", 3),
+                  "0x610000"},
+        ValueCase{"XattrControlByteIsBinary", B_XATTR_TYPE, "\x01\xAB\x7F", "0x01ab7f"},
+        ValueCase{"XattrDeleteIsBinary", B_XATTR_TYPE, "ab\x7F", "0x61627f"},
+        ValueCase{"XattrBinaryCutToWholeBytes", B_XATTR_TYPE, std::string(300, '\x02'),
+                  "0x" + Repeated("02", 126)},
         ValueCase{"UnlistedAsText", FourCharCode("ABCD"), std::string("ab\0cd", 5), "ab"},
         ValueCase{"UnlistedCutAt255", B_POINTER_TYPE, kLongText, kLongText.substr(0, 255)}),
     [](const testing::TestParamInfo<ValueCase>& info) { return info.param.label; });

@@ -63,6 +63,23 @@ void CheckText(std::string_view text, std::string_view bytes, size_t limit) {
         "a text is its bytes up to the first NUL, within its limit");
 }
 
+// A binary plain value: "0x" and two lowercase digits per byte, as many
+// whole bytes as fit the text limit.
+void CheckHex(std::string_view text, std::string_view bytes) {
+  Check(text.size() <= kMaxStringLength && text.starts_with("0x") && text.size() % 2 == 0,
+        "a binary value is 0x and whole bytes within the text limit");
+  const size_t shown = (text.size() - 2) / 2;
+  Check(shown == std::min(bytes.size(), (kMaxStringLength - 2) / 2),
+        "as many bytes as fit are shown");
+  for (size_t i = 0; i < shown; i++) {
+    unsigned value = 256;
+    std::from_chars(text.data() + 2 + 2 * i, text.data() + 4 + 2 * i, value, 16);
+    Check(value == static_cast<unsigned char>(bytes[i]) &&
+              text.substr(2 + 2 * i, 2).find_first_of("ABCDEF") == std::string_view::npos,
+          "each byte is its lowercase hex");
+  }
+}
+
 void CheckValue(type_code type, std::string_view bytes) {
   // An exact-size copy of its own: nothing around it may be read.
   std::unique_ptr<char[]> exact(bytes.empty() ? nullptr : new char[bytes.size()]);
@@ -90,6 +107,9 @@ void CheckValue(type_code type, std::string_view bytes) {
       Check(text == "*raw data*", "raw data shows as the one fixed text");
       return;
     case B_MIME_TYPE: return CheckText(text, bytes, kMaxMimeLength);
+    case B_XATTR_TYPE:
+      if (IsBinaryPlainValue(bytes.data(), bytes.size())) return CheckHex(text, bytes);
+      return CheckText(text, bytes, kMaxStringLength);
     default: return CheckText(text, bytes, kMaxStringLength);
   }
 }

@@ -1,0 +1,24 @@
+// AttributeCatalogue: every attribute name found on files, each once, in
+// the order a walk over the files meets them first.
+//
+// AddFilesOf lists the files of a BList of BEntry* in blocks on a few
+// threads (one listing per file) and merges the blocks' names in file order,
+// which gives the catalogue a single walk gives; it may be called again with
+// later files. Not thread-safe.
+#pragma once
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/support/BList.h"
+
+class AttributeCatalogue {
+ public:
+  void AddFilesOf(const BList& files);
+  const std::vector<std::string>& Names() const { return fNames; }
+
+ private:
+  std::vector<std::string> fNames;
+  std::unordered_set<std::string> fKnown;
+};

@@ -1,0 +1,32 @@
+// StreamExport: the rows of an export written as they are read, in input
+// order, so that memory stays the same however many files there are.
+//
+// The walk's entries are taken in batches; each batch's rows are read on a
+// few threads (each block of files into its own text), then written in
+// order through out. Besides the batch, only the walk's folder listings are
+// held. After each batch, progress is told the number of files done; an
+// entry that no longer exists keeps its row (every value missing) and is
+// told to vanished. Returns the number of rows written. Not thread-safe.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "export/InputWalk.h"
+#include "export/OutfileBuffer.h"
+#include "export/RowFormat.h"
+
+// Files taken from the walk at a time: large enough that the threads seldom
+// wait for each other at a batch's end, small enough to stay a few MiB.
+inline constexpr size_t kStreamBatchFiles = 16384;
+
+struct StreamOptions {
+  std::function<void(size_t filesDone)> progress;
+  std::function<void(const std::string& shownName)> vanished;
+  size_t batchFiles = kStreamBatchFiles;
+};
+
+size_t StreamExport(InputWalk& walk, const std::vector<std::string>& names,
+                    const RowFormat& format, OutfileBuffer& out,
+                    const StreamOptions& options = {});

@@ -1,0 +1,38 @@
+// RowReader: reads the chosen attributes of one file for its row.
+//
+// The entry's node is opened once and each name read directly (no listing
+// of the file's names). Read calls cell(t, value) for each name t in order,
+// value null when the file lacks that attribute or cannot be read, and
+// returns false when the entry no longer exists (every cell then missing).
+// The names must outlive the reader. Not thread-safe: one reader per thread.
+#pragma once
+
+#include <vector>
+
+#include "export/ValueReader.h"
+#include "platform/storage/BEntry.h"
+#include "platform/storage/BNode.h"
+
+class RowReader {
+ public:
+  // whole: read every value whole instead of up to its type's read length.
+  explicit RowReader(const std::vector<const char*>& names, bool whole = false)
+      : fNames(names), fWhole(whole) {}
+
+  template <typename Cell>
+  bool Read(const BEntry* entry, Cell&& cell) {
+    BNode node;
+    if (entry != nullptr) node.SetTo(entry);
+    const bool open = node.InitCheck() == B_OK;
+    for (size_t t = 0; t < fNames.size(); t++) {
+      const bool found = open && fValue.Read(node, fNames[t], fWhole);
+      cell(t, found ? &fValue : nullptr);
+    }
+    return open || (entry != nullptr && entry->Exists());
+  }
+
+ private:
+  const std::vector<const char*>& fNames;
+  bool fWhole;
+  ValueReader fValue;
+};
