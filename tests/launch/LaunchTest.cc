@@ -297,7 +297,9 @@ TEST(SingleLaunch, AStaleSocketOfACrashedInstanceIsReplaced) {
   LaunchHarness h;
   h.MakeFile("a");
   ASSERT_EQ(h.Run({"a"}), 0);
-  ASSERT_TRUE(h.WaitLines("start", 1));
+  // Killed only once it has opened the first selection, so that two
+  // openings, one per instance, are what the test waits for.
+  ASSERT_TRUE(h.WaitLines("refs", 1));
   pid_t crashed = h.InstancePid();
   kill(crashed, SIGKILL);
   ASSERT_TRUE(h.WaitGone(crashed));
