@@ -3,6 +3,7 @@
 // bytes. Beyond not crashing: a date comes out as ISO 8601 text of the fixed
 // shape, a position within its range, a cleaned text within its limit and
 // never with a NUL or a split character at its end.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -65,7 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string clean = CleanText(rest);
   Check(clean.size() <= kMaxImportedTextLength, "a cleaned text stays within its limit");
   Check(clean.find('\0') == std::string::npos, "a cleaned text holds no NUL");
-  if (rest.substr(0, rest.find('\0')).size() > kMaxImportedTextLength && !clean.empty()) {
+  // Only a text over the limit once its surrounding white space is gone is
+  // cut; one that fits is kept whole, whatever bytes it ends in.
+  std::string_view uncut = rest.substr(0, rest.find('\0'));
+  const char* const kSpace = " \t\n\r\v\f";
+  uncut.remove_prefix(std::min(uncut.size(), uncut.find_first_not_of(kSpace)));
+  uncut = uncut.substr(0, uncut.find_last_not_of(kSpace) + 1);
+  if (uncut.size() > kMaxImportedTextLength && !clean.empty()) {
     const unsigned char lastByte = static_cast<unsigned char>(clean.back());
     Check(lastByte < 0xC0, "a cut text does not end in the lead byte of a character");
   }
