@@ -6,7 +6,9 @@ Usage: accessibility_test.py IMAGE ATTR_TOOL [unittest test names]
 """
 
 import importlib.util
+import json
 import os
+import subprocess
 import sys
 import threading
 import unittest
@@ -20,6 +22,7 @@ del sys.argv[1:3]
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 REGISTRY = "/usr/libexec/at-spi2-registryd"
+STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in_portal.py")
 
 # What a walk of the window finds, in tree order: role and name.
 WINDOW_CONTROLS = [
@@ -312,6 +315,36 @@ class ScreenReaderTest(AccessibilityCase):
         field = self.find("entry", "Specify Outfile:")
         field.queryEditableText().setTextContents("/tmp/elsewhere.txt")
         hear(("text", "Specify Outfile:", "/tmp/elsewhere.txt"))
+
+    def test_desktop_dialog_belongs_to_the_window_browse_was_pressed_in(self):
+        # A second window, shown last and given the keyboard; Browse is
+        # pressed in the first one, through its action.
+        log = os.path.join(self.desktop.root, "portal.log")
+        portal = self.desktop.start(["/usr/bin/python3", STAND_IN, log, "cancel"],
+                                    stdout=subprocess.PIPE, text=True)
+        self.assertEqual(portal.stdout.readline().strip(), "ready")
+        first = self.desktop.windows("Tabulant")
+        self.assertEqual(self.desktop.launch(self.songs[0]), 0, self.desktop.output())
+        both = ds.wait_until(lambda: len(self.desktop.windows("Tabulant")) == 2
+                             and self.desktop.windows("Tabulant"))
+        self.assertTrue(both, "no second window opened")
+        second = [w for w in both if w not in first]
+        self.desktop.xdotool("windowfocus", "--sync", str(second[0]))
+        def frames():
+            return [n for n in self.walk(self.app) if n.getRoleName() == "frame"]
+        shown = ds.wait_until(lambda: len(frames()) == 2 and frames())
+        self.assertTrue(shown, "the second window is not on the accessibility bus")
+        self.run_action(self.find("push button", "Browse", under=shown[0]), "press")
+
+        def calls():
+            try:
+                with open(log) as f:
+                    return [r for r in map(json.loads, f) if r.get("call") == "SaveFile"]
+            except OSError:
+                return []
+        asked = ds.wait_until(calls)
+        self.assertIsNotNone(asked, "the portal was not asked")
+        self.assertEqual(asked[0]["parent"], "x11:%x" % first[0])
 
 
 ORCA = "orca"

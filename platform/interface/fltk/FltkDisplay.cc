@@ -177,7 +177,7 @@ void FltkDisplay::ShowFilePanel(const FilePanelState& state, FilePanelAnswer ans
     if (fDesktopDialogs && fDesktopDialogs->IsOpen(state.id)) return;  // the desktop's is up
     bool asked = fDesktopDialogs &&
                  fDesktopDialogs->Ask(
-                     state.id, SaveDialogRequestFor(state, DialogParent()),
+                     state.id, SaveDialogRequestFor(state, DialogParent(state.owner)),
                      [shared](const char* folder, const char* name) {
                        if (*shared) (*shared)(folder, name);
                      },
@@ -187,9 +187,11 @@ void FltkDisplay::ShowFilePanel(const FilePanelState& state, FilePanelAnswer ans
   if (!queued && *shared) (*shared)(nullptr, nullptr);
 }
 
-// The window that holds the keyboard (Browse was pressed in it), else the
-// one shown last.
-Fl_Window* FltkDisplay::DialogParent() const {
+// The window that showed the dialog. A dialog that no window showed (the
+// application's own) goes with the window that holds the keyboard, else
+// with the one shown last.
+Fl_Window* FltkDisplay::DialogParent(display_id owner) const {
+  if (owner != 0) return FindWindow(owner);
   Fl_Window* top = Fl::focus() != nullptr ? Fl::focus()->top_window() : nullptr;
   for (const auto& [id, window] : fWindows) {
     if (window == top) return window;
