@@ -136,6 +136,17 @@ class AccessibilityCase(unittest.TestCase):
     def window(self):
         return self.wait_for("frame", "Tabulant")
 
+    def type_outfile(self):
+        """Types an output path into its field and takes it, as Enter does;
+        the path."""
+        out = os.path.join(self.desktop.root, "export.txt")
+        field = self.find("entry", "Specify Outfile:")
+        field.queryEditableText().setTextContents(out)
+        self.run_action(field, "activate")
+        text = field.queryText()
+        self.assertIsNotNone(ds.wait_until(lambda: text.getText(0, -1) == out))
+        return out
+
 
 
 class ScreenReaderTest(AccessibilityCase):
@@ -201,12 +212,7 @@ class ScreenReaderTest(AccessibilityCase):
             lambda: self.items("Deactivated attributes:") == ["Year"]))
         self.assertEqual(self.items("Attributes to be listed:"), ["Title", "user.xdg.comment"])
         # The output path typed through the text field and taken as Enter takes it.
-        out = os.path.join(self.desktop.root, "export.txt")
-        field = self.find("entry", "Specify Outfile:")
-        field.queryEditableText().setTextContents(out)
-        self.run_action(field, "activate")
-        text = field.queryText()
-        self.assertIsNotNone(ds.wait_until(lambda: text.getText(0, -1) == out))
+        out = self.type_outfile()
         self.run_action(self.find("push button", "Go!"), "press")
         self.assertTrue(self.desktop.wait_for_no_instance(), "the program did not end after Go!")
         self.assertEqual(ds.read_file(out),
@@ -345,6 +351,51 @@ class ScreenReaderTest(AccessibilityCase):
         asked = ds.wait_until(calls)
         self.assertIsNotNone(asked, "the portal was not asked")
         self.assertEqual(asked[0]["parent"], "x11:%x" % first[0])
+
+    # While an alert is up, what a screen reader does in the other windows
+    # is dropped, as the user's clicks and keys there are: nothing of it is
+    # done then, nor later.
+    def test_actions_on_other_windows_are_dropped_while_an_alert_is_open(self):
+        self.window()
+        out = self.type_outfile()
+        field = self.find("entry", "Specify Outfile:")
+        self.run_action(self.find("push button", "About ..."), "press")
+        about = self.wait_for("alert", "About")
+        title, year = self.find("list item", "Title"), self.find("list item", "Year")
+        self.run_action(self.find("push button", "Go!"), "press")
+        self.run_action(title, "select")
+        field.queryEditableText().setTextContents("/tmp/elsewhere.txt")
+        self.run_action(field, "activate")
+        self.run_action(self.find("push button", "Great", under=about), "press")
+        self.assertIsNotNone(ds.wait_until(lambda: self.find("alert", "About") is None))
+        # What the window takes after the alert comes after anything it
+        # could have held back.
+        self.run_action(year, "select")
+        self.assertIsNotNone(ds.wait_until(lambda: "selected" in self.states(year)),
+                             "the window took nothing after the alert (it ran Go!?)")
+        self.assertNotIn("selected", self.states(title))
+        self.assertEqual(field.queryText().getText(0, -1), out)
+        self.assertIsNone(ds.read_file(out))
+        self.assertTrue(self.desktop.instances())
+        self.run_action(self.find("push button", "Go!"), "press")
+        self.assertTrue(self.desktop.wait_for_no_instance(), "the program did not end after Go!")
+        self.assertEqual(ds.read_file(out), b"File\tTitle\tYear\tuser.xdg.comment\n"
+                         b"a.txt\tHarbour\t1998\t \nb.txt\tLights\t \tsecond")
+
+    def test_our_save_panel_takes_no_action_while_an_alert_is_open(self):
+        self.window()
+        self.run_action(self.find("push button", "Browse"), "press")
+        panel = self.wait_for("dialog", "Tabulant: Save")
+        self.run_action(self.find("push button", "About ..."), "press")
+        about = self.wait_for("alert", "About")
+        # Actions run in the order they were asked for: the panel's Cancel
+        # before the alert's answer.
+        self.run_action(self.find("push button", "Cancel", under=panel), "press")
+        self.run_action(self.find("push button", "Great", under=about), "press")
+        self.assertIsNotNone(ds.wait_until(lambda: self.find("alert", "About") is None))
+        self.assertTrue(self.desktop.windows("Tabulant: Save"), "the panel took Cancel")
+        self.run_action(self.find("push button", "Cancel", under=panel), "press")
+        self.assertIsNotNone(ds.wait_until(lambda: not self.desktop.windows("Tabulant: Save")))
 
 
 ORCA = "orca"
