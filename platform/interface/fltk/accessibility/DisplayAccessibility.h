@@ -13,8 +13,9 @@
 // this tree. Actions go to the window as the same input messages
 // (UserInput) the widgets send, or press the dialog's button as a click
 // does, so no window lock is ever taken; while an alert is up, actions on
-// the other windows are dropped, as their clicks and keys are. Changes of focus, selection,
-// checked state, names and texts are announced as the snapshots bring them.
+// the other windows are dropped, as their clicks and keys are. Changes of
+// focus, selection, checked state, names and texts are announced as the
+// snapshots bring them.
 //
 // Start() returns null, silently, when there is no session bus to reach
 // the accessibility registry through, when NO_AT_BRIDGE=1 is set, or when
