@@ -56,15 +56,24 @@ bool mytbtApp::QuitRequested() {
   return true;
 }
 
+// A selection that reaches a run that is ending (it waited behind a Go!,
+// say) opens nothing here: the application kit hands it to a new instance
+// once this one has quit.
 void mytbtApp::RefsReceived(BMessage* msg) {
+  if (RunIsEnding()) return;
   entry_ref dirRef;
   msg->FindRef("dir_ref", &dirRef);
   if (CreateFileList(dirRef, msg) != 0) {
     CreateAllTypesList();
-    BuildGUI();
+    if (!RunIsEnding()) BuildGUI();
   } else {
     NoRefsAlert();
   }
+}
+
+bool mytbtApp::RunIsEnding() {
+  BAutolock lock(sharedStateLock);
+  return runEnding;
 }
 
 void mytbtApp::BuildGUI() {

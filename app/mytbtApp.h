@@ -6,7 +6,8 @@
 // thread; the window's commands call the export operations and write the
 // settings on the window's thread. sharedStateLock guards what both threads
 // reach (the file list and the catalogue); see collection and export code.
-// Once the run ends (runEnding), no window's command touches any of it.
+// Once the run ends (runEnding), no window's command touches any of it, and
+// a selection that still arrives opens no window.
 #pragma once
 
 #include <vector>
@@ -61,6 +62,8 @@ class mytbtApp : public BApplication {
   // every window ignores its commands. Accepting the quit waits for a "Go!"
   // that is under way, so a command never runs after the quit began.
   bool runEnding = false;
+  // runEnding, read under sharedStateLock.
+  bool RunIsEnding();
 };
 
 extern mytbtApp* tbtApp;

@@ -6,7 +6,9 @@ Usage: accessibility_test.py IMAGE ATTR_TOOL [unittest test names]
 """
 
 import importlib.util
+import json
 import os
+import subprocess
 import sys
 import threading
 import unittest
@@ -20,6 +22,7 @@ del sys.argv[1:3]
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 REGISTRY = "/usr/libexec/at-spi2-registryd"
+STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in_portal.py")
 
 # What a walk of the window finds, in tree order: role and name.
 WINDOW_CONTROLS = [
@@ -133,6 +136,17 @@ class AccessibilityCase(unittest.TestCase):
     def window(self):
         return self.wait_for("frame", "Tabulant")
 
+    def type_outfile(self):
+        """Types an output path into its field and takes it, as Enter does;
+        the path."""
+        out = os.path.join(self.desktop.root, "export.txt")
+        field = self.find("entry", "Specify Outfile:")
+        field.queryEditableText().setTextContents(out)
+        self.run_action(field, "activate")
+        text = field.queryText()
+        self.assertIsNotNone(ds.wait_until(lambda: text.getText(0, -1) == out))
+        return out
+
 
 
 class ScreenReaderTest(AccessibilityCase):
@@ -198,12 +212,7 @@ class ScreenReaderTest(AccessibilityCase):
             lambda: self.items("Deactivated attributes:") == ["Year"]))
         self.assertEqual(self.items("Attributes to be listed:"), ["Title", "user.xdg.comment"])
         # The output path typed through the text field and taken as Enter takes it.
-        out = os.path.join(self.desktop.root, "export.txt")
-        field = self.find("entry", "Specify Outfile:")
-        field.queryEditableText().setTextContents(out)
-        self.run_action(field, "activate")
-        text = field.queryText()
-        self.assertIsNotNone(ds.wait_until(lambda: text.getText(0, -1) == out))
+        out = self.type_outfile()
         self.run_action(self.find("push button", "Go!"), "press")
         self.assertTrue(self.desktop.wait_for_no_instance(), "the program did not end after Go!")
         self.assertEqual(ds.read_file(out),
@@ -312,6 +321,81 @@ class ScreenReaderTest(AccessibilityCase):
         field = self.find("entry", "Specify Outfile:")
         field.queryEditableText().setTextContents("/tmp/elsewhere.txt")
         hear(("text", "Specify Outfile:", "/tmp/elsewhere.txt"))
+
+    def test_desktop_dialog_belongs_to_the_window_browse_was_pressed_in(self):
+        # A second window, shown last and given the keyboard; Browse is
+        # pressed in the first one, through its action.
+        log = os.path.join(self.desktop.root, "portal.log")
+        portal = self.desktop.start(["/usr/bin/python3", STAND_IN, log, "cancel"],
+                                    stdout=subprocess.PIPE, text=True)
+        self.assertEqual(portal.stdout.readline().strip(), "ready")
+        first = self.desktop.windows("Tabulant")
+        self.assertEqual(self.desktop.launch(self.songs[0]), 0, self.desktop.output())
+        both = ds.wait_until(lambda: len(self.desktop.windows("Tabulant")) == 2
+                             and self.desktop.windows("Tabulant"))
+        self.assertTrue(both, "no second window opened")
+        second = [w for w in both if w not in first]
+        self.desktop.xdotool("windowfocus", "--sync", str(second[0]))
+        def frames():
+            return [n for n in self.walk(self.app) if n.getRoleName() == "frame"]
+        shown = ds.wait_until(lambda: len(frames()) == 2 and frames())
+        self.assertTrue(shown, "the second window is not on the accessibility bus")
+        self.run_action(self.find("push button", "Browse", under=shown[0]), "press")
+
+        def calls():
+            try:
+                with open(log) as f:
+                    return [r for r in map(json.loads, f) if r.get("call") == "SaveFile"]
+            except OSError:
+                return []
+        asked = ds.wait_until(calls)
+        self.assertIsNotNone(asked, "the portal was not asked")
+        self.assertEqual(asked[0]["parent"], "x11:%x" % first[0])
+
+    # While an alert is up, what a screen reader does in the other windows
+    # is dropped, as the user's clicks and keys there are: nothing of it is
+    # done then, nor later.
+    def test_actions_on_other_windows_are_dropped_while_an_alert_is_open(self):
+        self.window()
+        out = self.type_outfile()
+        field = self.find("entry", "Specify Outfile:")
+        self.run_action(self.find("push button", "About ..."), "press")
+        about = self.wait_for("alert", "About")
+        title, year = self.find("list item", "Title"), self.find("list item", "Year")
+        self.run_action(self.find("push button", "Go!"), "press")
+        self.run_action(title, "select")
+        field.queryEditableText().setTextContents("/tmp/elsewhere.txt")
+        self.run_action(field, "activate")
+        self.run_action(self.find("push button", "Great", under=about), "press")
+        self.assertIsNotNone(ds.wait_until(lambda: self.find("alert", "About") is None))
+        # What the window takes after the alert comes after anything it
+        # could have held back.
+        self.run_action(year, "select")
+        self.assertIsNotNone(ds.wait_until(lambda: "selected" in self.states(year)),
+                             "the window took nothing after the alert (it ran Go!?)")
+        self.assertNotIn("selected", self.states(title))
+        self.assertEqual(field.queryText().getText(0, -1), out)
+        self.assertIsNone(ds.read_file(out))
+        self.assertTrue(self.desktop.instances())
+        self.run_action(self.find("push button", "Go!"), "press")
+        self.assertTrue(self.desktop.wait_for_no_instance(), "the program did not end after Go!")
+        self.assertEqual(ds.read_file(out), b"File\tTitle\tYear\tuser.xdg.comment\n"
+                         b"a.txt\tHarbour\t1998\t \nb.txt\tLights\t \tsecond")
+
+    def test_our_save_panel_takes_no_action_while_an_alert_is_open(self):
+        self.window()
+        self.run_action(self.find("push button", "Browse"), "press")
+        panel = self.wait_for("dialog", "Tabulant: Save")
+        self.run_action(self.find("push button", "About ..."), "press")
+        about = self.wait_for("alert", "About")
+        # Actions run in the order they were asked for: the panel's Cancel
+        # before the alert's answer.
+        self.run_action(self.find("push button", "Cancel", under=panel), "press")
+        self.run_action(self.find("push button", "Great", under=about), "press")
+        self.assertIsNotNone(ds.wait_until(lambda: self.find("alert", "About") is None))
+        self.assertTrue(self.desktop.windows("Tabulant: Save"), "the panel took Cancel")
+        self.run_action(self.find("push button", "Cancel", under=panel), "press")
+        self.assertIsNotNone(ds.wait_until(lambda: not self.desktop.windows("Tabulant: Save")))
 
 
 ORCA = "orca"

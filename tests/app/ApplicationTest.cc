@@ -106,6 +106,38 @@ TEST_F(ApplicationTest, EachSelectionOpensAWindowWithOrWithoutDirRef) {
   EXPECT_EQ(before + 2, display().ShownWindows().size());
 }
 
+// Once the run ends (a Go! began, or the quit was accepted), a selection
+// that still reaches the application opens nothing here: the launch kit
+// hands it to a new instance.
+TEST_F(ApplicationTest, SelectionsReachingAnEndingRunOpenNoWindowAndNoAlert) {
+  std::string song = folder.File("song", {{"Title", "t"}});
+  const size_t before = display().ShownWindows().size();
+  {
+    BAutolock lock(app->sharedStateLock);
+    app->runEnding = true;
+  }
+  StartLoop();
+  BMessage refs = RefsMessage({song});
+  ASSERT_EQ(B_OK, app->PostMessage(&refs));
+  BMessage empty(B_REFS_RECEIVED);
+  ASSERT_EQ(B_OK, app->PostMessage(&empty));
+  // The loop takes its messages in order: once About shows, both
+  // selections have been dealt with. Every alert is answered, so that the
+  // loop can end.
+  ASSERT_EQ(B_OK, app->PostMessage(B_ABOUT_REQUESTED));
+  std::vector<std::string> alerts;
+  size_t windows = 0;
+  AlertState alert;
+  while (display().WaitForAlert(&alert)) {
+    alerts.push_back(alert.title);
+    windows = display().ShownWindows().size();
+    ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
+    if (alert.title == "About") break;
+  }
+  EXPECT_EQ(std::vector<std::string>{"About"}, alerts);
+  EXPECT_EQ(before, windows);
+}
+
 TEST_F(ApplicationTest, NoSelectionAlertAsksAndQuitEndsTheRun) {
   StartLoop();
   BMessage empty(B_REFS_RECEIVED);

@@ -16,7 +16,6 @@
 #include "platform/interface/fltk/WindowWidget.h"
 #include "platform/interface/fltk/accessibility/DisplayAccessibility.h"
 #include "platform/interface/fltk/portal/DesktopSaveDialog.h"
-#include "platform/interface/fltk/portal/DisplaySaveFolder.h"
 
 FltkDisplay::FltkDisplay() = default;
 
@@ -168,32 +167,31 @@ void FltkDisplay::DismissAlert(display_id id) {
 }
 
 void FltkDisplay::ShowFilePanel(const FilePanelState& state, FilePanelAnswer answer) {
-  // Every save, in either dialog, is where the next dialog starts.
-  FilePanelAnswer noted = [answer = std::move(answer)](const char* folder, const char* name) {
-    if (folder != nullptr && name != nullptr) NoteDisplaySaveFolder(folder);
-    if (answer) answer(folder, name);
-  };
   if (state.mode != B_SAVE_PANEL) {
-    ShowOwnFilePanel(state, std::move(noted));
+    ShowOwnFilePanel(state, std::move(answer));
     return;
   }
   // The desktop's own dialog where a portal answers; ours where none does.
-  auto shared = std::make_shared<FilePanelAnswer>(std::move(noted));
+  auto shared = std::make_shared<FilePanelAnswer>(std::move(answer));
   bool queued = Run([this, state, shared] {
     if (fDesktopDialogs && fDesktopDialogs->IsOpen(state.id)) return;  // the desktop's is up
     bool asked = fDesktopDialogs &&
                  fDesktopDialogs->Ask(
-                     state.id, SaveDialogRequestFor(state, DialogParent()),
-                     [shared](const char* folder, const char* name) { (*shared)(folder, name); },
+                     state.id, SaveDialogRequestFor(state, DialogParent(state.owner)),
+                     [shared](const char* folder, const char* name) {
+                       if (*shared) (*shared)(folder, name);
+                     },
                      [this, state, shared] { ShowOwnFilePanel(state, *shared); });
     if (!asked) ShowOwnFilePanel(state, *shared);
   });
-  if (!queued) (*shared)(nullptr, nullptr);
+  if (!queued && *shared) (*shared)(nullptr, nullptr);
 }
 
-// The window that holds the keyboard (Browse was pressed in it), else the
-// one shown last.
-Fl_Window* FltkDisplay::DialogParent() const {
+// The window that showed the dialog. A dialog that no window showed (the
+// application's own) goes with the window that holds the keyboard, else
+// with the one shown last.
+Fl_Window* FltkDisplay::DialogParent(display_id owner) const {
+  if (owner != 0) return FindWindow(owner);
   Fl_Window* top = Fl::focus() != nullptr ? Fl::focus()->top_window() : nullptr;
   for (const auto& [id, window] : fWindows) {
     if (window == top) return window;

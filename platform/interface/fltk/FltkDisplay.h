@@ -65,7 +65,8 @@ class FltkDisplay : public DisplayBackend {
   void StartDesktopServices();
   // Our own save panel (FLTK), where the desktop's dialog is not asked.
   void ShowOwnFilePanel(const FilePanelState& state, FilePanelAnswer answer);
-  Fl_Window* DialogParent() const;
+  // The parent window of a dialog that owner showed (0: none).
+  Fl_Window* DialogParent(display_id owner) const;
 
   DisplayThread fThread;
   std::mutex fOpenLock;  // serialises Open and Close

@@ -46,9 +46,13 @@ bool IsUserInput(int event) {
   }
 }
 
-bool IsAlert(const State& state, Fl_Window* window) {
-  Fl_Window* top = window->top_window();
+bool IsAlert(const State& state, const Fl_Window* window) {
+  const Fl_Window* top = window->top_window();
   return std::find(state.alerts.begin(), state.alerts.end(), top) != state.alerts.end();
+}
+
+bool Drops(const State& state, const Fl_Window* window) {
+  return window != nullptr && !state.alerts.empty() && !IsAlert(state, window);
 }
 
 // Whether a key event is a held key's repeat that must be ignored; keeps
@@ -68,8 +72,7 @@ bool IsStaleKey(State& state, int event) {
 int Dispatch(int event, Fl_Window* window) {
   State& state = TheState();
   if (IsStaleKey(state, event)) return 0;
-  if (window != nullptr && !state.alerts.empty() && IsUserInput(event) &&
-      !IsAlert(state, window)) {
+  if (IsUserInput(event) && Drops(state, window)) {
     if (event == FL_PUSH) state.alerts.back()->show();
     return 0;
   }
@@ -106,5 +109,7 @@ void AlertHidden(Fl_Window* alert) {
   state.alerts.erase(at);
   KeysHeldGoStale(state);
 }
+
+bool DropsInputFor(const Fl_Window* window) { return Drops(TheState(), window); }
 
 }  // namespace modal_input

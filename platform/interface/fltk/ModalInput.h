@@ -11,8 +11,9 @@
 //
 // Install() once the display is open (an event dispatch installed before it
 // still gets what the rule lets through); AlertShown and AlertHidden are
-// told by every alert window (a hidden alert may be told twice). Display
-// thread only.
+// told by every alert window (a hidden alert may be told twice). Input that
+// reaches a window another way (an assistive technology's action) asks
+// DropsInputFor first. Display thread only.
 #pragma once
 
 class Fl_Window;
@@ -22,5 +23,8 @@ namespace modal_input {
 void Install();
 void AlertShown(Fl_Window* alert);
 void AlertHidden(Fl_Window* alert);
+// Whether the user's input meant for window (or for a widget inside it) is
+// dropped now: an alert is shown and window is none of the alerts.
+bool DropsInputFor(const Fl_Window* window);
 
 }  // namespace modal_input

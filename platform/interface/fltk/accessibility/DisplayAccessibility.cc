@@ -13,6 +13,7 @@
 #include "platform/interface/UserInput.h"
 #include "platform/interface/fltk/AlertWindow.h"
 #include "platform/interface/fltk/ListWidget.h"
+#include "platform/interface/fltk/ModalInput.h"
 #include "platform/interface/fltk/SessionBus.h"
 #include "platform/interface/fltk/ViewWidget.h"
 #include "platform/interface/fltk/WindowWidget.h"
@@ -191,9 +192,14 @@ void DisplayAccessibility::TrackActive() {
   }
 }
 
-void DisplayAccessibility::SendInput(display_id window, const BMessage& input) {
+bool DisplayAccessibility::TakesInput(display_id window) const {
   auto found = fWindows.find(window);
-  if (found == fWindows.end()) return;
+  return found != fWindows.end() && !modal_input::DropsInputFor(found->second.widget);
+}
+
+void DisplayAccessibility::SendInput(display_id window, const BMessage& input) {
+  if (!TakesInput(window)) return;
+  auto found = fWindows.find(window);
   BMessage copy(input);
   found->second.input.SendMessage(&copy);
 }
@@ -269,6 +275,7 @@ AccessibleNode* DisplayAccessibility::MakeView(Window& window, const ViewState& 
            }});
       // Typed into the field itself, so the field shows what the model has.
       made->editText = [this, windowId, viewId](const std::string& text) {
+        if (!TakesInput(windowId)) return;
         if (Fl_Input* input = FieldOf(windowId, viewId)) {
           input->value(text.c_str());
           input->do_callback();

@@ -12,8 +12,10 @@
 // served on the display thread (GlibPump); the bridge's calls read only
 // this tree. Actions go to the window as the same input messages
 // (UserInput) the widgets send, or press the dialog's button as a click
-// does, so no window lock is ever taken. Changes of focus, selection,
-// checked state, names and texts are announced as the snapshots bring them.
+// does, so no window lock is ever taken; while an alert is up, actions on
+// the other windows are dropped, as their clicks and keys are. Changes of
+// focus, selection, checked state, names and texts are announced as the
+// snapshots bring them.
 //
 // Start() returns null, silently, when there is no session bus to reach
 // the accessibility registry through, when NO_AT_BRIDGE=1 is set, or when
@@ -80,6 +82,9 @@ class DisplayAccessibility {
                   const ViewState* before);
   void FocusCurrentItem(AccessibleNode* list, const ViewState& view, const ViewState* before);
   void LinkLabels(Window& window, const WindowState& state);
+  // Whether the window takes the user's input now: not while an alert is
+  // up (ModalInput), the same rule as for clicks and keys.
+  bool TakesInput(display_id window) const;
   void SendInput(display_id window, const BMessage& input);
   // Where a list's row is on the screen.
   ClipRect RowRect(display_id window, display_id view, int32 index) const;

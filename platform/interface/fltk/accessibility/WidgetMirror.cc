@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/interface/fltk/ModalInput.h"
 #include "platform/interface/fltk/accessibility/AccessibleNode.h"
 #include "platform/interface/fltk/accessibility/DeferredWork.h"
 
@@ -28,11 +29,17 @@ ClipRect ScreenRectOf(const Fl_Widget* widget) {
   return ClipRect{x + widget->x(), y + widget->y(), widget->w(), widget->h()};
 }
 
-// Runs work with the widget later, if it still exists then.
+// Whether the widget is there and its window takes the user's input (not
+// while an alert is up).
+bool TakesInput(Fl_Widget_Tracker& alive) {
+  return !alive.deleted() && !modal_input::DropsInputFor(alive.widget()->top_window());
+}
+
+// Runs work with the widget later, if it still takes input then.
 std::function<void()> Later(const std::shared_ptr<Fl_Widget_Tracker>& alive,
                             std::function<void(Fl_Widget*)> work) {
   return [alive, work] {
-    if (!alive->deleted()) work(alive->widget());
+    if (TakesInput(*alive)) work(alive->widget());
   };
 }
 
@@ -84,12 +91,12 @@ void WidgetMirror::Add(Fl_Widget* widget) {
       node->actions.push_back({"activate", "Takes the typed text, as Enter does",
                                Later(alive, [](Fl_Widget* w) { w->do_callback(); })});
       node->editText = [alive](const std::string& text) {
-        if (!alive->deleted()) static_cast<Fl_Input*>(alive->widget())->value(text.c_str());
+        if (TakesInput(*alive)) static_cast<Fl_Input*>(alive->widget())->value(text.c_str());
       };
       break;
     case Kind::kBrowser:
       node->select = [alive](const std::vector<int>& chosen) {
-        if (alive->deleted() || chosen.empty()) return;
+        if (!TakesInput(*alive) || chosen.empty()) return;
         auto* browser = static_cast<Fl_Browser*>(alive->widget());
         browser->value(chosen.back() + 1);
         Fl::event_clicks(0);

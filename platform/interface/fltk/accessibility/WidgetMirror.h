@@ -8,7 +8,8 @@
 // names, texts, lines, selection, focus and enabled states up to date and
 // announces what changed. Actions run the widget's own callback, as the
 // click, double-click or Enter they stand for would, and do nothing once
-// the widget is gone. Display thread only.
+// the widget is gone or while an alert keeps input from its window
+// (ModalInput). Display thread only.
 #pragma once
 
 #include <FL/Fl.H>

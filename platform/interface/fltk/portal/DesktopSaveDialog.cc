@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/interface/fltk/SessionBus.h"
-#include "platform/interface/fltk/portal/DisplaySaveFolder.h"
 #include "platform/storage/FileUri.h"
 
 namespace {
@@ -290,6 +289,6 @@ SaveDialogRequest SaveDialogRequestFor(const FilePanelState& state, Fl_Window* p
       request.title = std::string(parent->label()) + ": Save";
     }
   }
-  request.folder = LastDisplaySaveFolder().empty() ? state.startFolder : LastDisplaySaveFolder();
+  request.folder = state.startFolder;
   return request;
 }

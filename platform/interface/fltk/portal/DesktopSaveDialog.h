@@ -72,8 +72,8 @@ class DesktopSaveDialog {
 };
 
 // What the dialog for a save panel asks for: the parent window (when it is
-// shown), a title from its title ("Tabulant: Save"), and the folder of the
-// last save, or the panel's start folder before the first.
+// shown), a title from its title ("Tabulant: Save"), and the panel's start
+// folder (the kit's, see SaveFolder.h).
 SaveDialogRequest SaveDialogRequestFor(const FilePanelState& state, Fl_Window* parent);
 
 // The folder and the name that a portal's answer names, from its file URI;
