@@ -20,7 +20,8 @@
 #include "platform/storage/AttrLayout.h"
 #include "platform/storage/testing/FaultyStorageCalls.h"
 #include "platform/support/TypeConstants.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/RawXattr.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::string Contents(const std::string& path) {
 
 class FileTest : public testing::Test {
  protected:
-  TempFolder fFolder;
+  TempFolder fFolder{"tbt-storage", "/tmp"};
 };
 
 TEST_F(FileTest, CreatesWithUmaskAndErasesAnOldFile) {

@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/support/TypeConstants.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/RawXattr.h"
+#include "tests/support/TempFolder.h"
 
 extern char** environ;
 
@@ -69,7 +70,7 @@ class ToolTest : public testing::Test {
     return result;
   }
 
-  TempFolder fFolder;
+  TempFolder fFolder{"tbt-storage", "/tmp"};
   std::string fFile;
 };
 
