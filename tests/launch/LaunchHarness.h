@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/TempFolder.h"
 
 class LaunchHarness {
  public:
@@ -84,6 +85,7 @@ class LaunchHarness {
   pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd,
               posix_spawn_file_actions_t* actions);
 
+  TempFolder fFolder{"tbt-launch", "/tmp"};  // removed last, after the instances are killed
   std::string fRoot, fRuntime, fHome, fFiles, fLog;
   std::string fRuntimeSetting, fLaunchFolder, fSignature;
   std::string fSocketName = "application_x-vnd.tbt-probe.socket";

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "platform/app/BRoster.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -28,9 +30,8 @@ std::string ReadFile(const std::string& path) {
 class OpenerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tbt-opener-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    fRoot = pattern;
+    ASSERT_NE(fFolder.Path(), "");
+    fRoot = fFolder.Path();
     fs::create_directories(fRoot + "/bin");
     fs::create_directories(fRoot + "/home");
     fRecord = fRoot + "/opened";
@@ -46,14 +47,11 @@ class OpenerTest : public ::testing::Test {
   void TearDown() override {
     setenv("PATH", fOldPath.c_str(), 1);
     setenv("HOME", fOldHome.c_str(), 1);
-    fs::remove_all(fRoot);
   }
   bool WaitFor(const std::string& path) {
-    for (int i = 0; i < 1000 && !fs::exists(path); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return fs::exists(path);
+    return WaitUntil([&] { return fs::exists(path); }, std::chrono::seconds(10));
   }
+  TempFolder fFolder{"tbt-opener", "/tmp"};
   std::string fRoot, fRecord, fOldPath, fOldHome;
 };
 
@@ -71,10 +69,7 @@ TEST_F(OpenerTest, RunsXdgOpenDirectlyWithTheHostPathAndReapsIt) {
   // The finished opener does not stay behind as a zombie.
   ASSERT_GT(team, 0);
   std::string proc = "/proc/" + std::to_string(team);
-  for (int i = 0; i < 1000 && fs::exists(proc); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_FALSE(fs::exists(proc));
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(proc); }, std::chrono::seconds(10)));
 }
 
 TEST_F(OpenerTest, FailsCleanlyWithoutAnOpenerOrAnArgument) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/app/AppFixture.h"
+#include "tests/support/WaitUntil.h"
 #include "ui/myWindow.h"
 
 namespace {
@@ -46,10 +47,12 @@ class WindowCommandsTest : public AppTest {
     const display_id previous = window;
     BMessage refs = RefsMessage(paths);
     ASSERT_EQ(B_OK, app->PostMessage(&refs));
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    do {
-      window = display().WaitForWindow("Tabulant");
-    } while (window == previous && std::chrono::steady_clock::now() < deadline);
+    WaitUntil(
+        [&] {
+          window = display().WaitForWindow("Tabulant");
+          return window != previous;
+        },
+        std::chrono::seconds(5), std::chrono::milliseconds(0));
     ASSERT_NE(previous, window);
   }
 
@@ -179,7 +182,7 @@ TEST_F(WindowCommandsTest, SavePanelAnswerSetsThePathAndShowsIt) {
   std::vector<FilePanelState> panels = display().OpenFilePanels();
   ASSERT_EQ(2u, panels.size());
   EXPECT_EQ(B_SAVE_PANEL, panels[0].mode);
-  std::string desk = folder.Folder("Desktop");
+  std::string desk = folder.MakeFolder("Desktop");
   ASSERT_EQ(B_OK, display().SaveInFilePanel(panels[1].id, folder.Path().c_str(), "first"));
   ASSERT_EQ(B_OK, display().SaveInFilePanel(panels[0].id, desk.c_str(), "table"));
   Settle();
