@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/TempFolder.h"
 
 class TabulantSession {
  public:
@@ -73,6 +74,7 @@ class TabulantSession {
  private:
   void KillInstances() const;
 
+  TempFolder fFolder{"tbt-e2e"};     // removed last, after the instances are killed
   mutable PseudoTerminal fTerminal;  // the launchers' standard output
 
   std::string fImage;

@@ -98,7 +98,7 @@ class ScaleTest : public SessionTest, public ::testing::WithParamInterface<Scale
 
   bool Click(WindowId window, Point at, int count = 1) {
     double f = GetParam().factor;
-    return screen_.Click(window, Scaled(at.x, f), Scaled(at.y, f), count);
+    return screen_.ClickIn(window, Scaled(at.x, f), Scaled(at.y, f), count);
   }
 
   std::string Picture(const std::string& suffix) const {
