@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/app/LaunchRole.h"
 #include "platform/storage/AttrLayout.h"
@@ -82,13 +81,7 @@ StandInOpener::~StandInOpener() {
 std::string StandInOpener::Opened() const {
   std::string text;
   WaitUntil(
-      [&] {
-        std::ifstream in(fRecord);
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        text = buffer.str();
-        return !text.empty();
-      },
+      [&] { return !(text = ReadWholeFile(fRecord)).empty(); },
       std::chrono::seconds(5));
   return text;
 }

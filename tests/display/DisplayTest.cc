@@ -478,9 +478,7 @@ TEST_P(SavePanelTest, SavesWhereTheUserSays) {
     for (const std::string& line : fProbe->Lines()) EXPECT_EQ(line.rfind("saved", 0), std::string::npos);
   }
   if (c.fileExists) {
-    std::ifstream old(fHome + "/" + c.typed);
-    std::string content((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "old") << "the panel itself never writes the file";
+    EXPECT_EQ(ReadWholeFile(fHome + "/" + c.typed), "old") << "the panel itself never writes the file";
   }
 }
 

@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/WaitUntil.h"
@@ -119,14 +118,7 @@ void TabulantSession::KillInstances() const {
 
 std::string TabulantSession::Output() const { return fTerminal.Read(100); }
 
-std::string TabulantSession::ErrorOutput() const { return ReadFile(PathOf("stderr.txt")); }
-
-std::string TabulantSession::ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+std::string TabulantSession::ErrorOutput() const { return ReadWholeFile(PathOf("stderr.txt")); }
 
 bool TabulantSession::Exists(const std::string& path) {
   struct stat info;

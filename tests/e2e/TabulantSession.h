@@ -64,8 +64,6 @@ class TabulantSession {
   // the launchers to standard error.
   std::string Output() const;
   std::string ErrorOutput() const;
-  // The whole content of a file; "" when it cannot be read.
-  static std::string ReadFile(const std::string& path);
   static bool Exists(const std::string& path);
   // The raw value of one extended attribute; false when it is missing.
   static bool ReadXattr(const std::string& path, const std::string& xattrName,

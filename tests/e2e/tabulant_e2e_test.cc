@@ -273,7 +273,7 @@ TEST_P(ExportTest, WritesTheOutputFile) {
   ASSERT_NO_FATAL_FAILURE(PressGo(window));
   EXPECT_TRUE(screen_.Windows("Tabulant").empty());
   ASSERT_TRUE(TabulantSession::Exists(OutPath())) << "no output file";
-  EXPECT_EQ(TabulantSession::ReadFile(OutPath()), Replaced(c.expected, kOutPlaceholder, OutPath()));
+  EXPECT_EQ(ReadWholeFile(OutPath()), Replaced(c.expected, kOutPlaceholder, OutPath()));
   std::string type;
   ASSERT_TRUE(TabulantSession::ReadXattr(OutPath(), "user.haiku.BEOS:TYPE", &type));
   EXPECT_EQ(type, TypeAttributeValue(c.mimeType));
@@ -373,7 +373,7 @@ TEST_F(EndToEnd, ClicksOnTheWindowWhileAboutIsOpenAreDropped) {
   EXPECT_TRUE(screen_.WaitForNoWindow("About"));
   EXPECT_FALSE(TabulantSession::Exists(OutPath())) << "the Go! made during the alert ran";
   ASSERT_NO_FATAL_FAILURE(PressGo(window));
-  EXPECT_EQ(TabulantSession::ReadFile(OutPath()), kTsv) << "the Disable made during the alert ran";
+  EXPECT_EQ(ReadWholeFile(OutPath()), kTsv) << "the Disable made during the alert ran";
 }
 
 TEST_F(EndToEnd, WriteFailureShowsTheAlertAndEnds) {
@@ -406,7 +406,7 @@ TEST_F(EndToEnd, SecondInvocationOpensASecondWindowInTheSameInstance) {
   ASSERT_NO_FATAL_FAILURE(Do(second, TypeOutputPath()));
   ASSERT_NO_FATAL_FAILURE(PressGo(second));
   EXPECT_TRUE(screen_.Windows("Tabulant").empty());
-  EXPECT_EQ(TabulantSession::ReadFile(OutPath()), "File\tTitle\tYear\nb.txt\tB\xC3\xAAta\t2005");
+  EXPECT_EQ(ReadWholeFile(OutPath()), "File\tTitle\tYear\nb.txt\tB\xC3\xAAta\t2005");
 }
 
 TEST_F(EndToEnd, CloseBoxEndsTheInstanceWithoutWriting) {

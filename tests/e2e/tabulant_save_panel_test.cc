@@ -42,7 +42,7 @@ TEST_F(RememberedSaveFolderTest, BrowseOpensInTheFolderOfTheLastSave) {
   ASSERT_NO_FATAL_FAILURE(SaveThroughThePanel(window, "second.out"));
   ASSERT_TRUE(screen_.ClickIn(window, kGoX, kGoY));
   ASSERT_TRUE(session_.WaitForNoInstance()) << "Go! did not end the instance";
-  EXPECT_EQ(TabulantSession::ReadFile(session_.PathOf("tables/second.out")),
+  EXPECT_EQ(ReadWholeFile(session_.PathOf("tables/second.out")),
             "File\tTitle\na.txt\tFish");
   EXPECT_FALSE(TabulantSession::Exists(session_.PathOf("second.out")));
 }
@@ -54,7 +54,7 @@ TEST_F(RememberedSaveFolderTest, BrowseFirstOpensInTheHomeFolder) {
   ASSERT_NO_FATAL_FAILURE(SaveThroughThePanel(window, "table.out"));
   ASSERT_TRUE(screen_.ClickIn(window, kGoX, kGoY));
   ASSERT_TRUE(session_.WaitForNoInstance()) << "Go! did not end the instance";
-  EXPECT_EQ(TabulantSession::ReadFile(session_.Home() + "/table.out"), "File\tTitle\na.txt\tFish");
+  EXPECT_EQ(ReadWholeFile(session_.Home() + "/table.out"), "File\tTitle\na.txt\tFish");
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ TEST_P(ScaleTest, WindowAlertAndPanelScaleAndClicksLandOnTheControls) {
   ASSERT_TRUE(screen_.Keys(window, {"Return"}));
   ASSERT_TRUE(Click(window, kGoButton));
   ASSERT_TRUE(session_.WaitForNoInstance()) << "Go! did not end the instance";
-  EXPECT_EQ(TabulantSession::ReadFile(out), "File\tTitle\na.txt\tFish & Chips\nb.txt\t ");
+  EXPECT_EQ(ReadWholeFile(out), "File\tTitle\na.txt\tFish & Chips\nb.txt\t ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, ScaleTest, ::testing::ValuesIn(kCases),

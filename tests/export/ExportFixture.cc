@@ -137,8 +137,3 @@ std::vector<AlertState> ExportTest::WriteOutfile() {
   writer.join();
   return shown;
 }
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}

@@ -47,5 +47,3 @@ class ExportTest : public testing::Test {
   std::string runtimeDir_;
   mytbtApp* app_ = nullptr;
 };
-
-std::string ReadWholeFile(const std::string& path);

@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 // Generous: an export of a few hundred files takes moments.
 constexpr auto kExportBound = std::chrono::seconds(20);
 
@@ -131,11 +130,6 @@ std::vector<AlertState> FaultTest::Export(const std::string& outfile, Format for
   exportOutput = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(fEnded) << "the export did not end the application";
   return alerts;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string SeparatedTable(const std::vector<std::vector<std::string>>& rows) {

@@ -59,6 +59,5 @@ class FaultTest : public testing::Test {
   display_id fWindow = 0;
 };
 
-std::string ReadWholeFile(const std::string& path);
 // The table of a separated-values export with the default texts.
 std::string SeparatedTable(const std::vector<std::vector<std::string>>& rows);

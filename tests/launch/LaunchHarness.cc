@@ -172,7 +172,7 @@ int LaunchHarness::Run(const std::vector<std::string>& args, std::string* err,
   std::string errPath =
       fRunCount++ == 0 ? InstanceErr() : fRoot + "/run-" + std::to_string(fRunCount) + ".err";
   int status = WaitExit(Start(args, errPath, cwd));
-  if (err != nullptr) *err = ReadFile(errPath);
+  if (err != nullptr) *err = ReadWholeFile(errPath);
   return status;
 }
 
@@ -214,7 +214,7 @@ bool LaunchHarness::QuitInstance() {
 bool LaunchHarness::IsOurs(pid_t pid) const {
   // A zombie shows no environment, and a process id reused by someone
   // else's process shows another: neither is this harness's instance.
-  std::string environment = ReadFile("/proc/" + std::to_string(pid) + "/environ");
+  std::string environment = ReadWholeFile("/proc/" + std::to_string(pid) + "/environ");
   std::string mine = "PROBE_LOG=" + fLog;
   mine.push_back('\0');
   return environment.find(mine) != std::string::npos;
@@ -222,11 +222,4 @@ bool LaunchHarness::IsOurs(pid_t pid) const {
 
 bool LaunchHarness::WaitGone(pid_t pid) const {
   return WaitUntil([&] { return !IsOurs(pid); }, kExitWait);
-}
-
-std::string LaunchHarness::ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }

@@ -63,7 +63,6 @@ class LaunchHarness {
   // Whether pid is a live instance started by this harness.
   bool IsOurs(pid_t pid) const;
   bool WaitGone(pid_t pid) const;
-  static std::string ReadFile(const std::string& path);
 
   // From here on the probe is run with XDG_RUNTIME_DIR naming a folder that
   // does not exist, and with a signature of this harness's own, so that its

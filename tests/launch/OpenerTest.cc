@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -17,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr const char* kBrowser = "application/x-vnd.Be-NPOS";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A folder with a stand-in xdg-open that records its arguments, one a line
 // after their count, and a home folder; PATH and HOME point at them.
@@ -62,7 +54,7 @@ TEST_F(OpenerTest, RunsXdgOpenDirectlyWithTheHostPathAndReapsIt) {
   team_id team = -1;
   ASSERT_EQ(be_roster->Launch(kBrowser, 1, args, &team), B_OK);
   ASSERT_TRUE(WaitFor(fRecord));
-  EXPECT_EQ(ReadFile(fRecord), "1\n" + fRoot + "/home/notes/a;b $(touch pwned) 'c'.html\n");
+  EXPECT_EQ(ReadWholeFile(fRecord), "1\n" + fRoot + "/home/notes/a;b $(touch pwned) 'c'.html\n");
   EXPECT_FALSE(fs::exists(fRoot + "/home/pwned"));
   EXPECT_FALSE(fs::exists("pwned"));
 

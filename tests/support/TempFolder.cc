@@ -29,6 +29,11 @@ TempFolder::~TempFolder() {
   fs::remove_all(fPath, ignored);
 }
 
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string TempFolder::MakeFile(const std::string& leaf, std::string_view content) const {
   std::string path = PathOf(leaf);
   std::error_code ignored;

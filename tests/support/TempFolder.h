@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+// The whole content of a file, byte for byte; "" when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
 class TempFolder {
  public:
   explicit TempFolder(const std::string& prefix = "tbt-test", const std::string& base = "");

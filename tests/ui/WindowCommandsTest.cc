@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "tests/app/AppFixture.h"
 #include "tests/support/WaitUntil.h"
@@ -13,13 +12,6 @@
 namespace {
 
 using Names = std::vector<std::string>;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 // What Go writes for the four files below with every name active.
 constexpr const char* kWholeTable =
@@ -92,7 +84,7 @@ class WindowCommandsTest : public AppTest {
     EXPECT_EQ(B_OK, display().EnterText(window, "outfileTxtCtrl", outfile.c_str()));
     EXPECT_EQ(B_OK, display().Click(window, "goButton"));
     EXPECT_TRUE(WaitForLoopEnd());
-    return ReadFile(outfile);
+    return ReadWholeFile(outfile);
   }
 
   std::string Setting(const BString& setting) {
@@ -310,7 +302,7 @@ class TwoWindowsTest : public WindowCommandsTest {
 TEST_F(TwoWindowsTest, GoInTwoWindowsExportsOnce) {
   ASSERT_NO_FATAL_FAILURE(PressGoInBoth());
   EXPECT_TRUE(WaitForLoopEnd());
-  EXPECT_EQ(kWholeTable, ReadFile(outfile));
+  EXPECT_EQ(kWholeTable, ReadWholeFile(outfile));
   ExpectOneTable();
 }
 
