@@ -8,42 +8,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/app/LaunchRole.h"
 #include "platform/storage/AttrLayout.h"
+#include "tests/support/WaitUntil.h"
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "tbt-app-XXXXXX").string();
-  fPath = mkdtemp(pattern.data());
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  fs::remove_all(fPath, ignored);
-}
-
-std::string TempFolder::File(const std::string& leaf,
-                             const std::vector<std::pair<std::string, std::string>>& attributes) {
-  std::string path = *this / leaf;
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path) << "content";
+std::string AppFolder::File(const std::string& leaf,
+                            const std::vector<std::pair<std::string, std::string>>& attributes) {
+  std::string path = MakeFile(leaf, "content");
   for (const auto& [name, value] : attributes)
     SetTypedXattr(path, name, B_STRING_TYPE, value + std::string(1, '\0'));
-  return path;
-}
-
-std::string TempFolder::Folder(const std::string& leaf) {
-  std::string path = *this / leaf;
-  fs::create_directories(path);
-  return path;
-}
-
-std::string TempFolder::Link(const std::string& leaf, const std::string& target) {
-  std::string path = *this / leaf;
-  fs::create_symlink(target, path);
   return path;
 }
 
@@ -103,15 +79,10 @@ StandInOpener::~StandInOpener() {
 }
 
 std::string StandInOpener::Opened() const {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   std::string text;
-  while (text.empty() && std::chrono::steady_clock::now() < deadline) {
-    std::ifstream in(fRecord);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    if (text.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  WaitUntil(
+      [&] { return !(text = ReadWholeFile(fRecord)).empty(); },
+      std::chrono::seconds(5));
   return text;
 }
 
@@ -140,8 +111,6 @@ void AppTest::StartLoop() {
 }
 
 bool AppTest::WaitForLoopEnd() {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!fLoopEnded && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return fLoopEnded;
+  return WaitUntil([this] { return fLoopEnded.load(); }, std::chrono::seconds(5),
+                   std::chrono::milliseconds(5));
 }

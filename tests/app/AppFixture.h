@@ -10,23 +10,15 @@
 
 #include "app/mytbtApp.h"
 #include "platform/interface/headless/HeadlessDisplay.h"
+#include "tests/support/TempFolder.h"
 
-// A private temporary folder, removed with everything in it at the end.
-class TempFolder {
+// The test's temporary folder, whose files carry typed attributes.
+class AppFolder : public TempFolder {
  public:
-  TempFolder();
-  ~TempFolder();
-  const std::string& Path() const { return fPath; }
-  std::string operator/(const std::string& leaf) const { return fPath + "/" + leaf; }
-
+  AppFolder() : TempFolder("tbt-app") {}
   // Makes a file (and its folders) with typed attributes NAME=VALUE of type CSTR.
   std::string File(const std::string& leaf,
                    const std::vector<std::pair<std::string, std::string>>& attributes = {});
-  std::string Folder(const std::string& leaf);
-  std::string Link(const std::string& leaf, const std::string& target);
-
- private:
-  std::string fPath;
 };
 
 // Writes a typed attribute in the file system's layout, without the kit.
@@ -73,7 +65,7 @@ class AppTest : public ::testing::Test {
   HeadlessDisplay& display() { return HeadlessDisplay::Get(); }
 
   mytbtApp* app = nullptr;
-  TempFolder folder;
+  AppFolder folder;
 
  private:
   std::thread fLoop;

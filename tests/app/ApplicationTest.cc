@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/AppFixture.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -99,10 +100,8 @@ TEST_F(ApplicationTest, EachSelectionOpensAWindowWithOrWithoutDirRef) {
   BMessage withoutDir = RefsMessage({song});
   ASSERT_EQ(B_OK, app->PostMessage(&withoutDir));
   // Two selections, two windows: a second invocation opens a further window.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (display().ShownWindows().size() < before + 2 &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  WaitUntil([&] { return display().ShownWindows().size() >= before + 2; },
+            std::chrono::seconds(5), std::chrono::milliseconds(5));
   EXPECT_EQ(before + 2, display().ShownWindows().size());
 }
 

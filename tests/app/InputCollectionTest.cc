@@ -45,18 +45,18 @@ TEST_F(InputCollectionTest, MessageWithoutRefsGivesZeroAndAnEmptyList) {
 }
 
 TEST_F(InputCollectionTest, EmptyFolderCountsButAddsNothing) {
-  std::string empty = folder.Folder("empty");
+  std::string empty = folder.MakeFolder("empty");
   EXPECT_EQ(1, Collect({empty}));
   EXPECT_EQ(0, app->fileList->CountItems());
   EXPECT_EQ(0, allTypesList->CountItems());
 }
 
 TEST_F(InputCollectionTest, FolderExpandsOneLevelSortedWithSubfoldersAndLinks) {
-  std::string music = folder.Folder("music");
+  std::string music = folder.MakeFolder("music");
   folder.File("music/b-song", {{"Title", "b"}});
   folder.File("music/a-song", {{"Title", "a"}});
   folder.File("music/sub/deep", {{"Deep", "hidden"}});
-  folder.Link("music/c-link", "a-song");
+  folder.MakeLink("music/c-link", "a-song");
   EXPECT_EQ(1, Collect({music}));
   // Subfolders and links are entries in their own right; the subfolder's
   // contents are not read.
@@ -66,7 +66,7 @@ TEST_F(InputCollectionTest, FolderExpandsOneLevelSortedWithSubfoldersAndLinks) {
 
 TEST_F(InputCollectionTest, LinkSelectedDirectlyIsSkippedButCounted) {
   std::string target = folder.File("target", {{"Title", "t"}});
-  std::string link = folder.Link("link", target);
+  std::string link = folder.MakeLink("link", target);
   EXPECT_EQ(1, Collect({link}));
   EXPECT_EQ(0, app->fileList->CountItems());
 }
@@ -78,7 +78,7 @@ TEST_F(InputCollectionTest, MissingEntryIsSkippedButCounted) {
 }
 
 TEST_F(InputCollectionTest, FileSelectedTwiceOrWithItsFolderStandsTwice) {
-  std::string songs = folder.Folder("songs");
+  std::string songs = folder.MakeFolder("songs");
   std::string song = folder.File("songs/song", {{"Title", "s"}});
   EXPECT_EQ(3, Collect({song, song, songs}));
   EXPECT_EQ((Names{"song", "song", "song"}), LeafNames(app->fileList));
@@ -122,7 +122,7 @@ std::string NameOfFile(int k) {
 
 TEST_F(InputCollectionTest, LargeFolderKeepsTheOrderOfFirstDiscovery) {
   // Enough files to be listed in several blocks.
-  std::string big = folder.Folder("big");
+  std::string big = folder.MakeFolder("big");
   Names expected;
   for (int k = 0; k < 700; k++) {
     char leaf[16];

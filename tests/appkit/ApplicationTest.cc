@@ -12,6 +12,7 @@
 #include "platform/app/BApplication.h"
 #include "platform/app/BRoster.h"
 #include "platform/app/LaunchRole.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -107,11 +108,12 @@ TEST_F(ApplicationTest, RefusedQuitKeepsRunningUntilQuitFromAnotherThread) {
   app.PostMessage(B_QUIT_REQUESTED);
   std::thread other([&] {
     // Wait (bounded) until the refusal has happened, then end the loop.
-    for (int i = 0; i < 500; ++i) {
-      auto events = gTrace->Events();
-      if (std::find(events.begin(), events.end(), "quit requested") != events.end()) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitUntil(
+        [] {
+          auto events = gTrace->Events();
+          return std::find(events.begin(), events.end(), "quit requested") != events.end();
+        },
+        std::chrono::seconds(5));
     app.PostMessage(B_ABOUT_REQUESTED);
     app.Quit();
   });

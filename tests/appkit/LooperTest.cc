@@ -10,6 +10,7 @@
 #include "platform/app/AppDefs.h"
 #include "platform/app/BLooper.h"
 #include "platform/app/BMessenger.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -300,10 +301,7 @@ TEST(Messenger, SendingRacesWithDeletionSafely) {
   ASSERT_TRUE(journal.WaitCount(10));
   ASSERT_EQ(messenger.SendMessage(B_QUIT_REQUESTED), B_OK);
   ASSERT_TRUE(journal.WaitDeleted());
-  auto deadline = std::chrono::steady_clock::now() + kWait;
-  while (refused.load() < 4 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::yield();
-  }
+  WaitUntil([&] { return refused.load() >= 4; }, kWait, std::chrono::milliseconds(1));
   stop.store(true);
   for (auto& t : senders) t.join();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/app/AppDefs.h"
 #include "platform/tracker/TrackerSelection.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -17,16 +18,15 @@ namespace fs = std::filesystem;
 class TrackerSelectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tbt-selection-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    fRoot = pattern;
+    ASSERT_NE(fFolder.Path(), "");
+    fRoot = fFolder.Path();
     fs::create_directories(fRoot + "/sub dir");
     std::ofstream(fRoot + "/plain.txt") << "x";
     std::ofstream(fRoot + "/sub dir/with space.txt") << "x";
     std::ofstream(fRoot + "/100%.txt") << "x";
     fs::create_symlink(fRoot + "/gone", fRoot + "/dangling");
   }
-  void TearDown() override { fs::remove_all(fRoot); }
+  TempFolder fFolder{"tbt-selection", "/tmp"};
   std::string fRoot;
 };
 

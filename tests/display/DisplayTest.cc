@@ -15,8 +15,10 @@
 #include <string>
 #include <thread>
 
-#include "tests/display/TestProcess.h"
-#include "tests/display/VirtualScreen.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/XServer.h"
 
 namespace fs = std::filesystem;
 
@@ -46,21 +48,18 @@ class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fScreen.Ready()) << "Xvfb did not start";
-    char pattern[] = "/tmp/tbt-display-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    fHome = pattern;
+    ASSERT_NE(fFolder.Path(), "");
+    fHome = fFolder.Path();
     fs::create_directories(fHome + "/run");
     fs::permissions(fHome + "/run", fs::perms::owner_all);
   }
 
   void TearDown() override {
     fProbe.reset();
-    std::error_code ignored;
-    fs::remove_all(fHome, ignored);
   }
 
   std::map<std::string, std::string> ProbeEnvironment() const {
-    auto env = fScreen.Environment();
+    auto env = fScreen.ClientEnvironment();
     env["HOME"] = fHome;
     env["XDG_RUNTIME_DIR"] = fHome + "/run";
     return env;
@@ -70,7 +69,7 @@ class DisplayTest : public ::testing::Test {
   unsigned long StartProbe(const std::string& mode, const std::string& windowName) {
     std::vector<std::string> argv{PROBE_PATH};
     if (!mode.empty()) argv.push_back(mode);
-    fProbe = std::make_unique<TestProcess>(argv, ProbeEnvironment());
+    fProbe = std::make_unique<ChildProcess>(argv, ProbeEnvironment());
     EXPECT_TRUE(fProbe->WaitForLine("ready", kWait)) << fProbe->ErrorOutput();
     return fScreen.WaitForWindow(windowName);
   }
@@ -90,9 +89,10 @@ class DisplayTest : public ::testing::Test {
     ASSERT_TRUE(fScreen.Click(spot.x, spot.y, count, modifier));
   }
 
-  VirtualScreen fScreen;
-  std::string fHome;
-  std::unique_ptr<TestProcess> fProbe;
+  XServer fScreen;
+  TempFolder fFolder{"tbt-display", "/tmp"};
+  std::string fHome;  // the folder's path
+  std::unique_ptr<ChildProcess> fProbe;
 };
 
 TEST_F(DisplayTest, WindowShowsAtItsFrameWithItsTitleAndFixedSize) {
@@ -113,10 +113,11 @@ TEST_F(DisplayTest, WindowShowsAtItsFrameWithItsTitleAndFixedSize) {
   std::string picture = std::string(ARTIFACT_DIR) + "/display-window.png";
   ASSERT_TRUE(fScreen.Screenshot(window, picture));
   // Panel grey between the boxes, a white list ground.
-  EXPECT_EQ(fScreen.Tool({"convert", picture, "-format", "%[pixel:p{2,272}]\n", "info:"}),
-            "srgb(216,216,216)\n");
-  EXPECT_EQ(fScreen.Tool({"convert", picture, "-format", "%[pixel:p{125,238}]\n", "info:"}),
-            "srgb(255,255,255)\n");
+  std::string between, ground;
+  fScreen.Run({"convert", picture, "-format", "%[pixel:p{2,272}]\n", "info:"}, &between);
+  fScreen.Run({"convert", picture, "-format", "%[pixel:p{125,238}]\n", "info:"}, &ground);
+  EXPECT_EQ(between, "srgb(216,216,216)\n");
+  EXPECT_EQ(ground, "srgb(255,255,255)\n");
 }
 
 TEST_F(DisplayTest, ListClicksSelectExtendAndInvoke) {
@@ -234,7 +235,7 @@ const Spot kBrowseButton = InWindow(395, 430);
 
 // The next selection line the probe prints, for a click that shows nothing
 // else came in between.
-void ExpectNextSelection(TestProcess& probe, const std::string& line) {
+void ExpectNextSelection(ChildProcess& probe, const std::string& line) {
   EXPECT_EQ(probe.WaitForPrefix("selection activeList=", kWait), line);
 }
 
@@ -248,9 +249,7 @@ TEST_F(DisplayTest, AnAlertDropsClicksAndKeysOnTheWindow) {
   Click(Row(3));
   Click(kGoButton);
   ASSERT_TRUE(fScreen.Keys(window, {"Down", "Return", "space"}));
-  int status = 0;
-  RunCommand({DELETE_WINDOW_PATH, std::to_string(window)}, fScreen.Environment(), &status);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(fScreen.Run({DELETE_WINDOW_PATH, std::to_string(window)}), 0);
   ASSERT_TRUE(fScreen.Keys(alert, {"Return"}));
   ExpectLine("alert answer=0");
   // Only what comes after the answer reaches the window.
@@ -287,7 +286,7 @@ TEST_F(DisplayTest, HeldReturnOnAnItemInvokesItOnce) {
 
 // What a window manager reads of a dialog: the window it belongs to (0:
 // none), the dialog type, and whether it is modal.
-void ExpectDialogHints(VirtualScreen& screen, unsigned long dialog, unsigned long owner,
+void ExpectDialogHints(XServer& screen, unsigned long dialog, unsigned long owner,
                        bool modal) {
   std::ostringstream transient;
   if (owner != 0) {
@@ -352,10 +351,8 @@ TEST_F(DisplayTest, AWindowManagerKeepsDialogsAboveTheirWindow) {
     return up != order.end() && low != order.end() && up > low;
   };
   // Clicks go to the window once the manager has placed it.
-  auto deadline = std::chrono::steady_clock::now() + kWait;
-  while (fScreen.StackingOrder() != std::vector<unsigned long>{window} &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  WaitUntil([&] { return fScreen.StackingOrder() == std::vector<unsigned long>{window}; }, kWait,
+            std::chrono::milliseconds(50));
   ASSERT_EQ(fScreen.StackingOrder(), std::vector<unsigned long>{window});
 
   Click(kAboutButton);
@@ -418,7 +415,7 @@ TEST_P(AlertTest, AlertIsAWindowNamedByItsTitleAndAnswers) {
       break;
   }
   ExpectLine(c.line);
-  EXPECT_EQ(fProbe->WaitForExit(kWait), 0) << fProbe->ErrorOutput();
+  EXPECT_EQ(fProbe->Wait(kWait), 0) << fProbe->ErrorOutput();
   EXPECT_TRUE(fScreen.WaitForNoWindow("noarg_alert"));
 }
 
@@ -434,12 +431,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, AlertTest,
 TEST_F(DisplayTest, CloseBoxEndsTheWindow) {
   unsigned long window = StartProbe("", "Tabulant");
   ASSERT_NE(window, 0u);
-  int status = 0;
-  RunCommand({DELETE_WINDOW_PATH, std::to_string(window)}, fScreen.Environment(), &status);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(fScreen.Run({DELETE_WINDOW_PATH, std::to_string(window)}), 0);
   ExpectLine("quit");
   ExpectLine("ended");
-  EXPECT_EQ(fProbe->WaitForExit(kWait), 0) << fProbe->ErrorOutput();
+  EXPECT_EQ(fProbe->Wait(kWait), 0) << fProbe->ErrorOutput();
   EXPECT_TRUE(fScreen.WaitForNoWindow("Tabulant"));
 }
 
@@ -479,13 +474,11 @@ TEST_P(SavePanelTest, SavesWhereTheUserSays) {
   } else {
     // Nothing is saved and the panel stays for another try.
     EXPECT_FALSE(fProbe->WaitForLine("message fpof", std::chrono::seconds(1)));
-    EXPECT_FALSE(fScreen.FindWindows("Tabulant: Save").empty());
+    EXPECT_FALSE(fScreen.Windows("Tabulant: Save").empty());
     for (const std::string& line : fProbe->Lines()) EXPECT_EQ(line.rfind("saved", 0), std::string::npos);
   }
   if (c.fileExists) {
-    std::ifstream old(fHome + "/" + c.typed);
-    std::string content((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "old") << "the panel itself never writes the file";
+    EXPECT_EQ(ReadWholeFile(fHome + "/" + c.typed), "old") << "the panel itself never writes the file";
   }
 }
 
@@ -522,18 +515,15 @@ TEST_F(DisplayTest, WindowChangesLeaveTheKeyboardWithAnOpenPanel) {
   ExpectLine("message btbr");
   unsigned long panel = fScreen.WaitForWindow("Tabulant: Save");
   ASSERT_NE(panel, 0u);
-  fScreen.Tool({"xdotool", "windowmove", "--sync", std::to_string(panel), "570", "200"});
+  fScreen.Run({"xdotool", "windowmove", "--sync", std::to_string(panel), "570", "200"});
   ASSERT_TRUE(fScreen.Type(panel, "keys"));
   // A click in the window changes its views (the radio buttons), and the
   // window, whose "Go!" has the focus, shows the change. The keyboard stays
   // with the panel: the rest of the name goes on where it was typed.
   Click(InWindow(40, 360));
   ExpectLine("message btht");
-  int status = 0;
-  fScreen.Tool({"xdotool", "type", "--delay", "20", ".txt"}, &status);
-  ASSERT_EQ(status, 0);
-  fScreen.Tool({"xdotool", "key", "Return"}, &status);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(fScreen.Run({"xdotool", "type", "--delay", "20", ".txt"}), 0);
+  ASSERT_EQ(fScreen.Run({"xdotool", "key", "Return"}), 0);
   ExpectLine("saved folder=" + fHome + " name=keys.txt");
   for (const std::string& line : fProbe->Lines()) EXPECT_NE(line, "message btgo");
 }
@@ -550,8 +540,8 @@ class NoDisplayTest : public DisplayTest, public ::testing::WithParamInterface<N
 TEST_P(NoDisplayTest, StartupSaysSoAndFails) {
   auto env = ProbeEnvironment();
   env["DISPLAY"] = GetParam().unset ? "" : fScreen.Display() + ".7";
-  TestProcess probe({PROBE_PATH}, env);
-  EXPECT_EQ(probe.WaitForExit(kWait), 1);
+  ChildProcess probe({PROBE_PATH}, env);
+  EXPECT_EQ(probe.Wait(kWait), 1);
   EXPECT_EQ(probe.ErrorOutput(), "tabulant: cannot open display\n");
   EXPECT_TRUE(probe.Lines().empty());
 }

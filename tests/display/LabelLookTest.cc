@@ -16,7 +16,7 @@
 #include "platform/interface/fltk/LabelFit.h"
 #include "platform/interface/fltk/Look.h"
 #include "tests/app/AppFixture.h"
-#include "tests/display/VirtualScreen.h"
+#include "tests/support/XServer.h"
 #include "ui/myWindow.h"
 
 namespace {
@@ -25,7 +25,7 @@ namespace {
 class Screen : public ::testing::Environment {
  public:
   void SetUp() override {
-    screen_ = std::make_unique<VirtualScreen>();
+    screen_ = std::make_unique<XServer>();
     ASSERT_TRUE(screen_->Ready()) << "Xvfb did not start";
     setenv("DISPLAY", screen_->Display().c_str(), 1);
     fl_open_display();
@@ -38,7 +38,7 @@ class Screen : public ::testing::Environment {
   }
 
  private:
-  std::unique_ptr<VirtualScreen> screen_;
+  std::unique_ptr<XServer> screen_;
 };
 
 const auto* const kScreen = ::testing::AddGlobalTestEnvironment(new Screen);

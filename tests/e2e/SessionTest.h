@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/TabulantSession.h"
-#include "tests/e2e/XServer.h"
+#include "tests/support/XServer.h"
 
 class SessionTest : public ::testing::Test {
  protected:

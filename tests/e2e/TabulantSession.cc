@@ -7,16 +7,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
 
-#include "tests/e2e/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr auto kLaunchTimeout = std::chrono::seconds(20);
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
@@ -34,32 +30,25 @@ bool HasEnvironmentEntry(pid_t pid, const std::string& entry) {
 
 TabulantSession::TabulantSession(std::string image, std::string attrTool, std::string display)
     : fImage(std::move(image)), fAttrTool(std::move(attrTool)), fDisplay(std::move(display)) {
-  std::filesystem::path temp = std::filesystem::temp_directory_path() / "tbt-e2e-XXXXXX";
-  std::string pattern = temp.string();
-  if (mkdtemp(pattern.data()) == nullptr) return;
-  std::string home = pattern + "/home";
-  std::string runtime = pattern + "/run";
-  if (mkdir(home.c_str(), 0700) != 0 || mkdir(runtime.c_str(), 0700) != 0) {
-    std::filesystem::remove_all(pattern);
-    return;
-  }
-  fRoot = pattern;
-  fHome = home;
-  fRuntime = runtime;
+  const std::string& root = fFolder.Path();
+  if (root.empty()) return;
+  std::string home = root + "/home";
+  std::string runtime = root + "/run";
+  if (mkdir(home.c_str(), 0700) != 0 || mkdir(runtime.c_str(), 0700) != 0) return;
   // The launchers' standard output, stdout.txt, is a link to the session's
   // terminal, which the instance keeps.
   if (fTerminal.Path().empty() ||
-      symlink(fTerminal.Path().c_str(), PathOf("stdout.txt").c_str()) != 0) {
-    std::filesystem::remove_all(pattern);
-    fRoot.clear();
+      symlink(fTerminal.Path().c_str(), (root + "/stdout.txt").c_str()) != 0) {
+    return;
   }
+  fRoot = root;
+  fHome = home;
+  fRuntime = runtime;
 }
 
 TabulantSession::~TabulantSession() {
   if (fRoot.empty()) return;
   KillInstances();
-  std::error_code ignored;
-  std::filesystem::remove_all(fRoot, ignored);
 }
 
 bool TabulantSession::MakeFile(const std::string& name, const std::string& text) {
@@ -113,22 +102,13 @@ std::vector<pid_t> TabulantSession::Instances() const {
 }
 
 pid_t TabulantSession::WaitForInstance(std::chrono::milliseconds timeout) const {
-  const auto deadline = Clock::now() + timeout;
-  for (;;) {
-    std::vector<pid_t> instances = Instances();
-    if (!instances.empty()) return instances.front();
-    if (Clock::now() >= deadline) return 0;
-    std::this_thread::sleep_for(kPollInterval);
-  }
+  std::vector<pid_t> instances;
+  WaitUntil([&] { return !(instances = Instances()).empty(); }, timeout, kPollInterval);
+  return instances.empty() ? 0 : instances.front();
 }
 
 bool TabulantSession::WaitForNoInstance(std::chrono::milliseconds timeout) const {
-  const auto deadline = Clock::now() + timeout;
-  while (!Instances().empty()) {
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kPollInterval);
-  }
-  return true;
+  return WaitUntil([this] { return Instances().empty(); }, timeout, kPollInterval);
 }
 
 void TabulantSession::KillInstances() const {
@@ -138,14 +118,7 @@ void TabulantSession::KillInstances() const {
 
 std::string TabulantSession::Output() const { return fTerminal.Read(100); }
 
-std::string TabulantSession::ErrorOutput() const { return ReadFile(PathOf("stderr.txt")); }
-
-std::string TabulantSession::ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+std::string TabulantSession::ErrorOutput() const { return ReadWholeFile(PathOf("stderr.txt")); }
 
 bool TabulantSession::Exists(const std::string& path) {
   struct stat info;

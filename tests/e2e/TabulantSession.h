@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/TempFolder.h"
 
 class TabulantSession {
  public:
@@ -63,8 +64,6 @@ class TabulantSession {
   // the launchers to standard error.
   std::string Output() const;
   std::string ErrorOutput() const;
-  // The whole content of a file; "" when it cannot be read.
-  static std::string ReadFile(const std::string& path);
   static bool Exists(const std::string& path);
   // The raw value of one extended attribute; false when it is missing.
   static bool ReadXattr(const std::string& path, const std::string& xattrName,
@@ -73,6 +72,7 @@ class TabulantSession {
  private:
   void KillInstances() const;
 
+  TempFolder fFolder{"tbt-e2e"};     // removed last, after the instances are killed
   mutable PseudoTerminal fTerminal;  // the launchers' standard output
 
   std::string fImage;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/TabulantSession.h"
-#include "tests/e2e/XServer.h"
+#include "tests/support/XServer.h"
 
 namespace {
 
@@ -122,13 +122,13 @@ class EndToEnd : public ::testing::Test {
   void Do(WindowId window, const Step& step) {
     switch (step.kind) {
       case Step::kClick:
-        ASSERT_TRUE(screen_.Click(window, step.at.x, step.at.y));
+        ASSERT_TRUE(screen_.ClickIn(window, step.at.x, step.at.y));
         break;
       case Step::kCtrlClick:
-        ASSERT_TRUE(screen_.Click(window, step.at.x, step.at.y, 1, "ctrl"));
+        ASSERT_TRUE(screen_.ClickIn(window, step.at.x, step.at.y, 1, "ctrl"));
         break;
       case Step::kType:
-        ASSERT_TRUE(screen_.Click(window, step.at.x, step.at.y));
+        ASSERT_TRUE(screen_.ClickIn(window, step.at.x, step.at.y));
         ASSERT_TRUE(screen_.Keys(window, {"ctrl+a", "BackSpace"}));
         ASSERT_TRUE(screen_.Type(window, Replaced(step.text, kOutPlaceholder, OutPath())));
         if (step.commit) {
@@ -140,7 +140,7 @@ class EndToEnd : public ::testing::Test {
 
   // Presses "Go!" and waits until the instance has written and ended.
   void PressGo(WindowId window) {
-    ASSERT_TRUE(screen_.Click(window, kGoButton.x, kGoButton.y));
+    ASSERT_TRUE(screen_.ClickIn(window, kGoButton.x, kGoButton.y));
     ASSERT_TRUE(session_.WaitForNoInstance()) << "the instance did not end after Go!";
   }
 
@@ -273,7 +273,7 @@ TEST_P(ExportTest, WritesTheOutputFile) {
   ASSERT_NO_FATAL_FAILURE(PressGo(window));
   EXPECT_TRUE(screen_.Windows("Tabulant").empty());
   ASSERT_TRUE(TabulantSession::Exists(OutPath())) << "no output file";
-  EXPECT_EQ(TabulantSession::ReadFile(OutPath()), Replaced(c.expected, kOutPlaceholder, OutPath()));
+  EXPECT_EQ(ReadWholeFile(OutPath()), Replaced(c.expected, kOutPlaceholder, OutPath()));
   std::string type;
   ASSERT_TRUE(TabulantSession::ReadXattr(OutPath(), "user.haiku.BEOS:TYPE", &type));
   EXPECT_EQ(type, TypeAttributeValue(c.mimeType));
@@ -317,8 +317,8 @@ TEST_F(EndToEnd, WindowOpensAtItsPlaceAndAClickedRowMovesOnDisable) {
   EXPECT_FALSE(RowShowsText(opened, kActiveListLeft, 4));
   EXPECT_FALSE(RowShowsText(opened, kInactiveListLeft, 0));
 
-  ASSERT_TRUE(screen_.Click(window, ActiveRow(1).x, ActiveRow(1).y));
-  ASSERT_TRUE(screen_.Click(window, kDisableButton.x, kDisableButton.y));
+  ASSERT_TRUE(screen_.ClickIn(window, ActiveRow(1).x, ActiveRow(1).y));
+  ASSERT_TRUE(screen_.ClickIn(window, kDisableButton.x, kDisableButton.y));
   // The display shows the model once the window has handled the click; the
   // picture is taken again until it does, within a bound.
   const std::string moved = session_.PathOf("moved.png");
@@ -335,7 +335,7 @@ TEST_F(EndToEnd, WindowOpensAtItsPlaceAndAClickedRowMovesOnDisable) {
 TEST_F(EndToEnd, DoubleClickOnAnActiveRowInvokesIt) {
   WindowId window = Open();
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(screen_.Click(window, ActiveRow(0).x, ActiveRow(0).y, 2));
+  ASSERT_TRUE(screen_.ClickIn(window, ActiveRow(0).x, ActiveRow(0).y, 2));
   WindowId alert = screen_.WaitForWindow("invoc_alert");
   ASSERT_NE(alert, 0u) << "no invoc_alert";
   EXPECT_EQ(session_.Output(), "Item was invoked\n");
@@ -344,10 +344,10 @@ TEST_F(EndToEnd, DoubleClickOnAnActiveRowInvokesIt) {
 
   // A row of "Deactivated attributes:" invokes nothing: after double-clicks
   // there and then on an active row, the output holds one line more.
-  ASSERT_TRUE(screen_.Click(window, ActiveRow(3).x, ActiveRow(3).y));
-  ASSERT_TRUE(screen_.Click(window, kDisableButton.x, kDisableButton.y));
-  ASSERT_TRUE(screen_.Click(window, InactiveRow(0).x, InactiveRow(0).y, 2));
-  ASSERT_TRUE(screen_.Click(window, ActiveRow(0).x, ActiveRow(0).y, 2));
+  ASSERT_TRUE(screen_.ClickIn(window, ActiveRow(3).x, ActiveRow(3).y));
+  ASSERT_TRUE(screen_.ClickIn(window, kDisableButton.x, kDisableButton.y));
+  ASSERT_TRUE(screen_.ClickIn(window, InactiveRow(0).x, InactiveRow(0).y, 2));
+  ASSERT_TRUE(screen_.ClickIn(window, ActiveRow(0).x, ActiveRow(0).y, 2));
   alert = screen_.WaitForWindow("invoc_alert");
   ASSERT_NE(alert, 0u) << "no invoc_alert for the second active double-click";
   EXPECT_EQ(session_.Output(), "Item was invoked\nItem was invoked\n");
@@ -373,7 +373,7 @@ TEST_F(EndToEnd, ClicksOnTheWindowWhileAboutIsOpenAreDropped) {
   EXPECT_TRUE(screen_.WaitForNoWindow("About"));
   EXPECT_FALSE(TabulantSession::Exists(OutPath())) << "the Go! made during the alert ran";
   ASSERT_NO_FATAL_FAILURE(PressGo(window));
-  EXPECT_EQ(TabulantSession::ReadFile(OutPath()), kTsv) << "the Disable made during the alert ran";
+  EXPECT_EQ(ReadWholeFile(OutPath()), kTsv) << "the Disable made during the alert ran";
 }
 
 TEST_F(EndToEnd, WriteFailureShowsTheAlertAndEnds) {
@@ -381,7 +381,7 @@ TEST_F(EndToEnd, WriteFailureShowsTheAlertAndEnds) {
   ASSERT_NE(window, 0u);
   const std::string unreachable = session_.PathOf("missing/table.out");
   ASSERT_NO_FATAL_FAILURE(Do(window, TypeInto(kOutfileField, unreachable)));
-  ASSERT_TRUE(screen_.Click(window, kGoButton.x, kGoButton.y));
+  ASSERT_TRUE(screen_.ClickIn(window, kGoButton.x, kGoButton.y));
   WindowId alert = screen_.WaitForWindow("outfile_create_fail");
   ASSERT_NE(alert, 0u) << "no outfile_create_fail alert";
   EXPECT_FALSE(session_.Instances().empty()) << "ended before the alert was answered";
@@ -406,7 +406,7 @@ TEST_F(EndToEnd, SecondInvocationOpensASecondWindowInTheSameInstance) {
   ASSERT_NO_FATAL_FAILURE(Do(second, TypeOutputPath()));
   ASSERT_NO_FATAL_FAILURE(PressGo(second));
   EXPECT_TRUE(screen_.Windows("Tabulant").empty());
-  EXPECT_EQ(TabulantSession::ReadFile(OutPath()), "File\tTitle\tYear\nb.txt\tB\xC3\xAAta\t2005");
+  EXPECT_EQ(ReadWholeFile(OutPath()), "File\tTitle\tYear\nb.txt\tB\xC3\xAAta\t2005");
 }
 
 TEST_F(EndToEnd, CloseBoxEndsTheInstanceWithoutWriting) {

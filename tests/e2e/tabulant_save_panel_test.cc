@@ -24,7 +24,7 @@ class RememberedSaveFolderTest : public SessionTest {
 
   // Presses Browse, types name into the panel's "Save as:" and saves.
   void SaveThroughThePanel(WindowId window, const std::string& name) {
-    ASSERT_TRUE(screen_.Click(window, kBrowseX, kBrowseY));
+    ASSERT_TRUE(screen_.ClickIn(window, kBrowseX, kBrowseY));
     WindowId panel = screen_.WaitForWindow("Tabulant: Save");
     ASSERT_NE(panel, 0u) << "Browse opened no save panel";
     ASSERT_TRUE(screen_.Type(panel, name));
@@ -40,9 +40,9 @@ TEST_F(RememberedSaveFolderTest, BrowseOpensInTheFolderOfTheLastSave) {
   ASSERT_NO_FATAL_FAILURE(SaveThroughThePanel(window, "in-home.out"));
   ASSERT_NO_FATAL_FAILURE(SaveThroughThePanel(window, session_.PathOf("tables/first.out")));
   ASSERT_NO_FATAL_FAILURE(SaveThroughThePanel(window, "second.out"));
-  ASSERT_TRUE(screen_.Click(window, kGoX, kGoY));
+  ASSERT_TRUE(screen_.ClickIn(window, kGoX, kGoY));
   ASSERT_TRUE(session_.WaitForNoInstance()) << "Go! did not end the instance";
-  EXPECT_EQ(TabulantSession::ReadFile(session_.PathOf("tables/second.out")),
+  EXPECT_EQ(ReadWholeFile(session_.PathOf("tables/second.out")),
             "File\tTitle\na.txt\tFish");
   EXPECT_FALSE(TabulantSession::Exists(session_.PathOf("second.out")));
 }
@@ -52,9 +52,9 @@ TEST_F(RememberedSaveFolderTest, BrowseFirstOpensInTheHomeFolder) {
   WindowId window = Open({"a.txt"});
   ASSERT_NE(window, 0u);
   ASSERT_NO_FATAL_FAILURE(SaveThroughThePanel(window, "table.out"));
-  ASSERT_TRUE(screen_.Click(window, kGoX, kGoY));
+  ASSERT_TRUE(screen_.ClickIn(window, kGoX, kGoY));
   ASSERT_TRUE(session_.WaitForNoInstance()) << "Go! did not end the instance";
-  EXPECT_EQ(TabulantSession::ReadFile(session_.Home() + "/table.out"), "File\tTitle\na.txt\tFish");
+  EXPECT_EQ(ReadWholeFile(session_.Home() + "/table.out"), "File\tTitle\na.txt\tFish");
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ class ScaleTest : public SessionTest, public ::testing::WithParamInterface<Scale
 
   bool Click(WindowId window, Point at, int count = 1) {
     double f = GetParam().factor;
-    return screen_.Click(window, Scaled(at.x, f), Scaled(at.y, f), count);
+    return screen_.ClickIn(window, Scaled(at.x, f), Scaled(at.y, f), count);
   }
 
   std::string Picture(const std::string& suffix) const {
@@ -164,7 +164,7 @@ TEST_P(ScaleTest, WindowAlertAndPanelScaleAndClicksLandOnTheControls) {
   ASSERT_TRUE(screen_.Keys(window, {"Return"}));
   ASSERT_TRUE(Click(window, kGoButton));
   ASSERT_TRUE(session_.WaitForNoInstance()) << "Go! did not end the instance";
-  EXPECT_EQ(TabulantSession::ReadFile(out), "File\tTitle\na.txt\tFish & Chips\nb.txt\t ");
+  EXPECT_EQ(ReadWholeFile(out), "File\tTitle\na.txt\tFish & Chips\nb.txt\t ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, ScaleTest, ::testing::ValuesIn(kCases),

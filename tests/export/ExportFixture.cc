@@ -1,6 +1,5 @@
 #include "tests/export/ExportFixture.h"
 
-#include <sys/xattr.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,14 +14,10 @@
 #include "platform/storage/BEntry.h"
 #include "platform/storage/BNode.h"
 #include "platform/support/TypeConstants.h"
+#include "tests/support/AlertExpectations.h"
+#include "tests/support/RawXattr.h"
 
 namespace {
-
-std::string MakeTempDir(const char* pattern) {
-  std::string path = (std::filesystem::temp_directory_path() / pattern).string();
-  if (mkdtemp(path.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-  return path;
-}
 
 void ClearActiveNames() {
   for (int32 i = 0; i < activeTypesList->CountItems(); i++)
@@ -33,8 +28,8 @@ void ClearActiveNames() {
 }  // namespace
 
 void ExportTest::SetUp() {
-  dir_ = MakeTempDir("tbt-export-XXXXXX");
-  runtimeDir_ = MakeTempDir("tbt-export-run-XXXXXX");
+  dir_ = folder_.Path();
+  runtimeDir_ = runtimeFolder_.Path();
   setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
   SetLaunchRoleForTesting(LaunchRole::kInProcess);
   app_ = new mytbtApp();
@@ -64,8 +59,6 @@ void ExportTest::TearDown() {
   std::error_code ignored;
   std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(dir_, ignored);
-  std::filesystem::remove_all(runtimeDir_, ignored);
 }
 
 std::string ExportTest::MakeFile(const std::string& name) {
@@ -92,7 +85,7 @@ void ExportTest::SetString(const std::string& path, const char* name, std::strin
 
 void ExportTest::SetPlainXattr(const std::string& path, const char* xattr,
                                std::string_view value) {
-  ASSERT_EQ(setxattr(path.c_str(), xattr, value.data(), value.size(), 0), 0) << xattr;
+  SetRawXattr(path, xattr, value);
 }
 
 void ExportTest::UseFiles(const std::vector<std::string>& paths) {
@@ -132,27 +125,15 @@ void ExportTest::SetOutfile(const std::string& path) {
 
 std::vector<AlertState> ExportTest::WriteOutfile() {
   using namespace std::chrono_literals;
-  std::vector<AlertState> shown;
   std::packaged_task<void()> task([this] { app_->CopyVectorToOutfile(); });
   std::future<void> done = task.get_future();
   std::thread writer(std::move(task));
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (done.wait_for(5ms) != std::future_status::ready) {
-    AlertState alert;
-    if (HeadlessDisplay::Get().WaitForAlert(&alert, 50000)) {
-      shown.push_back(alert);
-      EXPECT_EQ(HeadlessDisplay::Get().AnswerAlert(alert.id, 0), B_OK);
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "the writer did not return";
-      std::abort();  // a blocked writer cannot be joined; end rather than hang
-    }
+  auto returned = [&] { return done.wait_for(5ms) == std::future_status::ready; };
+  std::vector<AlertState> shown = AnswerAlertsUntil(returned, 20s);
+  if (!returned()) {
+    ADD_FAILURE() << "the writer did not return";
+    std::abort();  // a blocked writer cannot be joined; end rather than hang
   }
   writer.join();
   return shown;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

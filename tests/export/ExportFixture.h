@@ -11,6 +11,7 @@
 #include "app/mytbtApp.h"
 #include "platform/interface/DisplayState.h"
 #include "platform/support/SupportDefs.h"
+#include "tests/support/TempFolder.h"
 
 class ExportTest : public testing::Test {
  protected:
@@ -40,9 +41,9 @@ class ExportTest : public testing::Test {
   std::vector<AlertState> WriteOutfile();
   void SetOutfile(const std::string& path);
 
-  std::string dir_;
+  TempFolder folder_{"tbt-export"};
+  TempFolder runtimeFolder_{"tbt-export-run"};
+  std::string dir_;  // the folder's path
   std::string runtimeDir_;
   mytbtApp* app_ = nullptr;
 };
-
-std::string ReadWholeFile(const std::string& path);

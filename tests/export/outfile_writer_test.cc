@@ -12,6 +12,7 @@
 #include "platform/storage/BNode.h"
 #include "platform/support/TypeConstants.h"
 #include "tests/export/ExportFixture.h"
+#include "tests/support/AlertExpectations.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class OutfileTest : public ExportTest {
   // Fills the table and writes it, expecting no alert.
   std::string Export() {
     FillTable();
-    EXPECT_TRUE(WriteOutfile().empty());
+    ExpectNoAlert(WriteOutfile());
     return ReadWholeFile(outfile_);
   }
 
@@ -324,15 +325,7 @@ TEST_P(CreateFailTest, ShowsTheCreationAlertAndWritesNothing) {
   MakeSongs();
   FillTable();
 
-  const std::vector<AlertState> alerts = WriteOutfile();
-
-  ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0].title, "outfile_create_fail");
-  EXPECT_EQ(alerts[0].text, "File could not be created");
-  EXPECT_EQ(alerts[0].buttons, std::vector<std::string>{"Hm..."});
-  EXPECT_EQ(alerts[0].width, B_WIDTH_AS_USUAL);
-  EXPECT_EQ(alerts[0].spacing, B_OFFSET_SPACING);
-  EXPECT_EQ(alerts[0].type, B_WARNING_ALERT);
+  ExpectWriterAlert(WriteOutfile(), kCreateFail);
   EXPECT_TRUE(std::filesystem::is_directory(dir_ + "/folder"));
   EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/folder"));
   EXPECT_EQ(ReadWholeFile(dir_ + "/plain"), "");
@@ -352,15 +345,7 @@ TEST_F(OutfileTest, FailedWriteShowsTheWriteAlert) {
   SetOutfile("/dev/full");
   FillTable();
 
-  const std::vector<AlertState> alerts = WriteOutfile();
-
-  ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0].title, "outfile_write_fail");
-  EXPECT_EQ(alerts[0].text, "File could not be written completely");
-  EXPECT_EQ(alerts[0].buttons, std::vector<std::string>{"Hm..."});
-  EXPECT_EQ(alerts[0].width, B_WIDTH_AS_USUAL);
-  EXPECT_EQ(alerts[0].spacing, B_OFFSET_SPACING);
-  EXPECT_EQ(alerts[0].type, B_WARNING_ALERT);
+  ExpectWriterAlert(WriteOutfile(), kWriteFail);
 }
 
 // A special file that takes the bytes but cannot be synced is no failure.

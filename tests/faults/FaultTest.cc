@@ -17,12 +17,13 @@
 #include "platform/storage/AttrLayout.h"
 #include "platform/support/TypeConstants.h"
 #include "tests/faults/SystemFaults.h"
+#include "tests/support/RawXattr.h"
+#include "tests/support/WaitUntil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 // Generous: an export of a few hundred files takes moments.
 constexpr auto kExportBound = std::chrono::seconds(20);
 
@@ -31,9 +32,8 @@ HeadlessDisplay& Display() { return HeadlessDisplay::Get(); }
 }  // namespace
 
 void FaultTest::SetUp() {
-  std::string pattern = (fs::temp_directory_path() / "tbt-faults-XXXXXX").string();
-  ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-  fRoot = pattern;
+  ASSERT_NE("", fFolder.Path());
+  fRoot = fFolder.Path();
   ASSERT_EQ(0, chmod(fRoot.c_str(), 0755));
   // The application's runtime folder, private to this test.
   ASSERT_EQ(0, setenv("XDG_RUNTIME_DIR", MakeFolder("run").c_str(), 1));
@@ -43,11 +43,7 @@ void FaultTest::SetUp() {
 void FaultTest::TearDown() {
   if (fLoop.joinable()) {
     if (!fEnded) fApp->PostMessage(B_QUIT_REQUESTED);
-    const auto deadline = Clock::now() + kExportBound;
-    while (!fEnded && Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!fEnded) {
+    if (!WaitUntil([this] { return fEnded.load(); }, kExportBound, std::chrono::milliseconds(5))) {
       ADD_FAILURE() << "the application did not end";
       std::abort();  // a loop that does not end cannot be joined
     }
@@ -64,7 +60,6 @@ void FaultTest::TearDown() {
     if (it->is_directory(ignored) && !it->is_symlink(ignored)) chmod(it->path().c_str(), 0755);
   }
   chmod(fRoot.c_str(), 0755);
-  fs::remove_all(fRoot, ignored);
 }
 
 std::string FaultTest::MakeFile(const std::string& leaf, std::string_view content) {
@@ -90,8 +85,7 @@ std::string FaultTest::MakeLink(const std::string& leaf, const std::string& targ
 
 void FaultTest::SetXattr(const std::string& path, const std::string& xattr,
                          std::string_view value) {
-  ASSERT_EQ(0, lsetxattr(path.c_str(), xattr.c_str(), value.data(), value.size(), 0))
-      << xattr << " on " << path << ": " << std::strerror(errno);
+  SetRawXattr(path, xattr, value);
 }
 
 void FaultTest::SetString(const std::string& path, const std::string& name,
@@ -121,7 +115,6 @@ void FaultTest::Open(const std::vector<std::string>& selection) {
 }
 
 std::vector<AlertState> FaultTest::Export(const std::string& outfile, Format format) {
-  std::vector<AlertState> alerts;
   EXPECT_EQ(B_OK, Display().EnterText(fWindow, "outfileTxtCtrl", outfile.c_str()));
   if (format == Format::kHtml) {
     EXPECT_EQ(B_OK, Display().Click(fWindow, "htmlRBtn"));
@@ -131,36 +124,12 @@ std::vector<AlertState> FaultTest::Export(const std::string& outfile, Format for
   std::fflush(stdout);
   testing::internal::CaptureStdout();
   EXPECT_EQ(B_OK, Display().Click(fWindow, "goButton"));
-  const auto deadline = Clock::now() + kExportBound;
-  while (!fEnded && Clock::now() < deadline) {
-    AlertState alert;
-    if (Display().WaitForAlert(&alert, 20000)) {
-      alerts.push_back(alert);
-      EXPECT_EQ(B_OK, Display().AnswerAlert(alert.id, 0));
-    }
-  }
+  std::vector<AlertState> alerts =
+      AnswerAlertsUntil([this] { return fEnded.load(); }, kExportBound);
   std::fflush(stdout);
   exportOutput = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(fEnded) << "the export did not end the application";
   return alerts;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void ExpectWriterAlert(const std::vector<AlertState>& alerts, const char* title) {
-  if (title == nullptr) {
-    EXPECT_TRUE(alerts.empty()) << alerts.front().title;
-    return;
-  }
-  ASSERT_EQ(1u, alerts.size());
-  EXPECT_EQ(title, alerts[0].title);
-  EXPECT_EQ(std::string(title) == "outfile_create_fail" ? "File could not be created"
-                                                         : "File could not be written completely",
-            alerts[0].text);
-  EXPECT_EQ(std::vector<std::string>{"Hm..."}, alerts[0].buttons);
 }
 
 std::string SeparatedTable(const std::vector<std::vector<std::string>>& rows) {

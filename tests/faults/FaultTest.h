@@ -17,6 +17,8 @@
 #include "app/mytbtApp.h"
 #include "platform/interface/DisplayState.h"
 #include "platform/support/SupportDefs.h"
+#include "tests/support/AlertExpectations.h"
+#include "tests/support/TempFolder.h"
 
 class FaultTest : public testing::Test {
  public:
@@ -49,6 +51,7 @@ class FaultTest : public testing::Test {
   std::string exportOutput;
 
  private:
+  TempFolder fFolder{"tbt-faults"};
   std::string fRoot;
   mytbtApp* fApp = nullptr;
   std::thread fLoop;
@@ -56,10 +59,5 @@ class FaultTest : public testing::Test {
   display_id fWindow = 0;
 };
 
-std::string ReadWholeFile(const std::string& path);
-// Checks the alerts an export gave: none when title is null, else just the
-// writer's alert of that title ("outfile_create_fail" or
-// "outfile_write_fail") with its text and button.
-void ExpectWriterAlert(const std::vector<AlertState>& alerts, const char* title);
 // The table of a separated-values export with the default texts.
 std::string SeparatedTable(const std::vector<std::vector<std::string>>& rows);

@@ -98,7 +98,7 @@ TEST_F(InputFaultTest, FolderUnreadableBeforeGoLeavesItsRowsEmpty) {
     ScopedUnprivileged asUser;  // root would read through the mode
     alerts = Export(outfile);
   }
-  EXPECT_TRUE(alerts.empty()) << alerts.front().title;
+  ExpectNoAlert(alerts);
   EXPECT_EQ(SeparatedTable({{"File", "Note"}, {"x", " "}, {"y", " "}, {"z", "z note"}}),
             ReadWholeFile(outfile));
 }
@@ -121,7 +121,7 @@ TEST_F(InputFaultTest, UnreadableFilesAndFoldersBringNoRawNames) {
     Open({folder});
     alerts = Export(outfile);
   }
-  EXPECT_TRUE(alerts.empty()) << alerts.front().title;
+  ExpectNoAlert(alerts);
   // One "Title" column; the unreadable ones keep their rows, empty.
   EXPECT_EQ(SeparatedTable({{"File", "Title"}, {"ok.txt", "readable"}, {"secret.txt", " "},
                             {"sub", " "}}),

@@ -81,7 +81,7 @@ TEST(LaunchFlood, AThousandLaunchersAreEachDeliveredOnceOrRefusedWithALine) {
     const auto it = delivered.find(paths[i]);
     const int times = it == delivered.end() ? 0 : it->second;
     const std::string err =
-        LaunchHarness::ReadFile(h.Root() + "/flood-" + std::to_string(i) + ".err");
+        ReadWholeFile(h.Root() + "/flood-" + std::to_string(i) + ".err");
     if (status[i] == 0) {
       handedOver++;
       EXPECT_EQ(1, times) << "launcher " << i << " succeeded; its selection arrived " << times

@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kCreateFail[] = "outfile_create_fail";
-constexpr char kWriteFail[] = "outfile_write_fail";
 
 // Where a case writes: the path, the selection that is exported and the
 // file the export should give.

@@ -20,8 +20,6 @@ namespace {
 using Call = FaultyStorageCalls::Call;
 using Rows = std::vector<std::vector<std::string>>;
 
-constexpr char kCreateFail[] = "outfile_create_fail";
-constexpr char kWriteFail[] = "outfile_write_fail";
 
 class StorageFaultExportTest : public FaultTest {
  public:

@@ -14,7 +14,8 @@
 #include "platform/storage/BNode.h"
 #include "platform/support/TypeConstants.h"
 #include "tests/import/StubReader.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/RawXattr.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class ImportRunTest : public testing::Test {
     return RunImport(targets, reader, options, [&](const FileReport& r) { reports.push_back(r); });
   }
 
-  TempFolder folder;
+  TempFolder folder{"tbt-storage", "/tmp"};
   StubReader stub;
   std::vector<FileReport> reports;
 };

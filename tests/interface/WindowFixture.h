@@ -10,6 +10,7 @@
 
 #include "platform/interface/headless/HeadlessDisplay.h"
 #include "tests/interface/TestWindow.h"
+#include "tests/support/WaitUntil.h"
 
 class WindowFixture : public ::testing::Test {
  protected:
@@ -49,10 +50,8 @@ class WindowFixture : public ::testing::Test {
 
   // Bounded wait for the window's deletion.
   bool WaitDestroyed() {
-    for (int i = 0; i < 5000 && !life->destroyed; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return life->destroyed;
+    return WaitUntil([this] { return life->destroyed.load(); }, std::chrono::seconds(5),
+                     std::chrono::milliseconds(1));
   }
 
   std::shared_ptr<TestWindowLife> life;

@@ -12,6 +12,7 @@
 #include "platform/interface/SaveFolder.h"
 #include "platform/storage/HostPath.h"
 #include "tests/interface/WindowFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -21,16 +22,14 @@ class FilePanelTest : public WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
-    char pattern[] = "/tmp/tbt-file-panel-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    ASSERT_NE(folder.Path(), "");
+    root = folder.Path();
     std::filesystem::create_directory(root / "first");
     std::filesystem::create_directory(root / "second");
   }
 
   void TearDown() override {
     WindowFixture::TearDown();
-    std::filesystem::remove_all(root);
   }
 
   std::unique_ptr<BFilePanel> SavePanel() {
@@ -39,6 +38,7 @@ class FilePanelTest : public WindowFixture {
                                         new BMessage(kSaved), nullptr, false, true);
   }
 
+  TempFolder folder{"tbt-file-panel", "/tmp"};
   std::filesystem::path root;
 };
 

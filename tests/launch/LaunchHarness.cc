@@ -14,12 +14,13 @@
 #include <thread>
 #include <unistd.h>
 
+#include "tests/support/WaitUntil.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // Generous bounds: a test fails when they pass, it never measures time.
 constexpr auto kExitWait = std::chrono::seconds(20);
@@ -36,9 +37,8 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 }  // namespace
 
 LaunchHarness::LaunchHarness() {
-  char pattern[] = "/tmp/tbt-launch-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) std::abort();
-  fRoot = pattern;
+  if (fFolder.Path().empty()) std::abort();
+  fRoot = fFolder.Path();
   fRuntime = fRoot + "/run";
   fHome = fRoot + "/home";
   fFiles = fRoot + "/files";
@@ -72,8 +72,6 @@ LaunchHarness::~LaunchHarness() {
     std::string lock = SocketPath();
     fs::remove(lock.replace(lock.size() - 6, 6, "lock"), ignored);
   }
-  std::error_code ignored;
-  fs::remove_all(fRoot, ignored);
 }
 
 std::string LaunchHarness::MakeFile(const std::string& name) {
@@ -145,29 +143,24 @@ int LaunchHarness::RunOnTerminal(const std::vector<std::string>& args) {
 }
 
 bool LaunchHarness::WaitTerminalText(const std::string& part, int count) {
-  auto deadline = Clock::now() + kLineWait;
-  for (;;) {
-    std::string text = fTerminal.Read();
-    int seen = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-      ++seen;
-    }
-    if (seen >= count) return true;
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  return WaitUntil(
+      [&] {
+        std::string text = fTerminal.Read();
+        int seen = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+          ++seen;
+        }
+        return seen >= count;
+      },
+      kLineWait);
 }
 
 int LaunchHarness::WaitExit(pid_t pid) {
   if (pid <= 0) return -1;
-  auto deadline = Clock::now() + kExitWait;
-  for (;;) {
-    int status = 0;
-    pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (done < 0 || Clock::now() >= deadline) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  int status = 0;
+  pid_t done = 0;
+  WaitUntil([&] { return done != 0 || (done = waitpid(pid, &status, WNOHANG)) != 0; }, kExitWait);
+  if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   return -1;
@@ -179,7 +172,7 @@ int LaunchHarness::Run(const std::vector<std::string>& args, std::string* err,
   std::string errPath =
       fRunCount++ == 0 ? InstanceErr() : fRoot + "/run-" + std::to_string(fRunCount) + ".err";
   int status = WaitExit(Start(args, errPath, cwd));
-  if (err != nullptr) *err = ReadFile(errPath);
+  if (err != nullptr) *err = ReadWholeFile(errPath);
   return status;
 }
 
@@ -195,12 +188,7 @@ std::vector<std::vector<std::string>> LaunchHarness::Lines(const std::string& ki
 }
 
 bool LaunchHarness::WaitLines(const std::string& kind, size_t count) const {
-  auto deadline = Clock::now() + kLineWait;
-  while (Lines(kind).size() < count) {
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+  return WaitUntil([&] { return Lines(kind).size() >= count; }, kLineWait);
 }
 
 pid_t LaunchHarness::InstancePid() const {
@@ -226,24 +214,12 @@ bool LaunchHarness::QuitInstance() {
 bool LaunchHarness::IsOurs(pid_t pid) const {
   // A zombie shows no environment, and a process id reused by someone
   // else's process shows another: neither is this harness's instance.
-  std::string environment = ReadFile("/proc/" + std::to_string(pid) + "/environ");
+  std::string environment = ReadWholeFile("/proc/" + std::to_string(pid) + "/environ");
   std::string mine = "PROBE_LOG=" + fLog;
   mine.push_back('\0');
   return environment.find(mine) != std::string::npos;
 }
 
 bool LaunchHarness::WaitGone(pid_t pid) const {
-  auto deadline = Clock::now() + kExitWait;
-  while (IsOurs(pid)) {
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
-std::string LaunchHarness::ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return WaitUntil([&] { return !IsOurs(pid); }, kExitWait);
 }

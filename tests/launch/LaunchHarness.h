@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/TempFolder.h"
 
 class LaunchHarness {
  public:
@@ -62,7 +63,6 @@ class LaunchHarness {
   // Whether pid is a live instance started by this harness.
   bool IsOurs(pid_t pid) const;
   bool WaitGone(pid_t pid) const;
-  static std::string ReadFile(const std::string& path);
 
   // From here on the probe is run with XDG_RUNTIME_DIR naming a folder that
   // does not exist, and with a signature of this harness's own, so that its
@@ -84,6 +84,7 @@ class LaunchHarness {
   pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd,
               posix_spawn_file_actions_t* actions);
 
+  TempFolder fFolder{"tbt-launch", "/tmp"};  // removed last, after the instances are killed
   std::string fRoot, fRuntime, fHome, fFiles, fLog;
   std::string fRuntimeSetting, fLaunchFolder, fSignature;
   std::string fSocketName = "application_x-vnd.tbt-probe.socket";

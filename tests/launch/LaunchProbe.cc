@@ -16,12 +16,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/app/BApplication.h"
 #include "platform/app/BRoster.h"
 #include "platform/app/LaunchMarker.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -71,9 +71,7 @@ class ProbeApp : public BApplication {
       if (slash != nullptr && std::strcmp(slash + 1, "wait-for-go") == 0) {
         std::string go = std::string(ref.Path(), slash + 1 - ref.Path()) + "go";
         Log("hold\t" + std::to_string(getpid()));
-        for (int i = 0; i < 1000 && access(go.c_str(), F_OK) != 0; ++i) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        WaitUntil([&] { return access(go.c_str(), F_OK) == 0; }, std::chrono::seconds(10));
       }
     }
     Log("refs\t" + std::to_string(getpid()) + "\t" + dir.Path() + "\t" + std::to_string(count) +

@@ -281,7 +281,7 @@ TEST(SingleLaunch, TenConcurrentLaunchesMakeOneInstanceAndDeliverAll) {
                                 i == 0 ? h.InstanceErr() : h.Root() + "/l.err"));
   }
   for (pid_t pid : launchers) EXPECT_EQ(h.WaitExit(pid), 0);
-  ASSERT_TRUE(h.WaitLines("refs", 10)) << LaunchHarness::ReadFile(h.Root() + "/l.err");
+  ASSERT_TRUE(h.WaitLines("refs", 10)) << ReadWholeFile(h.Root() + "/l.err");
   std::set<std::string> delivered, instances;
   for (const auto& line : h.Lines("refs")) {
     delivered.insert(line[4]);

@@ -4,33 +4,26 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 
 #include "platform/app/BRoster.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr const char* kBrowser = "application/x-vnd.Be-NPOS";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A folder with a stand-in xdg-open that records its arguments, one a line
 // after their count, and a home folder; PATH and HOME point at them.
 class OpenerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tbt-opener-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    fRoot = pattern;
+    ASSERT_NE(fFolder.Path(), "");
+    fRoot = fFolder.Path();
     fs::create_directories(fRoot + "/bin");
     fs::create_directories(fRoot + "/home");
     fRecord = fRoot + "/opened";
@@ -46,14 +39,11 @@ class OpenerTest : public ::testing::Test {
   void TearDown() override {
     setenv("PATH", fOldPath.c_str(), 1);
     setenv("HOME", fOldHome.c_str(), 1);
-    fs::remove_all(fRoot);
   }
   bool WaitFor(const std::string& path) {
-    for (int i = 0; i < 1000 && !fs::exists(path); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return fs::exists(path);
+    return WaitUntil([&] { return fs::exists(path); }, std::chrono::seconds(10));
   }
+  TempFolder fFolder{"tbt-opener", "/tmp"};
   std::string fRoot, fRecord, fOldPath, fOldHome;
 };
 
@@ -64,17 +54,14 @@ TEST_F(OpenerTest, RunsXdgOpenDirectlyWithTheHostPathAndReapsIt) {
   team_id team = -1;
   ASSERT_EQ(be_roster->Launch(kBrowser, 1, args, &team), B_OK);
   ASSERT_TRUE(WaitFor(fRecord));
-  EXPECT_EQ(ReadFile(fRecord), "1\n" + fRoot + "/home/notes/a;b $(touch pwned) 'c'.html\n");
+  EXPECT_EQ(ReadWholeFile(fRecord), "1\n" + fRoot + "/home/notes/a;b $(touch pwned) 'c'.html\n");
   EXPECT_FALSE(fs::exists(fRoot + "/home/pwned"));
   EXPECT_FALSE(fs::exists("pwned"));
 
   // The finished opener does not stay behind as a zombie.
   ASSERT_GT(team, 0);
   std::string proc = "/proc/" + std::to_string(team);
-  for (int i = 0; i < 1000 && fs::exists(proc); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_FALSE(fs::exists(proc));
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(proc); }, std::chrono::seconds(10)));
 }
 
 TEST_F(OpenerTest, FailsCleanlyWithoutAnOpenerOrAnArgument) {

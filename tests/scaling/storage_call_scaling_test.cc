@@ -23,6 +23,8 @@
 
 #include "bench/HeadlessRun.h"
 #include "bench/StorageCallCount.h"
+#include "tests/support/RawXattr.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -40,11 +42,6 @@ constexpr uint64_t kActive = kXattrsPerFile - 4;  // A
 // output file and its type.
 constexpr uint64_t kFixedCalls = 16;
 
-void SetXattr(const std::string& path, const std::string& name, const std::string& value) {
-  ASSERT_EQ(0, setxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0))
-      << path << " " << name << ": " << std::strerror(errno);
-}
-
 // A typed attribute in the file system's layout: its type code in host
 // order, then the bytes.
 template <typename T>
@@ -54,7 +51,7 @@ void SetTyped(const std::string& path, const std::string& name, const char (&cod
                   (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
   std::string value(reinterpret_cast<const char*>(&type), sizeof type);
   value.append(reinterpret_cast<const char*>(&bytes), sizeof bytes);
-  SetXattr(path, "user.haiku." + name, value);
+  SetRawXattr(path, "user.haiku." + name, value);
 }
 
 void SetText(const std::string& path, const std::string& name, const char (&code)[5],
@@ -64,17 +61,16 @@ void SetText(const std::string& path, const std::string& name, const char (&code
   std::string value(reinterpret_cast<const char*>(&type), sizeof type);
   value += text;
   value += '\0';
-  SetXattr(path, "user.haiku." + name, value);
+  SetRawXattr(path, "user.haiku." + name, value);
 }
 
 // A folder of `files` files with nine attributes each, except that every
 // fourth file lacks "Scale:Rating" (a chosen attribute that is missing),
-// removed with everything in it at the end.
+// in a temporary folder.
 class ScaleFolder {
  public:
   explicit ScaleFolder(int files) {
-    std::string pattern = (fs::temp_directory_path() / "tbt-scaling-XXXXXX").string();
-    fRoot = mkdtemp(pattern.data());
+    fRoot = fTemp.Path();
     fFolder = fRoot + "/files";
     fs::create_directory(fFolder);
     for (int i = 0; i < files; i++) {
@@ -88,17 +84,14 @@ class ScaleFolder {
       if (i % 4 != 0) SetTyped(path, "Scale:Rating", "FLOT", float(i % 5));
       SetTyped(path, "Scale:Liked", "BOOL", uint8_t(i % 2));
       SetText(path, "BEOS:TYPE", "MIME", "audio/x-vorbis");
-      SetXattr(path, "user.xdg.comment", "plain " + std::to_string(i));
+      SetRawXattr(path, "user.xdg.comment", "plain " + std::to_string(i));
     }
-  }
-  ~ScaleFolder() {
-    std::error_code ignored;
-    fs::remove_all(fRoot, ignored);
   }
   const std::string& Folder() const { return fFolder; }
   std::string Outfile() const { return fRoot + "/table.txt"; }
 
  private:
+  TempFolder fTemp{"tbt-scaling"};
   std::string fRoot;
   std::string fFolder;
 };

@@ -14,7 +14,7 @@
 
 #include "platform/storage/BNode.h"
 #include "platform/storage/StorageCounters.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class DirectoryTest : public testing::Test {
     return names;
   }
 
-  TempFolder fFolder;
+  TempFolder fFolder{"tbt-storage", "/tmp"};
 };
 
 TEST_F(DirectoryTest, YieldsEntriesSortedByBytesWithoutDots) {

@@ -12,7 +12,6 @@
 #include <functional>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,22 +19,16 @@
 #include "platform/storage/AttrLayout.h"
 #include "platform/storage/testing/FaultyStorageCalls.h"
 #include "platform/support/TypeConstants.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/RawXattr.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 constexpr uint32 kCreateMode = B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE;
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class FileTest : public testing::Test {
  protected:
-  TempFolder fFolder;
+  TempFolder fFolder{"tbt-storage", "/tmp"};
 };
 
 TEST_F(FileTest, CreatesWithUmaskAndErasesAnOldFile) {
@@ -55,7 +48,7 @@ TEST_F(FileTest, CreatesWithUmaskAndErasesAnOldFile) {
     ASSERT_EQ(again.InitCheck(), B_OK);
     EXPECT_EQ(again.Write("second", 6), 6);
   }  // the destructor closes
-  EXPECT_EQ(Contents(path), "second");
+  EXPECT_EQ(ReadWholeFile(path), "second");
 
   BFile reader(path.c_str(), B_READ_ONLY);
   char buffer[16] = {};

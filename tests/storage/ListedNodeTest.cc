@@ -27,7 +27,8 @@
 #include "platform/storage/BNode.h"
 #include "platform/storage/StorageCounters.h"
 #include "platform/support/TypeConstants.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/RawXattr.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ class ListedNodeTest : public testing::Test {
   }
   void TearDown() override { alarm(0); }
 
-  TempFolder fFolder;
+  TempFolder fFolder{"tbt-storage", "/tmp"};
   std::string fFile;
 };
 

@@ -14,7 +14,8 @@
 #include "platform/storage/AttrLayout.h"
 #include "platform/storage/StorageCounters.h"
 #include "platform/support/TypeConstants.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/RawXattr.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class NodeTest : public testing::Test {
     fFile = fFolder.MakeFile("file");
   }
 
-  TempFolder fFolder;
+  TempFolder fFolder{"tbt-storage", "/tmp"};
   std::string fFile;
 };
 
@@ -385,7 +386,7 @@ TEST_F(NodeTest, NamesTooLongForLinuxAreRefused) {
 // tmpfs keeps values up to Linux's 64 KiB limit, which ext4 does not.
 TEST(NodeLargeValueTest, ReadsValuesAndListsBeyondTheFirstBuffer) {
   if (!SupportsUserXattrs("/dev/shm", 65536)) GTEST_SKIP() << "no large user xattrs in /dev/shm";
-  TempFolder folder("/dev/shm");
+  TempFolder folder("tbt-storage", "/dev/shm");
   const std::string file = folder.MakeFile("big");
   BNode node(file.c_str());
   std::string value(65532, '\0');

@@ -13,7 +13,7 @@
 #include "platform/storage/BEntry.h"
 #include "platform/storage/BNode.h"
 #include "platform/storage/HostPath.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ TEST(HostPathTest, TypedTildeMapsToHome) {
 // The original desktop folder is the folder the desktop names in
 // user-dirs.dirs, read from a private home.
 TEST(HostPathTest, DesktopIsTheFolderUserDirsNames) {
-  TempFolder home;
+  TempFolder home{"tbt-storage", "/tmp"};
   ScopedEnv env("HOME", home.Path().c_str());
   ScopedEnv config("XDG_CONFIG_HOME", nullptr);
   ASSERT_EQ(mkdir(home.PathOf(".config").c_str(), 0755), 0);
@@ -186,7 +186,7 @@ TEST(HostPathTest, DesktopIsTheFolderUserDirsNames) {
   }
 
   // XDG_CONFIG_HOME moves the file; a relative value is ignored.
-  TempFolder elsewhere;
+  TempFolder elsewhere{"tbt-storage", "/tmp"};
   std::ofstream(elsewhere.PathOf("user-dirs.dirs")) << "XDG_DESKTOP_DIR=\"$HOME/There\"\n";
   std::ofstream(dirs) << "XDG_DESKTOP_DIR=\"$HOME/Here\"\n";
   {
@@ -225,7 +225,7 @@ TEST(HostPathTest, DocumentationFolderMapsToTheImagesDocs) {
 }
 
 TEST(HostPathTest, EveryAccessUsesTheMappingAndKeepsTheText) {
-  TempFolder home;
+  TempFolder home{"tbt-storage", "/tmp"};
   ScopedEnv env("HOME", home.Path().c_str());
   ScopedEnv config("XDG_CONFIG_HOME", nullptr);
   ASSERT_EQ(mkdir(home.PathOf("Desktop").c_str(), 0755), 0);
@@ -244,7 +244,7 @@ TEST(HostPathTest, EveryAccessUsesTheMappingAndKeepsTheText) {
 
 class EntryTest : public testing::Test {
  protected:
-  TempFolder fFolder;
+  TempFolder fFolder{"tbt-storage", "/tmp"};
 };
 
 TEST_F(EntryTest, KindsAreSeenWithoutFollowingLinks) {

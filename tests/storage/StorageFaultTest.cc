@@ -16,7 +16,8 @@
 #include "platform/storage/StorageCounters.h"
 #include "platform/storage/testing/FaultyStorageCalls.h"
 #include "platform/support/TypeConstants.h"
-#include "tests/storage/TempFolder.h"
+#include "tests/support/RawXattr.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ class StorageFaultTest : public testing::Test {
     SetRawXattr(fFile, "user.xdg.comment", "plain");
   }
 
-  TempFolder fFolder;
+  TempFolder fFolder{"tbt-storage", "/tmp"};
   std::string fFile;
   std::string fTitle = attr_layout::XattrNameFor("Title");
 };

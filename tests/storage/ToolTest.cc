@@ -1,19 +1,18 @@
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/support/TypeConstants.h"
-#include "tests/storage/TempFolder.h"
-
-extern char** environ;
+#include "tests/support/ChildProcess.h"
+#include "tests/support/RawXattr.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -22,13 +21,6 @@ struct Result {
   std::string out;
   std::string err;
 };
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class ToolTest : public testing::Test {
  protected:
@@ -42,34 +34,26 @@ class ToolTest : public testing::Test {
   Result Run(const std::vector<std::string>& args) {
     const std::string outPath = fFolder.PathOf("stdout");
     const std::string errPath = fFolder.PathOf("stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
     std::vector<std::string> all = {TBT_ATTR_TOOL};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all) argv.push_back(arg.data());
-    argv.push_back(nullptr);
     Result result;
-    pid_t child;
-    int spawned = posix_spawn(&child, TBT_ATTR_TOOL, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << TBT_ATTR_TOOL;
-      return result;
+    {
+      ChildProcess child(all, {}, outPath, errPath);
+      if (!child.Started()) {
+        ADD_FAILURE() << "cannot start " << TBT_ATTR_TOOL;
+        return result;
+      }
+      std::optional<int> status = child.Wait(std::chrono::seconds(20));
+      result.exitCode = status.value_or(-1);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = Contents(outPath);
-    result.err = Contents(errPath);
+    result.out = ReadWholeFile(outPath);
+    result.err = ReadWholeFile(errPath);
     return result;
   }
 
-  TempFolder fFolder;
+  TempFolder fFolder{"tbt-storage", "/tmp"};
   std::string fFile;
 };
 

@@ -18,7 +18,7 @@
 #include "platform/storage/StorageCounters.h"
 #include "platform/storage/BNode.h"
 #include "platform/support/TypeConstants.h"
-#include "tests/e2e/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/export/BytesOf.h"
 #include "tests/export/ExportFixture.h"
 

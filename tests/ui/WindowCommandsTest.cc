@@ -4,21 +4,14 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "tests/app/AppFixture.h"
+#include "tests/support/WaitUntil.h"
 #include "ui/myWindow.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 // What Go writes for the four files below with every name active.
 constexpr const char* kWholeTable =
@@ -46,10 +39,12 @@ class WindowCommandsTest : public AppTest {
     const display_id previous = window;
     BMessage refs = RefsMessage(paths);
     ASSERT_EQ(B_OK, app->PostMessage(&refs));
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    do {
-      window = display().WaitForWindow("Tabulant");
-    } while (window == previous && std::chrono::steady_clock::now() < deadline);
+    WaitUntil(
+        [&] {
+          window = display().WaitForWindow("Tabulant");
+          return window != previous;
+        },
+        std::chrono::seconds(5), std::chrono::milliseconds(0));
     ASSERT_NE(previous, window);
   }
 
@@ -89,7 +84,7 @@ class WindowCommandsTest : public AppTest {
     EXPECT_EQ(B_OK, display().EnterText(window, "outfileTxtCtrl", outfile.c_str()));
     EXPECT_EQ(B_OK, display().Click(window, "goButton"));
     EXPECT_TRUE(WaitForLoopEnd());
-    return ReadFile(outfile);
+    return ReadWholeFile(outfile);
   }
 
   std::string Setting(const BString& setting) {
@@ -179,7 +174,7 @@ TEST_F(WindowCommandsTest, SavePanelAnswerSetsThePathAndShowsIt) {
   std::vector<FilePanelState> panels = display().OpenFilePanels();
   ASSERT_EQ(2u, panels.size());
   EXPECT_EQ(B_SAVE_PANEL, panels[0].mode);
-  std::string desk = folder.Folder("Desktop");
+  std::string desk = folder.MakeFolder("Desktop");
   ASSERT_EQ(B_OK, display().SaveInFilePanel(panels[1].id, folder.Path().c_str(), "first"));
   ASSERT_EQ(B_OK, display().SaveInFilePanel(panels[0].id, desk.c_str(), "table"));
   Settle();
@@ -307,7 +302,7 @@ class TwoWindowsTest : public WindowCommandsTest {
 TEST_F(TwoWindowsTest, GoInTwoWindowsExportsOnce) {
   ASSERT_NO_FATAL_FAILURE(PressGoInBoth());
   EXPECT_TRUE(WaitForLoopEnd());
-  EXPECT_EQ(kWholeTable, ReadFile(outfile));
+  EXPECT_EQ(kWholeTable, ReadWholeFile(outfile));
   ExpectOneTable();
 }
 

@@ -1,52 +1,27 @@
-#include "tests/storage/TempFolder.h"
+#include "tests/support/RawXattr.h"
 
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
-TempFolder::TempFolder(const std::string& base) {
-  std::string pattern = base + "/tbt-storage-XXXXXX";
-  const char* made = mkdtemp(pattern.data());
-  if (made == nullptr) {
-    ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-    return;
-  }
-  fPath = made;
-}
-
-TempFolder::~TempFolder() {
-  if (fPath.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(fPath, ignored);
-}
-
-std::string TempFolder::PathOf(const std::string& leaf) const { return fPath + "/" + leaf; }
-
-std::string TempFolder::MakeFile(const std::string& leaf) const {
-  std::string path = PathOf(leaf);
-  std::ofstream(path).flush();
-  return path;
-}
+#include "tests/support/TempFolder.h"
 
 bool SupportsUserXattrs(const std::string& base, size_t size) {
   if (access(base.c_str(), W_OK) != 0) return false;
-  TempFolder folder(base);
+  TempFolder folder("tbt-probe", base);
   if (folder.Path().empty()) return false;
   std::string probe = folder.MakeFile("probe");
   std::string value(size, 'x');
   return lsetxattr(probe.c_str(), "user.probe", value.data(), value.size(), 0) == 0;
 }
 
-void SetRawXattr(const std::string& path, const std::string& name, const std::string& value) {
+void SetRawXattr(const std::string& path, const std::string& name, std::string_view value) {
   ASSERT_EQ(lsetxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0), 0)
-      << name << ": " << std::strerror(errno);
+      << path << " " << name << ": " << std::strerror(errno);
 }
 
 std::string RawXattr(const std::string& path, const std::string& name) {

@@ -1,0 +1,58 @@
+// The alerts of a run on the headless display: answering them as a user who
+// takes the first button, and the checks the writer's tests make on them.
+// For tests that link the headless display; header-only. The calls run on
+// the test's thread while the code under test runs on another.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/interface/DisplayState.h"
+#include "platform/interface/headless/HeadlessDisplay.h"
+
+// The writer's two alerts.
+inline constexpr char kCreateFail[] = "outfile_create_fail";
+inline constexpr char kWriteFail[] = "outfile_write_fail";
+
+// Answers every alert shown with its first button until done() holds or the
+// bound has passed; the alerts in the order shown. The caller checks done()
+// to tell a run that ended from one that ran out of time.
+template <typename Done>
+std::vector<AlertState> AnswerAlertsUntil(Done&& done, std::chrono::milliseconds bound) {
+  std::vector<AlertState> shown;
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    AlertState alert;
+    if (HeadlessDisplay::Get().WaitForAlert(&alert, 20000)) {
+      shown.push_back(alert);
+      EXPECT_EQ(HeadlessDisplay::Get().AnswerAlert(alert.id, 0), B_OK);
+    }
+  }
+  return shown;
+}
+
+// No alert at all.
+inline void ExpectNoAlert(const std::vector<AlertState>& alerts) {
+  EXPECT_TRUE(alerts.empty()) << alerts.front().title;
+}
+
+// Just the writer's alert of that title (kCreateFail or kWriteFail), with its
+// text, its one button and its look; with a null title, no alert at all.
+inline void ExpectWriterAlert(const std::vector<AlertState>& alerts, const char* title) {
+  if (title == nullptr) {
+    ExpectNoAlert(alerts);
+    return;
+  }
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].title, title);
+  EXPECT_EQ(alerts[0].text, std::string(title) == kCreateFail
+                                ? "File could not be created"
+                                : "File could not be written completely");
+  EXPECT_EQ(alerts[0].buttons, std::vector<std::string>{"Hm..."});
+  EXPECT_EQ(alerts[0].width, B_WIDTH_AS_USUAL);
+  EXPECT_EQ(alerts[0].spacing, B_OFFSET_SPACING);
+  EXPECT_EQ(alerts[0].type, B_WARNING_ALERT);
+}
