@@ -6,12 +6,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/support/ProgramIdentity.h"
+
 namespace {
 
-std::string FolderPath() {
+std::string FolderPath(const std::string& name) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/tabulant";
-  return "/tmp/tabulant-" + std::to_string(geteuid());
+  if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/" + name;
+  return "/tmp/" + name + "-" + std::to_string(geteuid());
 }
 
 // A signature as a file name: letters, digits, '.', '-' and '_' kept.
@@ -35,7 +37,12 @@ bool IsPrivateFolder(const std::string& path) {
 
 status_t PrepareLaunchPaths(const std::string& signature, LaunchPaths* paths,
                             std::string* problem) {
-  paths->folder = FolderPath();
+  const std::string& name = TheProgramIdentity().launchFolder;
+  if (name.empty()) {
+    *problem = "the program named no launch folder";
+    return B_NAME_NOT_FOUND;
+  }
+  paths->folder = FolderPath(name);
   if (mkdir(paths->folder.c_str(), 0700) == 0) {
     // The umask may have taken bits away; the mode must be exactly 0700.
     chmod(paths->folder.c_str(), 0700);

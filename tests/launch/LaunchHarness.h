@@ -44,7 +44,7 @@ class LaunchHarness {
   bool WaitGone(pid_t pid) const;
   static std::string ReadFile(const std::string& path);
 
-  std::string LaunchFolder() const { return fRuntime + "/tabulant"; }
+  std::string LaunchFolder() const { return fRuntime + "/probe-app"; }
   std::string SocketPath() const {
     return LaunchFolder() + "/application_x-vnd.tbt-probe.socket";
   }

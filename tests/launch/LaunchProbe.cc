@@ -8,6 +8,8 @@
 // A ref to a file named "wait-for-go" holds the application's thread until
 // a file "go" appears beside it (at most ten seconds), so that a test can
 // queue messages behind it.
+// The probe names its launch folder "probe-app", or none when PROBE_UNNAMED
+// is set; its messages carry the name it was started under.
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "platform/app/BApplication.h"
 #include "platform/app/BRoster.h"
 #include "platform/app/LaunchMarker.h"
+#include "platform/support/ProgramIdentity.h"
 
 namespace {
 
@@ -78,6 +81,11 @@ extern "C" void process_refs(entry_ref dir_ref, BMessage* msg, void*) {
 }
 
 int main() {
+  if (std::getenv("PROBE_UNNAMED") == nullptr) {
+    ProgramIdentity identity;
+    identity.launchFolder = "probe-app";
+    SetProgramIdentity(identity);
+  }
   ProbeApp* app = new ProbeApp;
   app->Run();
   delete app;
