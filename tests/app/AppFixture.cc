@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/TabulantIdentity.h"
 #include "platform/app/LaunchRole.h"
 #include "platform/storage/AttrLayout.h"
 
@@ -116,6 +117,7 @@ std::string StandInOpener::Opened() const {
 }
 
 void AppTest::SetUp() {
+  SetProgramIdentity(TabulantIdentity());
   SetLaunchRoleForTesting(LaunchRole::kInProcess);
   allTypesList->MakeEmpty();
   activeTypesList->MakeEmpty();
