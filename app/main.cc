@@ -1,4 +1,8 @@
-// The application's entry.
+// The application's entry. Every role of the image passes here: the kits
+// learn the program's identity before the application object, whose
+// construction already plays the file manager's role when the image was
+// started by a user or a file manager.
+#include "app/TabulantIdentity.h"
 #include "app/mytbtApp.h"
 #include "platform/tracker/CommandLineTexts.h"
 
@@ -16,6 +20,7 @@ constexpr const char* kVersion = "Tabulant 1.0beta\n";
 }  // namespace
 
 int main() {
+  SetProgramIdentity(TabulantIdentity());
   SetCommandLineTexts(kUsage, kVersion);
   tbtApp = new mytbtApp();
   tbtApp->Run();

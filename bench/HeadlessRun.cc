@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 
+#include "app/TabulantIdentity.h"
 #include "platform/app/LaunchRole.h"
 #include "platform/interface/headless/HeadlessDisplay.h"
 #include "platform/storage/EntryRef.h"
@@ -17,6 +18,7 @@ HeadlessDisplay& Display() { return HeadlessDisplay::Get(); }
 }  // namespace
 
 HeadlessRun::HeadlessRun() {
+  SetProgramIdentity(TabulantIdentity());
   SetLaunchRoleForTesting(LaunchRole::kInProcess);
   // The lists outlive an application object; a run starts from none.
   allTypesList->MakeEmpty();

@@ -8,6 +8,7 @@
 // display cannot be opened, 2 for a usage error.
 #include <cstdio>
 
+#include "app/TabulantIdentity.h"
 #include "platform/app/AppHooks.h"
 #include "platform/interface/BAlert.h"
 
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     std::fputs("usage: tbt-alert TITLE TEXT [BUTTON]\n", stderr);
     return 2;
   }
+  ProgramIdentity identity = TabulantIdentity();
+  identity.name = "tbt-alert";
+  SetProgramIdentity(identity);
   // The display comes up as it does for the application (its startup hook
   // opens it and says why when it cannot) and goes down the same way.
   if (RunStartupHooks() != B_OK) return 1;

@@ -22,6 +22,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/TabulantIdentity.h"
 #include "platform/storage/BNode.h"
 #include "platform/storage/StorageDefs.h"
 #include "platform/support/TypeConstants.h"
@@ -328,6 +329,9 @@ int Remove(const char* file, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ProgramIdentity identity = TabulantIdentity();
+  identity.name = "tbt-attr";
+  SetProgramIdentity(identity);
   std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.empty()) return UsageError("no command given");
   const std::string_view command = args[0];

@@ -8,6 +8,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/support/ProgramIdentity.h"
+
 namespace {
 
 bool IsFolder(const char* path) {
@@ -15,12 +17,12 @@ bool IsFolder(const char* path) {
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string FolderPath() {
+std::string FolderPath(const std::string& name) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && runtime[0] == '/' && IsFolder(runtime)) {
-    return std::string(runtime) + "/tabulant";
+    return std::string(runtime) + "/" + name;
   }
-  return "/tmp/tabulant-" + std::to_string(geteuid());
+  return "/tmp/" + name + "-" + std::to_string(geteuid());
 }
 
 const char* KindOf(mode_t mode) {
@@ -53,7 +55,12 @@ bool IsPrivateFolder(const std::string& path) {
 
 status_t PrepareLaunchPaths(const std::string& signature, LaunchPaths* paths,
                             std::string* problem) {
-  paths->folder = FolderPath();
+  const std::string& name = TheProgramIdentity().launchFolder;
+  if (name.empty()) {
+    *problem = "the program named no launch folder";
+    return B_NAME_NOT_FOUND;
+  }
+  paths->folder = FolderPath(name);
   if (mkdir(paths->folder.c_str(), 0700) == 0) {
     // The umask may have taken bits away; the mode must be exactly 0700.
     chmod(paths->folder.c_str(), 0700);

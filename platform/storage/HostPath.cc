@@ -6,17 +6,18 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
 #include "platform/storage/StorageCounters.h"
+#include "platform/support/ProgramIdentity.h"
 
 namespace {
 
 constexpr std::string_view kHomePrefix = "/boot/home";
 constexpr std::string_view kDesktopPrefix = "/boot/home/Desktop";
 constexpr std::string_view kTypedHomePrefix = "~";
-constexpr std::string_view kDocPrefix = "/boot/home/config/documentation/Tabulant documentation";
 
 // The rest of path after prefix when path is prefix or continues with "/".
 bool StripPrefix(std::string_view path, std::string_view prefix, std::string_view* rest) {
@@ -89,31 +90,52 @@ std::string DesktopFolder(const std::string& home) {
   return folder.empty() ? home + "/Desktop" : folder;
 }
 
-// The documentation folder of the running image; the image does not move
-// while it runs, so this is worked out once.
-const std::string& ImageDocFolder() {
+// The folder of the running image; the image does not move while it runs,
+// so this is worked out once.
+const std::string& ImageFolder() {
   static const std::string folder = [] {
-    std::string imageFolder = ".";
     std::vector<char> target(4096);
     ssize_t length = readlink("/proc/self/exe", target.data(), target.size() - 1);
-    if (length > 0) {
-      std::string image(target.data(), static_cast<size_t>(length));
-      size_t slash = image.rfind('/');
-      if (slash != std::string::npos) imageFolder = slash == 0 ? "/" : image.substr(0, slash);
-    }
-    std::string installed = imageFolder + "/../share/doc/tabulant";
-    struct stat info;
-    TheStorageCounters().stats++;
-    if (stat(installed.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return installed;
-    return imageFolder + "/docs";
+    if (length <= 0) return std::string(".");
+    std::string image(target.data(), static_cast<size_t>(length));
+    size_t slash = image.rfind('/');
+    if (slash == std::string::npos) return std::string(".");
+    return slash == 0 ? std::string("/") : image.substr(0, slash);
   }();
   return folder;
 }
 
-std::string DocFolder() {
-  const char* folder = std::getenv("TABULANT_DOC_DIR");
+// The documentation folder beside the running image: the installed one when
+// it exists, else the build tree's. Looked up once per folder name.
+std::string ImageDocFolder(const std::string& installedName) {
+  struct LookedUp {
+    std::mutex lock;
+    bool done = false;
+    std::string name;
+    std::string folder;
+  };
+  static LookedUp* cache = new LookedUp;  // outlives every thread
+  std::lock_guard<std::mutex> guard(cache->lock);
+  if (!cache->done || cache->name != installedName) {
+    std::string installed = ImageFolder() + "/../share/doc/" + installedName;
+    bool exists = false;
+    if (!installedName.empty()) {
+      struct stat info;
+      TheStorageCounters().stats++;
+      exists = stat(installed.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
+    cache->folder = exists ? installed : ImageFolder() + "/docs";
+    cache->name = installedName;
+    cache->done = true;
+  }
+  return cache->folder;
+}
+
+std::string DocFolder(const ProgramIdentity& identity) {
+  const std::string& variable = identity.docFolderVariable;
+  const char* folder = variable.empty() ? nullptr : std::getenv(variable.c_str());
   if (folder != nullptr && folder[0] != '\0') return WithoutTrailingSlashes(folder);
-  return ImageDocFolder();
+  return ImageDocFolder(identity.installedDocFolder);
 }
 
 // folder + rest, where rest is empty or begins with "/".
@@ -128,7 +150,10 @@ std::string HostPathFor(const char* path) {
   if (path == nullptr) return "";
   std::string_view text(path);
   std::string_view rest;
-  if (StripPrefix(text, kDocPrefix, &rest)) return Joined(DocFolder(), rest);
+  const ProgramIdentity& identity = TheProgramIdentity();
+  if (!identity.docFolderPath.empty() && StripPrefix(text, identity.docFolderPath, &rest)) {
+    return Joined(DocFolder(identity), rest);
+  }
   if (StripPrefix(text, kDesktopPrefix, &rest)) return Joined(DesktopFolder(HomeFolder()), rest);
   if (StripPrefix(text, kTypedHomePrefix, &rest)) return Joined(HomeFolder(), rest);
   if (StripPrefix(text, kHomePrefix, &rest)) return Joined(HomeFolder(), rest);

@@ -1,13 +1,10 @@
 // The one place where the original desktop's paths meet the Linux file system.
 //
-// Every file-system access goes through HostPathFor; the texts the system
+// Every file-system access goes through HostPathFor; the texts the program
 // holds and shows stay as given. These prefixes are mapped, each when the text
 // is exactly the prefix or continues with "/":
-//   "/boot/home/config/documentation/Tabulant documentation" names the
-//     image's documentation folder: $TABULANT_DOC_DIR when set, else
-//     "<folder of the running image>/../share/doc/tabulant" when that folder
-//     exists (an installed image), else "<folder of the running image>/docs"
-//     (the build tree);
+//   the program's documentation folder path (ProgramIdentity.h) names the
+//     image's documentation folder, found as that header says;
 //   "/boot/home/Desktop" names the user's desktop folder as the desktop
 //     names it: XDG_DESKTOP_DIR of $XDG_CONFIG_HOME/user-dirs.dirs (default
 //     ~/.config), else "<home>/Desktop";

@@ -50,7 +50,7 @@ class StorageCalls {
   virtual int RemoveXattr(StorageNode node, const char* name) = 0;
 };
 
-// The calls of the running system.
+// The calls of the operating system.
 StorageCalls& RealStorageCalls();
 // The calls the kit makes: the real ones unless others are installed.
 StorageCalls& TheStorageCalls();

@@ -1,4 +1,4 @@
-// BString: the text type used throughout the system.
+// BString: the text type used throughout the program.
 //
 // A byte string over std::string. String() is never null (an empty string
 // gives ""). Lengths are in bytes. Not thread-safe: one thread at a time.

@@ -19,7 +19,7 @@ namespace {
 
 using AddOnEntry = void (*)(entry_ref, BMessage*, void*);
 
-// The arguments after the program's name. The system's main takes none, so
+// The arguments after the program's name. The program's main takes none, so
 // they are read where the kernel keeps them.
 std::vector<std::string> CommandLineArguments() {
   std::vector<std::string> arguments;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/TabulantIdentity.h"
 #include "platform/app/LaunchRole.h"
 #include "platform/storage/AttrLayout.h"
 #include "tests/support/WaitUntil.h"
@@ -87,6 +88,7 @@ std::string StandInOpener::Opened() const {
 }
 
 void AppTest::SetUp() {
+  SetProgramIdentity(TabulantIdentity());
   SetLaunchRoleForTesting(LaunchRole::kInProcess);
   allTypesList->MakeEmpty();
   activeTypesList->MakeEmpty();

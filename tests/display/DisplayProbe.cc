@@ -6,6 +6,10 @@
 //   display_probe            shows the window
 //   display_probe alert      shows a warning alert with "Quit" (Escape) and
 //                            "I need help!", prints the answer and quits
+//   display_probe unnamed    shows the window without naming the program
+//
+// Unless unnamed, the probe names itself "probe-app" in its messages, its
+// windows' class "ProbeApp" and its dialogs' titles "Probe App".
 //
 // An invoked item of the active list shows an alert, as the system's does.
 // Lines: "ready", "message CODE", "invoked index=N", "text NAME=TEXT",
@@ -36,6 +40,7 @@
 #include "platform/interface/BView.h"
 #include "platform/interface/BWindow.h"
 #include "platform/interface/GraphicsDefs.h"
+#include "platform/support/ProgramIdentity.h"
 
 namespace {
 
@@ -261,6 +266,13 @@ class ProbeApp : public BApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc <= 1 || std::strcmp(argv[1], "unnamed") != 0) {
+    ProgramIdentity identity;
+    identity.name = "probe-app";
+    identity.windowClass = "ProbeApp";
+    identity.title = "Probe App";
+    SetProgramIdentity(identity);
+  }
   SetLaunchRoleForTesting(LaunchRole::kInProcess);
   bool alertOnly = argc > 1 && std::strcmp(argv[1], "alert") == 0;
   auto* app = new ProbeApp(alertOnly);

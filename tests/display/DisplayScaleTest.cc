@@ -1,10 +1,12 @@
 // The desktop's scale factor: which setting wins, and what is refused.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
 #include "platform/interface/fltk/DisplayScale.h"
+#include "platform/support/ProgramIdentity.h"
 
 namespace {
 
@@ -54,5 +56,22 @@ INSTANTIATE_TEST_SUITE_P(Settings, DisplayScaleTest, ::testing::ValuesIn(kCases)
                          [](const ::testing::TestParamInfo<ScaleCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The user's override is read from the variable the program named, and from
+// no other.
+TEST(DisplayScaleSettingsTest, TheOverrideComesFromTheProgramsOwnVariable) {
+  const ProgramIdentity before = TheProgramIdentity();
+  setenv("PROBE_APP_SCALE", "2", 1);
+  setenv("TABULANT_SCALE", "3", 1);
+  ProgramIdentity probe;
+  probe.scaleVariable = "PROBE_APP_SCALE";
+  SetProgramIdentity(probe);
+  EXPECT_EQ(display_scale::Read(nullptr).programScale, "2");
+  SetProgramIdentity(ProgramIdentity());
+  EXPECT_EQ(display_scale::Read(nullptr).programScale, std::nullopt);
+  SetProgramIdentity(before);
+  unsetenv("PROBE_APP_SCALE");
+  unsetenv("TABULANT_SCALE");
+}
 
 }  // namespace

@@ -309,11 +309,11 @@ TEST_F(DisplayTest, AlertsAndPanelsAreDialogsOfTheirWindow) {
   unsigned long window = StartProbe("", "Tabulant");
   ASSERT_NE(window, 0u);
   Click(kBrowseButton);
-  unsigned long panel = fScreen.WaitForWindow("Tabulant: Save");
+  unsigned long panel = fScreen.WaitForWindow("Probe App: Save");
   ASSERT_NE(panel, 0u);
   ExpectDialogHints(fScreen, panel, window, false);
   ASSERT_TRUE(fScreen.Keys(panel, {"Escape"}));
-  ASSERT_TRUE(fScreen.WaitForNoWindow("Tabulant: Save"));
+  ASSERT_TRUE(fScreen.WaitForNoWindow("Probe App: Save"));
 
   Click(kAboutButton);
   unsigned long alert = fScreen.WaitForWindow("About");
@@ -373,7 +373,7 @@ TEST_F(DisplayTest, AWindowManagerKeepsDialogsAboveTheirWindow) {
   ASSERT_TRUE(fScreen.WaitForNoWindow("About"));
 
   Click(kBrowseButton);
-  unsigned long panel = fScreen.WaitForWindow("Tabulant: Save");
+  unsigned long panel = fScreen.WaitForWindow("Probe App: Save");
   ASSERT_NE(panel, 0u);
   Click(kGoButton);  // below the panel
   ExpectLine("message btgo");
@@ -458,23 +458,23 @@ TEST_P(SavePanelTest, SavesWhereTheUserSays) {
   ASSERT_NE(StartProbe("", "Tabulant"), 0u);
   Click(InWindow(395, 430));  // "Browse"
   ExpectLine("message btbr");
-  unsigned long panel = fScreen.WaitForWindow("Tabulant: Save");
+  unsigned long panel = fScreen.WaitForWindow("Probe App: Save");
   ASSERT_NE(panel, 0u);
   ASSERT_TRUE(fScreen.Type(panel, c.typed));
   ASSERT_TRUE(fScreen.Keys(panel, {"Return"}));
   if (c.replyKey != nullptr) {
-    unsigned long question = fScreen.WaitForWindow("Tabulant: Replace");
+    unsigned long question = fScreen.WaitForWindow("Probe App: Replace");
     ASSERT_NE(question, 0u);
     ASSERT_TRUE(fScreen.Keys(question, {c.replyKey}));
   }
   if (c.savedFolder != nullptr) {
     std::string folder = fHome + (*c.savedFolder ? std::string("/") + c.savedFolder : "");
     ExpectLine("saved folder=" + folder + " name=" + c.savedName);
-    EXPECT_TRUE(fScreen.WaitForNoWindow("Tabulant: Save"));
+    EXPECT_TRUE(fScreen.WaitForNoWindow("Probe App: Save"));
   } else {
     // Nothing is saved and the panel stays for another try.
     EXPECT_FALSE(fProbe->WaitForLine("message fpof", std::chrono::seconds(1)));
-    EXPECT_FALSE(fScreen.Windows("Tabulant: Save").empty());
+    EXPECT_FALSE(fScreen.Windows("Probe App: Save").empty());
     for (const std::string& line : fProbe->Lines()) EXPECT_EQ(line.rfind("saved", 0), std::string::npos);
   }
   if (c.fileExists) {
@@ -497,23 +497,23 @@ TEST_F(DisplayTest, SeveralSavePanelsCanBeOpenAtOnce) {
   ASSERT_NE(StartProbe("", "Tabulant"), 0u);
   Click(InWindow(395, 430));
   ExpectLine("message btbr");
-  ASSERT_NE(fScreen.WaitForWindow("Tabulant: Save"), 0u);
+  ASSERT_NE(fScreen.WaitForWindow("Probe App: Save"), 0u);
   Click(InWindow(395, 430));
   ExpectLine("message btbr");
-  std::vector<unsigned long> panels = fScreen.WaitForWindows("Tabulant: Save", 2);
+  std::vector<unsigned long> panels = fScreen.WaitForWindows("Probe App: Save", 2);
   ASSERT_EQ(panels.size(), 2u);
   ASSERT_TRUE(fScreen.Type(panels[0], "first.txt"));
   ASSERT_TRUE(fScreen.Keys(panels[0], {"Return"}));
   ExpectLine("saved folder=" + fHome + " name=first.txt");
   ASSERT_TRUE(fScreen.Keys(panels[1], {"Escape"}));  // cancels the other
-  EXPECT_TRUE(fScreen.WaitForNoWindow("Tabulant: Save"));
+  EXPECT_TRUE(fScreen.WaitForNoWindow("Probe App: Save"));
 }
 
 TEST_F(DisplayTest, WindowChangesLeaveTheKeyboardWithAnOpenPanel) {
   ASSERT_NE(StartProbe("", "Tabulant"), 0u);
   Click(InWindow(395, 430));  // "Browse": the panel's name field takes the keys
   ExpectLine("message btbr");
-  unsigned long panel = fScreen.WaitForWindow("Tabulant: Save");
+  unsigned long panel = fScreen.WaitForWindow("Probe App: Save");
   ASSERT_NE(panel, 0u);
   fScreen.Run({"xdotool", "windowmove", "--sync", std::to_string(panel), "570", "200"});
   ASSERT_TRUE(fScreen.Type(panel, "keys"));
@@ -528,9 +528,51 @@ TEST_F(DisplayTest, WindowChangesLeaveTheKeyboardWithAnOpenPanel) {
   for (const std::string& line : fProbe->Lines()) EXPECT_NE(line, "message btgo");
 }
 
+// The names the probe gave its windows, or none: what its windows, alerts
+// and panels carry on the X server.
+struct NamingCase {
+  const char* name;
+  const char* mode;
+  const char* saveTitle;
+  const char* windowClass;  // WM_CLASS as xprop shows it
+};
+
+void PrintTo(const NamingCase& c, std::ostream* os) { *os << c.name; }
+
+class NamingTest : public DisplayTest, public ::testing::WithParamInterface<NamingCase> {};
+
+TEST_P(NamingTest, WindowsAlertsAndPanelsCarryTheNamesTheProgramGave) {
+  const NamingCase& c = GetParam();
+  unsigned long window = StartProbe(c.mode, "Tabulant");
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(fScreen.Property(window, "WM_CLASS"), c.windowClass);
+  Click(kBrowseButton);
+  unsigned long panel = fScreen.WaitForWindow(c.saveTitle);
+  ASSERT_NE(panel, 0u) << "no window titled " << c.saveTitle;
+  EXPECT_EQ(fScreen.Property(panel, "WM_CLASS"), c.windowClass);
+  ASSERT_TRUE(fScreen.Keys(panel, {"Escape"}));
+  ASSERT_TRUE(fScreen.WaitForNoWindow(c.saveTitle));
+  Click(kAboutButton);
+  unsigned long alert = fScreen.WaitForWindow("About");
+  ASSERT_NE(alert, 0u);
+  EXPECT_EQ(fScreen.Property(alert, "WM_CLASS"), c.windowClass);
+  ASSERT_TRUE(fScreen.Keys(alert, {"Return"}));
+  ExpectLine("alert answer=0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamingTest,
+    ::testing::Values(NamingCase{"Named", "", "Probe App: Save",
+                                 "WM_CLASS(STRING) = \"ProbeApp\", \"ProbeApp\"\n"},
+                      NamingCase{"Unnamed", "unnamed", "Save",
+                                 "WM_CLASS(STRING) = \"FLTK\", \"FLTK\"\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct NoDisplayCase {
   const char* name;
   bool unset;  // DISPLAY unset; otherwise a screen the server lacks
+  const char* mode;
+  const char* line;
 };
 
 void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
@@ -540,15 +582,21 @@ class NoDisplayTest : public DisplayTest, public ::testing::WithParamInterface<N
 TEST_P(NoDisplayTest, StartupSaysSoAndFails) {
   auto env = ProbeEnvironment();
   env["DISPLAY"] = GetParam().unset ? "" : fScreen.Display() + ".7";
-  ChildProcess probe({PROBE_PATH}, env);
+  std::vector<std::string> argv{PROBE_PATH};
+  if (GetParam().mode[0] != '\0') argv.push_back(GetParam().mode);
+  ChildProcess probe(argv, env);
   EXPECT_EQ(probe.Wait(kWait), 1);
-  EXPECT_EQ(probe.ErrorOutput(), "tabulant: cannot open display\n");
+  EXPECT_EQ(probe.ErrorOutput(), GetParam().line);
   EXPECT_TRUE(probe.Lines().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoDisplayTest,
-                         ::testing::Values(NoDisplayCase{"Unset", true},
-                                           NoDisplayCase{"NoSuchScreen", false}),
+                         ::testing::Values(
+                             NoDisplayCase{"Unset", true, "", "probe-app: cannot open display\n"},
+                             NoDisplayCase{"NoSuchScreen", false, "",
+                                           "probe-app: cannot open display\n"},
+                             NoDisplayCase{"UnnamedUsesTheNameItWasStartedUnder", true, "unnamed",
+                                           "display_probe: cannot open display\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

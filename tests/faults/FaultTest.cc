@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/TabulantIdentity.h"
 #include "platform/app/LaunchRole.h"
 #include "platform/interface/headless/HeadlessDisplay.h"
 #include "platform/storage/AttrLayout.h"
@@ -97,6 +98,7 @@ void FaultTest::SetString(const std::string& path, const std::string& name,
 }
 
 void FaultTest::Open(const std::vector<std::string>& selection) {
+  SetProgramIdentity(TabulantIdentity());
   SetLaunchRoleForTesting(LaunchRole::kInProcess);
   fApp = new mytbtApp();
   tbtApp = fApp;

@@ -47,12 +47,12 @@ LaunchHarness::LaunchHarness() {
   fs::create_directories(fHome);
   fs::create_directories(fFiles);
   fRuntimeSetting = fRuntime;
-  fLaunchFolder = fRuntime + "/tabulant";
+  fLaunchFolder = fRuntime + "/probe-app";
 }
 
 void LaunchHarness::UseMissingRuntimeFolder() {
   fRuntimeSetting = fRoot + "/no-such-folder";
-  fLaunchFolder = "/tmp/tabulant-" + std::to_string(geteuid());
+  fLaunchFolder = "/tmp/probe-app-" + std::to_string(geteuid());
   std::string unique = fs::path(fRoot).filename().string();  // tbt-launch-XXXXXX
   fSignature = "application/x-vnd." + unique;
   fSocketName = "application_x-vnd." + unique + ".socket";

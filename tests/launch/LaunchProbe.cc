@@ -10,6 +10,8 @@
 // queue messages behind it; it logs "hold <pid>" as it begins to wait. A ref to a file named "speak" has the
 // instance write a diagnostic line on standard output and one on standard
 // error, as the program's own diagnostics do.
+// The probe names its launch folder "probe-app", or none when PROBE_UNNAMED
+// is set; its messages carry the name it was started under.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "platform/app/BApplication.h"
 #include "platform/app/BRoster.h"
 #include "platform/app/LaunchMarker.h"
+#include "platform/support/ProgramIdentity.h"
 #include "tests/support/WaitUntil.h"
 
 namespace {
@@ -89,6 +92,11 @@ extern "C" void process_refs(entry_ref dir_ref, BMessage* msg, void*) {
 }
 
 int main() {
+  if (std::getenv("PROBE_UNNAMED") == nullptr) {
+    ProgramIdentity identity;
+    identity.launchFolder = "probe-app";
+    SetProgramIdentity(identity);
+  }
   ProbeApp* app = new ProbeApp;
   app->Run();
   delete app;

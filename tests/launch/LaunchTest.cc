@@ -468,6 +468,21 @@ TEST(LaunchSocket, APeerOfAnotherUserIsRefused) {
   EXPECT_TRUE(h.QuitInstance());
 }
 
+TEST(LaunchFolder, NoneNamedByTheProgramMeansNoLaunch) {
+  LaunchHarness h;
+  h.MakeFile("a");
+  setenv("PROBE_UNNAMED", "1", 1);  // the harness hands its environment on
+  std::string err;
+  const int status = h.Run({"a"}, &err);
+  unsetenv("PROBE_UNNAMED");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err,
+            "launch-probe: could not hand the selection over to the application: the program "
+            "named no launch folder\n");
+  EXPECT_TRUE(h.Lines("start").empty());
+  EXPECT_TRUE(fs::is_empty(h.Root() + "/run"));
+}
+
 TEST(LaunchFolder, IsPrivateAndAnUnsafeOneIsRefused) {
   LaunchHarness h;
   h.MakeFile("a");

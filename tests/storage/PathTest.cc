@@ -5,14 +5,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "platform/storage/BEntry.h"
 #include "platform/storage/BNode.h"
 #include "platform/storage/HostPath.h"
+#include "platform/support/ProgramIdentity.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -197,31 +200,87 @@ TEST(HostPathTest, DesktopIsTheFolderUserDirsNames) {
   EXPECT_EQ(HostPathFor("/boot/home/Desktop/x"), h + "/Here/x");
 }
 
-TEST(HostPathTest, DocumentationFolderMapsToTheImagesDocs) {
-  ScopedEnv home("HOME", "/home/someone");
-  ScopedEnv docs("TABULANT_DOC_DIR", "/opt/docs");
-  const HostCase cases[] = {
-      {"/boot/home/config/documentation/Tabulant documentation", "/opt/docs"},
-      {"/boot/home/config/documentation/Tabulant documentation/Tabulant.html",
-       "/opt/docs/Tabulant.html"},
-      {"/boot/home/config/documentation/Tabulant documentation2",
-       "/home/someone/config/documentation/Tabulant documentation2"},
-      {"/boot/home/config/documentation", "/home/someone/config/documentation"},
-  };
-  for (const HostCase& c : cases) EXPECT_EQ(HostPathFor(c.path), c.expected) << c.path;
+// Gives the kits a program identity for one test and takes it back after.
+class ScopedIdentity {
+ public:
+  explicit ScopedIdentity(ProgramIdentity identity) : fOld(TheProgramIdentity()) {
+    SetProgramIdentity(std::move(identity));
+  }
+  ~ScopedIdentity() { SetProgramIdentity(fOld); }
 
-  // Without the variable: the folder beside the running image.
-  ScopedEnv noDocs("TABULANT_DOC_DIR", nullptr);
+ private:
+  ProgramIdentity fOld;
+};
+
+ProgramIdentity ProbeIdentity() {
+  ProgramIdentity identity;
+  identity.docFolderPath = "/boot/home/config/documentation/Probe App documentation";
+  identity.docFolderVariable = "PROBE_APP_DOC_DIR";
+  identity.installedDocFolder = "probe-app";
+  return identity;
+}
+
+// The folder of the running test image.
+std::string ImageFolder() {
   char image[4096];
   ssize_t length = readlink("/proc/self/exe", image, sizeof image - 1);
-  ASSERT_GT(length, 0);
+  if (length <= 0) return "";
   std::string folder(image, static_cast<size_t>(length));
   folder.resize(folder.rfind('/'));
-  struct stat info;
-  std::string installed = folder + "/../share/doc/tabulant";
-  std::string expected = stat(installed.c_str(), &info) == 0 ? installed : folder + "/docs";
-  EXPECT_EQ(HostPathFor("/boot/home/config/documentation/Tabulant documentation/Tabulant.html"),
-            expected + "/Tabulant.html");
+  return folder;
+}
+
+TEST(HostPathTest, TheProgramsDocumentationFolderMapsToItsVariable) {
+  ScopedEnv home("HOME", "/home/someone");
+  ScopedEnv docs("PROBE_APP_DOC_DIR", "/opt/docs/");
+  ScopedIdentity probe(ProbeIdentity());
+  const HostCase cases[] = {
+      {"/boot/home/config/documentation/Probe App documentation", "/opt/docs"},
+      {"/boot/home/config/documentation/Probe App documentation/Probe.html",
+       "/opt/docs/Probe.html"},
+      {"/boot/home/config/documentation/Probe App documentation2",
+       "/home/someone/config/documentation/Probe App documentation2"},
+      {"/boot/home/config/documentation", "/home/someone/config/documentation"},
+      {"/boot/home/config/documentation/Tabulant documentation/x",
+       "/home/someone/config/documentation/Tabulant documentation/x"},
+  };
+  for (const HostCase& c : cases) EXPECT_EQ(HostPathFor(c.path), c.expected) << c.path;
+}
+
+TEST(HostPathTest, WithoutTheVariableTheDocumentationIsBesideTheImage) {
+  ScopedEnv noDocs("PROBE_APP_DOC_DIR", nullptr);
+  ScopedIdentity probe(ProbeIdentity());
+  const std::string folder = ImageFolder();
+  ASSERT_FALSE(folder.empty());
+  const std::string page = "/boot/home/config/documentation/Probe App documentation/Probe.html";
+  // Installed: <image>/../share/doc/<the program's folder name>.
+  const std::string installed = folder + "/../share/doc/probe-app";
+  const std::string share = folder + "/../share";
+  const bool hadShare = std::filesystem::exists(share);
+  const bool hadInstalled = std::filesystem::exists(installed);
+  std::error_code ignored;
+  std::filesystem::create_directories(installed, ignored);
+  ASSERT_TRUE(std::filesystem::is_directory(installed));
+  EXPECT_EQ(HostPathFor(page.c_str()), installed + "/Probe.html");
+  if (!hadShare) {
+    std::filesystem::remove_all(share, ignored);
+  } else if (!hadInstalled) {
+    std::filesystem::remove(installed, ignored);
+  }
+
+  // Another program's folder that is not installed: the build tree's docs.
+  ProgramIdentity other = ProbeIdentity();
+  other.installedDocFolder = "probe-app-not-installed";
+  ScopedIdentity notInstalled(other);
+  EXPECT_EQ(HostPathFor(page.c_str()), folder + "/docs/Probe.html");
+}
+
+TEST(HostPathTest, AProgramThatNamesNoDocumentationGetsNoMapping) {
+  ScopedEnv home("HOME", "/home/someone");
+  ScopedEnv docs("PROBE_APP_DOC_DIR", "/opt/docs");
+  ScopedIdentity none{ProgramIdentity()};
+  EXPECT_EQ(HostPathFor("/boot/home/config/documentation/Probe App documentation/Probe.html"),
+            "/home/someone/config/documentation/Probe App documentation/Probe.html");
 }
 
 TEST(HostPathTest, EveryAccessUsesTheMappingAndKeepsTheText) {

@@ -11,6 +11,7 @@
 #include "platform/interface/fltk/Drawing.h"
 #include "platform/interface/fltk/Look.h"
 #include "platform/interface/fltk/ModalInput.h"
+#include "platform/interface/fltk/WindowNames.h"
 
 namespace {
 // In units; the dialog multiplies them by the display's scale.
@@ -33,7 +34,7 @@ AlertWindow::AlertWindow(const AlertState& state, std::function<void(int32)> cho
     : Fl_Double_Window(look::Px(kWidth), look::Px(100)), fState(state), fChosen(std::move(chosen)) {
   end();
   label(fState.title.c_str());
-  xclass("Tabulant");
+  window_names::ApplyClass(this);
   color(look::ToFlColor(look::kPanel));
   callback(&AlertWindow::CloseBox, this);
   const int width = look::Px(kWidth);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/support/ProgramIdentity.h"
+
 namespace display_scale {
 namespace {
 
@@ -35,7 +37,7 @@ std::optional<std::string> Environment(const char* name) {
 }  // namespace
 
 double FromSettings(const Settings& settings) {
-  std::optional<double> factor = PositiveNumber(settings.tabulantScale);
+  std::optional<double> factor = PositiveNumber(settings.programScale);
   if (!factor) factor = PositiveNumber(settings.gdkScale);
   if (!factor) factor = PositiveNumber(settings.qtScaleFactor);
   if (!factor) {
@@ -49,7 +51,8 @@ double FromSettings(const Settings& settings) {
 
 Settings Read(Display* display) {
   Settings settings;
-  settings.tabulantScale = Environment("TABULANT_SCALE");
+  const std::string& own = TheProgramIdentity().scaleVariable;
+  if (!own.empty()) settings.programScale = Environment(own.c_str());
   settings.gdkScale = Environment("GDK_SCALE");
   settings.qtScaleFactor = Environment("QT_SCALE_FACTOR");
   const char* resources = display != nullptr ? XResourceManagerString(display) : nullptr;

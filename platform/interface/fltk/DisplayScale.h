@@ -4,7 +4,8 @@
 // The kit's windows, views and fonts keep their units; the FLTK display
 // multiplies them by this factor when it places and draws them and divides
 // input coordinates back. The factor comes from, in this order: the
-// TABULANT_SCALE environment variable (the user's override), GDK_SCALE,
+// program's own scale variable (the user's override, ProgramIdentity.h),
+// GDK_SCALE,
 // QT_SCALE_FACTOR, and the X resource Xft.dpi divided by 96 (rounded to a
 // quarter). A setting that is not a positive number is skipped; the factor
 // is kept between 1 and 4; with none of them it is 1.
@@ -21,7 +22,7 @@ constexpr double kNone = 1.0;
 constexpr double kLargest = 4.0;
 
 struct Settings {
-  std::optional<std::string> tabulantScale;
+  std::optional<std::string> programScale;
   std::optional<std::string> gdkScale;
   std::optional<std::string> qtScaleFactor;
   std::optional<std::string> xftDpi;  // the resource's text, e.g. "192"

@@ -242,7 +242,7 @@ const bool kRegistered = [] {
   AddStartupHook([] {
     auto* display = dynamic_cast<FltkDisplay*>(&TheDisplay());
     if (display == nullptr || display->Open() != B_OK) {
-      std::fputs("tabulant: cannot open display\n", stderr);
+      std::fprintf(stderr, "%s: cannot open display\n", ProgramName());
       return static_cast<status_t>(B_ERROR);
     }
     return static_cast<status_t>(B_OK);

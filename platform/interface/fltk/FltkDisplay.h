@@ -8,8 +8,9 @@
 // looper's lock and never runs model code.
 //
 // Open() opens the display (once); the link-time registration adds it as a
-// startup hook, which prints "tabulant: cannot open display" on standard
-// error and fails when there is none, and a quit hook that closes it again.
+// startup hook, which prints "NAME: cannot open display" (ProgramName.h)
+// on standard error and fails when there is none, and a quit hook that
+// closes it again.
 // A call made while the display is not open opens it; when that fails, an
 // alert is answered with -1 and a file panel as cancelled at once, so no
 // caller waits for a dialog that cannot appear. Thread-safe.

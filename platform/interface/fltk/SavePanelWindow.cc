@@ -17,6 +17,7 @@
 #include "platform/interface/fltk/AlertWindow.h"
 #include "platform/interface/fltk/DialogHints.h"
 #include "platform/interface/fltk/Look.h"
+#include "platform/interface/fltk/WindowNames.h"
 
 namespace fs = std::filesystem;
 
@@ -49,11 +50,12 @@ int gOpenPanels = 0;
 
 SavePanelWindow::SavePanelWindow(const FilePanelState& state, Answer answer,
                                  std::function<void()> closed)
-    : Fl_Double_Window(look::Px(kWidth), look::Px(kHeight), "Tabulant: Save"),
+    : Fl_Double_Window(look::Px(kWidth), look::Px(kHeight)),
       fState(state),
       fAnswer(std::move(answer)),
       fClosed(std::move(closed)) {
-  xclass("Tabulant");
+  copy_label(window_names::DialogTitle("Save").c_str());
+  window_names::ApplyClass(this);
   color(look::ToFlColor(look::kPanel));
   // Laid out in units, placed in pixels.
   auto px = [](int units) { return look::Px(units); };
@@ -200,7 +202,7 @@ void SavePanelWindow::TrySave() {
 
 void SavePanelWindow::AskToReplace(const std::string& folder, const std::string& name) {
   AlertState question;
-  question.title = "Tabulant: Replace";
+  question.title = window_names::DialogTitle("Replace");
   question.text = "\"" + name + "\" already exists in \"" + folder + "\".\nDo you want to replace it?";
   question.buttons = {"Cancel", "Replace"};
   question.shortcuts = {B_ESCAPE, 0};

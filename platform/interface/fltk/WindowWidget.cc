@@ -15,6 +15,7 @@
 #include "platform/interface/fltk/ScrollBarWidget.h"
 #include "platform/interface/fltk/StringViewWidget.h"
 #include "platform/interface/fltk/TextControlWidget.h"
+#include "platform/interface/fltk/WindowNames.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ WindowWidget::WindowWidget(const WindowState& state, const BMessenger& input)
       fTitle(state.title) {
   end();
   label(fTitle.c_str());
-  xclass("Tabulant");
+  window_names::ApplyClass(this);
   color(look::ToFlColor(look::kPanel));
   if (fFlags & B_NOT_RESIZABLE) size_range(w(), h(), w(), h());
   callback(&WindowWidget::CloseBox, this);

@@ -72,7 +72,7 @@ class DesktopSaveDialog {
 };
 
 // What the dialog for a save panel asks for: the parent window (when it is
-// shown), a title from its title ("Tabulant: Save"), and the panel's start
+// shown), a title from its title ("TITLE: Save"), and the panel's start
 // folder (the kit's, see SaveFolder.h).
 SaveDialogRequest SaveDialogRequestFor(const FilePanelState& state, Fl_Window* parent);
 
