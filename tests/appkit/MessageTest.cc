@@ -7,7 +7,7 @@
 
 namespace {
 
-// A message with a field of every kind the system carries.
+// A message with a field of every kind the program carries.
 BMessage SampleMessage() {
   BMessage message('tEST');
   entry_ref first("/boot/home/a file");

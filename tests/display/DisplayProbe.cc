@@ -1,5 +1,5 @@
 // A small program for the display tests: a window laid out like the
-// system's own (three framed steps, two lists with their scroll bars,
+// program's own (three framed steps, two lists with their scroll bars,
 // buttons, radio buttons, a check box and text fields) that prints each
 // message it receives on standard output, one line each.
 //
@@ -11,7 +11,7 @@
 // Unless unnamed, the probe names itself "probe-app" in its messages, its
 // windows' class "ProbeApp" and its dialogs' titles "Probe App".
 //
-// An invoked item of the active list shows an alert, as the system's does.
+// An invoked item of the active list shows an alert, as the program's does.
 // Lines: "ready", "message CODE", "invoked index=N", "text NAME=TEXT",
 // "selection NAME=I,J", "drag NAME index=N", "alert answer=N",
 // "saved folder=PATH name=NAME", "quit".

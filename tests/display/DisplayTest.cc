@@ -1,6 +1,6 @@
 // The FLTK display on a real X server (Xvfb, no window manager), driven with
 // xdotool as a user would, through a small probe program (DisplayProbe.cc)
-// whose window is laid out like the system's own and which prints every
+// whose window is laid out like the program's own and which prints every
 // message it receives.
 #include <gtest/gtest.h>
 
