@@ -290,14 +290,13 @@ class TwoWindowsTest : public WindowCommandsTest {
     ASSERT_EQ(B_OK, display().Click(second, "goButton"));
   }
 
-  // The table one Go builds from the four files and the four names.
+  // One Go took the four names and wrote its table as it read it (the
+  // table is not kept); a second Go would have shown an alert of its own.
   void ExpectOneTable() {
     BAutolock lock(app->sharedStateLock);
     EXPECT_EQ((Names{"Name", "Size", "Title", "Year"}), Texts(activeTypesList));
-    ASSERT_EQ(5u, app->attrVector.size());
-    Names names;
-    for (BString* cell : app->attrVector[0]) names.push_back(cell->String());
-    EXPECT_EQ((Names{"File", "a", "b", "c", "d"}), names);
+    EXPECT_TRUE(app->attrVector.empty());
+    EXPECT_TRUE(display().PendingAlerts().empty());
   }
 
   display_id first = 0;
