@@ -66,6 +66,11 @@ BEntry::ListedKind KindOf(unsigned char type) {
   }
 }
 
+// The text an entry's leaf name follows to make its path, as Join makes it.
+std::string EntryFolderOf(const std::string& folder) {
+  return folder.back() == '/' ? folder : folder + '/';
+}
+
 }  // namespace
 
 BDirectory::BDirectory(const entry_ref* ref) { SetTo(ref); }
@@ -94,6 +99,7 @@ status_t BDirectory::SetTo(const char* path) {
 
 void BDirectory::Unset() {
   fPath.clear();
+  fEntryFolder.reset();
   fStatus = B_NO_INIT;
   fRead = false;
   fReadError = B_OK;
@@ -122,12 +128,14 @@ status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse) {
   ReadNames();
   if (fNext < fNames.size()) {
     const Listed& listed = fNames[fNext++];
-    std::string path = path_text::Join(fPath, NameOf(listed));
     // Only a link changes when traversed; anything else is what was listed.
     if (traverse && listed.type != DT_REG && listed.type != DT_DIR) {
-      return entry->SetTo(path.c_str(), true);
+      return entry->SetTo(path_text::Join(fPath, NameOf(listed)).c_str(), true);
     }
-    return entry->SetListed(std::move(path), KindOf(listed.type));
+    if (fEntryFolder == nullptr) {
+      fEntryFolder = std::make_shared<const std::string>(EntryFolderOf(fPath));
+    }
+    return entry->SetListed(fEntryFolder, NameOf(listed), KindOf(listed.type));
   }
   if (fReadError != B_OK) {
     status_t error = fReadError;

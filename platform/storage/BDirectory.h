@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ class BDirectory {
   const char* NameOf(const Listed& listed) const { return fNameBytes.data() + listed.offset; }
 
   std::string fPath;
+  // fPath with the separator its entries' leaf names follow, shared by them.
+  std::shared_ptr<const std::string> fEntryFolder;
   status_t fStatus = B_NO_INIT;
   bool fRead = false;
   status_t fReadError = B_OK;
