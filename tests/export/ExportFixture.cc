@@ -131,9 +131,17 @@ void ExportTest::SetOutfile(const std::string& path) {
 }
 
 std::vector<AlertState> ExportTest::WriteOutfile() {
+  return RunAnsweringAlerts([this] { app_->CopyVectorToOutfile(); });
+}
+
+std::vector<AlertState> ExportTest::StreamOutfile() {
+  return RunAnsweringAlerts([this] { app_->StreamTableToOutfile(nullptr); });
+}
+
+std::vector<AlertState> ExportTest::RunAnsweringAlerts(std::function<void()> work) {
   using namespace std::chrono_literals;
   std::vector<AlertState> shown;
-  std::packaged_task<void()> task([this] { app_->CopyVectorToOutfile(); });
+  std::packaged_task<void()> task(std::move(work));
   std::future<void> done = task.get_future();
   std::thread writer(std::move(task));
   const auto deadline = std::chrono::steady_clock::now() + 20s;
