@@ -14,6 +14,7 @@
 #include "export/FormatTexts.h"
 #include "platform/storage/BNode.h"
 #include "tests/export/ExportFixture.h"
+#include "tests/export/StringSink.h"
 
 namespace {
 
@@ -148,16 +149,6 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"OutputCannotBeCreated", Output::kInAMissingFolder, 1, true, kNames, 8},
         StreamCase{"EveryWriteFails", Output::kDevFull, 2, true, kNames, 8}),
     [](const testing::TestParamInfo<StreamCase>& info) { return info.param.label; });
-
-// Collects what a stream writes.
-class StringSink : public ByteSink {
- public:
-  ssize_t Write(const void* bytes, size_t size) override {
-    text.append(static_cast<const char*>(bytes), size);
-    return static_cast<ssize_t>(size);
-  }
-  std::string text;
-};
 
 // Batches follow one another in order, each told once done (and the start
 // told when there are several); an entry counted as gone although it could
