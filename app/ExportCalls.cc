@@ -31,6 +31,24 @@ const BList& FilesOf(const BList* list) {
   return list != nullptr ? *list : kNoFiles;
 }
 
+void ShowWriteResult(WriteResult result) {
+  switch (result) {
+    case WriteResult::kWritten:
+      break;
+    case WriteResult::kNotCreated:
+      ShowFailureAlert("outfile_create_fail", "File could not be created");
+      break;
+    case WriteResult::kIncomplete:
+      ShowFailureAlert("outfile_write_fail", "File could not be written completely");
+      break;
+  }
+}
+
+ExportTexts TextsOf(const mytbtApp& app) {
+  return {app.headerString.Std(), app.sepChars.Std(),   app.emptyChars.Std(),
+          app.rowSepChars.Std(),  app.footerString.Std(), app.outfileType.Std() == kHtmlTableType};
+}
+
 // The line for each vanished entry and attribute column, all at once: every
 // line is the same text, so the count is all that tells them apart.
 void PrintVanishedLines(size_t entries, size_t columns) {
@@ -84,28 +102,6 @@ void mytbtApp::CopyAttributesToVector() {
   PrintVanishedLines(static_cast<size_t>(std::count(vanished.begin(), vanished.end(), true)),
                      static_cast<size_t>(attrCount));
 }
-
-namespace {
-
-void ShowWriteResult(WriteResult result) {
-  switch (result) {
-    case WriteResult::kWritten:
-      break;
-    case WriteResult::kNotCreated:
-      ShowFailureAlert("outfile_create_fail", "File could not be created");
-      break;
-    case WriteResult::kIncomplete:
-      ShowFailureAlert("outfile_write_fail", "File could not be written completely");
-      break;
-  }
-}
-
-ExportTexts TextsOf(const mytbtApp& app) {
-  return {app.headerString.Std(), app.sepChars.Std(),   app.emptyChars.Std(),
-          app.rowSepChars.Std(),  app.footerString.Std(), app.outfileType.Std() == kHtmlTableType};
-}
-
-}  // namespace
 
 void mytbtApp::CopyVectorToOutfile() {
   ShowWriteResult(

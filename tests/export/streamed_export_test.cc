@@ -41,6 +41,7 @@ enum class Output {
   kAVanishedEntry,     // the path of an input file removed before the export
   kInAMissingFolder,   // cannot be created
   kDevFull,            // every write fails
+  kNoPath,             // no output path at all
 };
 
 struct StreamCase {
@@ -76,6 +77,7 @@ class StreamedExportTest : public ExportTest, public testing::WithParamInterface
       case Output::kAVanishedEntry: return files_[3];
       case Output::kInAMissingFolder: return dir_ + "/missing/table.out";
       case Output::kDevFull: return "/dev/full";
+      case Output::kNoPath: return "";
     }
     return "";
   }
@@ -84,7 +86,7 @@ class StreamedExportTest : public ExportTest, public testing::WithParamInterface
   void ResetOutput(const std::string& path) {
     if (path == files_[2]) {
       removexattr(path.c_str(), "user.haiku.BEOS:TYPE");
-    } else if (path != "/dev/full") {
+    } else if (path != "/dev/full" && !path.empty()) {
       std::filesystem::remove(path);
     }
   }
@@ -102,7 +104,7 @@ class StreamedExportTest : public ExportTest, public testing::WithParamInterface
     }
     outcome.printed = testing::internal::GetCapturedStdout();
     for (const AlertState& alert : alerts) outcome.alerts.push_back(alert.title);
-    if (path != "/dev/full" && std::filesystem::exists(path)) {
+    if (path != "/dev/full" && !path.empty() && std::filesystem::exists(path)) {
       outcome.written = true;
       outcome.bytes = ReadWholeFile(path);
       char type[64] = {};
@@ -120,7 +122,11 @@ TEST_P(StreamedExportTest, LeavesWhatTheTableAndItsWriterLeave) {
   MakeInput();
   Choose(c.names);
   const std::string path = OutputPath(c.output);
-  SetOutfile(path);
+  if (path.empty()) {
+    app_->outfilePath.Unset();
+  } else {
+    SetOutfile(path);
+  }
   app_->SetFormat(c.format);  // the HTML title is the path
   app_->listFilenames = c.listFilenames;
 
@@ -147,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"OutputTakesAVanishedEntrysPlace", Output::kAVanishedEntry, 1, true,
                    {"Artist"}, 2},
         StreamCase{"OutputCannotBeCreated", Output::kInAMissingFolder, 1, true, kNames, 8},
-        StreamCase{"EveryWriteFails", Output::kDevFull, 2, true, kNames, 8}),
+        StreamCase{"EveryWriteFails", Output::kDevFull, 2, true, kNames, 8},
+        StreamCase{"NoOutputPath", Output::kNoPath, 1, true, kNames, 8}),
     [](const testing::TestParamInfo<StreamCase>& info) { return info.param.label; });
 
 // Batches follow one another in order, each told once done (and the start
