@@ -1,12 +1,20 @@
 // The window's export: the attribute table and the writer, called with the
 // application's input, chosen names and export texts.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/mytbtApp.h"
 #include "export/AttributeTable.h"
+#include "export/ExportStream.h"
+#include "export/OutputFile.h"
+#include "export/RowFormat.h"
 #include "export/TableWriter.h"
 #include "platform/interface/BAlert.h"
+#include "platform/storage/StorageDefs.h"
 
 namespace {
 
@@ -21,6 +29,57 @@ void ShowFailureAlert(const char* title, const char* text) {
 const BList& FilesOf(const BList* list) {
   static const BList kNoFiles;
   return list != nullptr ? *list : kNoFiles;
+}
+
+void ShowWriteResult(WriteResult result) {
+  switch (result) {
+    case WriteResult::kWritten:
+      break;
+    case WriteResult::kNotCreated:
+      ShowFailureAlert("outfile_create_fail", "File could not be created");
+      break;
+    case WriteResult::kIncomplete:
+      ShowFailureAlert("outfile_write_fail", "File could not be written completely");
+      break;
+  }
+}
+
+ExportTexts TextsOf(const mytbtApp& app) {
+  return {app.headerString.Std(), app.sepChars.Std(),   app.emptyChars.Std(),
+          app.rowSepChars.Std(),  app.footerString.Std(), app.outfileType.Std() == kHtmlTableType};
+}
+
+// The line for each vanished entry and attribute column, all at once: every
+// line is the same text, so the count is all that tells them apart.
+void PrintVanishedLines(size_t entries, size_t columns) {
+  if (entries == 0 || columns == 0) return;
+  for (size_t i = 0; i < entries * columns; i++) std::fputs(kVanishedLine, stdout);
+  std::fflush(stdout);
+}
+
+// Output that goes nowhere: the rows of an export whose file could not be
+// made are still read, as the table would have been.
+class DiscardedBytes : public ByteSink {
+ public:
+  ssize_t Write(const void*, size_t size) override { return static_cast<ssize_t>(size); }
+};
+
+// The entries that do not exist now and bear the output file's leaf name,
+// by index. Making the output file may bring one of them into being; it
+// still counts as gone, as it did when the table was read before the file
+// was made.
+std::vector<size_t> AbsentNamesakes(const BList& files, const char* outfile) {
+  std::vector<size_t> absent;
+  char outLeaf[B_FILE_NAME_LENGTH] = {};
+  if (BEntry(outfile).GetName(outLeaf) != B_OK || outLeaf[0] == '\0') return absent;
+  char leaf[B_FILE_NAME_LENGTH];
+  for (int32 i = 0; i < files.CountItems(); i++) {
+    const auto* entry = static_cast<const BEntry*>(files.ItemAt(i));
+    if (entry == nullptr || entry->GetName(leaf) != B_OK || std::strcmp(leaf, outLeaf) != 0)
+      continue;
+    if (!entry->Exists()) absent.push_back(static_cast<size_t>(i));
+  }
+  return absent;
 }
 
 }  // namespace
@@ -40,30 +99,44 @@ void mytbtApp::CopyAttributesToVector() {
     names.push_back(name != nullptr ? name->String() : "");
   }
   const std::vector<bool> vanished = FillAttributeColumns(FilesOf(fileList), names, attrVector);
-
-  // Every line is the same text, so printing them file by file gives what a
-  // pass per column would print.
-  bool printed = false;
-  for (bool gone : vanished) {
-    if (!gone) continue;
-    for (int32 t = 0; t < attrCount; t++) std::fputs(kVanishedLine, stdout);
-    printed = true;
-  }
-  if (printed) std::fflush(stdout);
+  PrintVanishedLines(static_cast<size_t>(std::count(vanished.begin(), vanished.end(), true)),
+                     static_cast<size_t>(attrCount));
 }
 
 void mytbtApp::CopyVectorToOutfile() {
-  const ExportTexts texts{headerString.Std(), sepChars.Std(), emptyChars.Std(),
-                          rowSepChars.Std(), footerString.Std(),
-                          outfileType.Std() == kHtmlTableType};
-  switch (WriteTable(outfilePath.Path(), texts, outfileType.Std(), attrVector, listFilenames)) {
-    case WriteResult::kWritten:
-      break;
-    case WriteResult::kNotCreated:
-      ShowFailureAlert("outfile_create_fail", "File could not be created");
-      break;
-    case WriteResult::kIncomplete:
-      ShowFailureAlert("outfile_write_fail", "File could not be written completely");
-      break;
+  ShowWriteResult(
+      WriteTable(outfilePath.Path(), TextsOf(*this), outfileType.Std(), attrVector, listFilenames));
+}
+
+void mytbtApp::StreamTableToOutfile(const std::function<void(size_t done, size_t all)>& progress) {
+  BAutolock lock(sharedStateLock);
+  const BList& files = FilesOf(fileList);
+  std::vector<std::string> names;
+  const int32 attrCount = activeTypesList != nullptr ? activeTypesList->CountItems() : 0;
+  for (int32 t = 0; t < attrCount; t++) {
+    const auto* name = static_cast<const BString*>(activeTypesList->ItemAt(t));
+    names.emplace_back(name != nullptr ? name->String() : "");
   }
+  const std::unique_ptr<RowFormat> format = NewTableRowFormat(TextsOf(*this), listFilenames);
+  const std::vector<size_t> absent = AbsentNamesakes(files, outfilePath.Path());
+  FileListOptions options;
+  options.progress = progress;
+  options.gone = [&absent](size_t index) {
+    return std::binary_search(absent.begin(), absent.end(), index);
+  };
+
+  // The file is made first and the rows follow; reading an input file that
+  // is also the output after the file was emptied reads the same attributes.
+  OutputFile file(outfilePath.Path());
+  if (!file.Created()) {
+    DiscardedBytes nowhere;
+    OutfileBuffer out(&nowhere);
+    PrintVanishedLines(StreamFileList(files, names, *format, out, options), names.size());
+    ShowWriteResult(WriteResult::kNotCreated);
+    return;
+  }
+  OutfileBuffer out(&file);
+  PrintVanishedLines(StreamFileList(files, names, *format, out, options), names.size());
+  ShowWriteResult(file.Finish(outfileType.Std(), out.Status()) ? WriteResult::kWritten
+                                                                : WriteResult::kIncomplete);
 }

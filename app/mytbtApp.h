@@ -10,6 +10,7 @@
 // a selection that still arrives opens no window.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/app/BApplication.h"
@@ -42,6 +43,13 @@ class mytbtApp : public BApplication {
   void CopyFilenamesToVector();
   void CopyAttributesToVector();
   void CopyVectorToOutfile();
+  // The three above in one pass, as "Go!" runs them: the table is written
+  // block by block as its rows are read, so it is never whole in memory.
+  // The output file, the lines printed and the alerts are those of the three
+  // calls in turn; attrVector stays as it is. progress (may be empty) is
+  // told the files done and the files in all after each block of rows, on
+  // the calling thread.
+  void StreamTableToOutfile(const std::function<void(size_t done, size_t all)>& progress);
 
   BList* fileList = nullptr;                       // of BEntry*
   std::vector<std::vector<BString*>> attrVector;   // columns of cells

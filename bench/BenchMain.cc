@@ -11,12 +11,13 @@
 // Prints key=value lines: the sizes, each phase's seconds, its peak resident
 // memory and its storage calls. Exit status 1 when a step fails or times out,
 // or when the output file does not hold one row per file plus the header.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench/HeadlessRun.h"
 #include "bench/PeakMemory.h"
@@ -118,12 +119,20 @@ int main(int argc, char** argv) {
   if (status != B_OK) return Fail("export", status);
   PrintPhase("export", exporting);
 
+  // Read in pieces, so that the check adds nothing to the run's peak memory.
   std::ifstream written(outfile, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  std::vector<char> piece(1 << 16);
+  size_t size = 0;
+  long lineFeeds = 0;
+  while (written.read(piece.data(), static_cast<std::streamsize>(piece.size())) ||
+         written.gcount() > 0) {
+    const size_t got = static_cast<size_t>(written.gcount());
+    size += got;
+    lineFeeds += std::count(piece.begin(), piece.begin() + static_cast<long>(got), '\n');
+  }
   // Rows are separated by a line feed, with none after the last.
-  long rows = bytes.empty() ? 0 : 1;
-  for (char c : bytes) rows += c == '\n';
-  std::printf("output_bytes=%zu\n", bytes.size());
+  long rows = size == 0 ? 0 : lineFeeds + 1;
+  std::printf("output_bytes=%zu\n", size);
   std::printf("output_rows=%ld\n", rows);
   if (rows != files + 1) {
     std::fprintf(stderr, "tbt-bench: %s holds %ld rows, expected %d\n", outfile.c_str(), rows,

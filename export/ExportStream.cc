@@ -1,6 +1,9 @@
 #include "export/ExportStream.h"
 
+#include <algorithm>
+
 #include "export/RowReader.h"
+#include "platform/storage/StorageDefs.h"
 #include "platform/support/ParallelBlocks.h"
 
 namespace {
@@ -8,42 +11,64 @@ namespace {
 // Files read by one worker at a time.
 constexpr size_t kFilesPerBlock = 128;
 
+// The chosen names as C texts, for the row readers.
+std::vector<const char*> NameTexts(const std::vector<std::string>& names) {
+  std::vector<const char*> texts;
+  texts.reserve(names.size());
+  for (const std::string& name : names) texts.push_back(name.c_str());
+  return texts;
+}
+
+// The rows of `count` files, the first being file `firstIndex` of the input,
+// read in blocks on a few threads (each block into its own text) and then
+// appended to out in order. entryAt(f) and nameAt(f, leaf) give file f of
+// the batch and the name its row shows (leaf: a buffer of
+// B_FILE_NAME_LENGTH bytes the name may be put in); both are called on the
+// workers. Sets vanished[f] for each file whose entry no longer exists.
+template <typename EntryAt, typename NameAt>
+void AppendBatchRows(size_t count, size_t firstIndex, EntryAt entryAt, NameAt nameAt,
+                     const std::vector<std::string>& names,
+                     const std::vector<const char*>& nameTexts, const RowFormat& format,
+                     OutfileBuffer& out, std::vector<uint8>& vanished) {
+  std::vector<std::string> blockTexts((count + kFilesPerBlock - 1) / kFilesPerBlock);
+  vanished.assign(count, 0);
+  ForEachBlock(count, kFilesPerBlock, [&](size_t begin, size_t end) {
+    std::string& text = blockTexts[begin / kFilesPerBlock];
+    RowReader row(nameTexts, format.ReadsWholeValues());
+    char leaf[B_FILE_NAME_LENGTH];
+    for (size_t f = begin; f < end; f++) {
+      format.AppendRowStart(text, firstIndex + f, nameAt(f, leaf));
+      // Without a chosen name a row is its file name: nothing to open.
+      const bool exists =
+          nameTexts.empty() || row.Read(entryAt(f), [&](size_t t, const ValueReader* value) {
+            format.AppendValue(text, t, names[t], value);
+          });
+      format.AppendRowEnd(text);
+      if (!exists) vanished[f] = 1;
+    }
+  });
+  for (const std::string& text : blockTexts) {
+    out.Append(text);
+    out.FlushIfFull();
+  }
+}
+
 }  // namespace
 
 size_t StreamExport(InputWalk& walk, const std::vector<std::string>& names,
                     const RowFormat& format, OutfileBuffer& out,
                     const StreamOptions& options) {
-  std::vector<const char*> nameTexts;
-  nameTexts.reserve(names.size());
-  for (const std::string& name : names) nameTexts.push_back(name.c_str());
-
+  const std::vector<const char*> nameTexts = NameTexts(names);
   format.AppendStart(out.Text(), names);
   size_t done = 0;
   EntryBatch batch;
-  std::vector<std::string> blockTexts;
+  std::vector<uint8> vanished;
   while (walk.NextBatch(&batch, options.batchFiles)) {
     const size_t count = batch.Count();
-    blockTexts.assign((count + kFilesPerBlock - 1) / kFilesPerBlock, std::string());
-    std::vector<uint8> vanished(count, 0);
-    ForEachBlock(count, kFilesPerBlock, [&](size_t begin, size_t end) {
-      std::string& text = blockTexts[begin / kFilesPerBlock];
-      RowReader row(nameTexts, format.ReadsWholeValues());
-      for (size_t f = begin; f < end; f++) {
-        format.AppendRowStart(text, done + f, batch.shownNames[f]);
-        // Without a chosen name a row is its file name: nothing to open.
-        const bool exists =
-            nameTexts.empty() ||
-            row.Read(&batch.entries[f], [&](size_t t, const ValueReader* value) {
-              format.AppendValue(text, t, names[t], value);
-            });
-        format.AppendRowEnd(text);
-        if (!exists) vanished[f] = 1;
-      }
-    });
-    for (const std::string& text : blockTexts) {
-      out.Append(text);
-      out.FlushIfFull();
-    }
+    AppendBatchRows(
+        count, done, [&](size_t f) { return &batch.entries[f]; },
+        [&](size_t f, char*) -> std::string_view { return batch.shownNames[f]; }, names,
+        nameTexts, format, out, vanished);
     if (options.vanished) {
       for (size_t f = 0; f < count; f++) {
         if (vanished[f] != 0) options.vanished(batch.shownNames[f]);
@@ -55,4 +80,41 @@ size_t StreamExport(InputWalk& walk, const std::vector<std::string>& names,
   format.AppendEnd(out.Text(), done);
   out.Flush();
   return done;
+}
+
+size_t StreamFileList(const BList& files, const std::vector<std::string>& names,
+                      const RowFormat& format, OutfileBuffer& out,
+                      const FileListOptions& options) {
+  const std::vector<const char*> nameTexts = NameTexts(names);
+  const size_t fileCount = static_cast<size_t>(files.CountItems());
+  const size_t batchFiles = options.batchFiles > 0 ? options.batchFiles : kStreamBatchFiles;
+  auto entryAt = [&](size_t index) {
+    return static_cast<const BEntry*>(files.ItemAt(static_cast<int32>(index)));
+  };
+  format.AppendStart(out.Text(), names);
+  size_t vanishedCount = 0;
+  std::vector<uint8> vanished;
+  // A list of more than one batch is told it has begun.
+  if (options.progress && fileCount > batchFiles) options.progress(0, fileCount);
+  for (size_t first = 0; first < fileCount; first += batchFiles) {
+    const size_t count = std::min(batchFiles, fileCount - first);
+    AppendBatchRows(
+        count, first, [&](size_t f) { return entryAt(first + f); },
+        [&](size_t f, char* leaf) -> std::string_view {
+          leaf[0] = '\0';
+          const BEntry* entry = entryAt(first + f);
+          if (entry != nullptr) entry->GetName(leaf);
+          return leaf;
+        },
+        names, nameTexts, format, out, vanished);
+    for (size_t f = 0; f < count; f++) {
+      if (vanished[f] != 0 || (options.gone && options.gone(first + f))) {
+        vanishedCount++;
+      }
+    }
+    if (options.progress) options.progress(first + count, fileCount);
+  }
+  format.AppendEnd(out.Text(), fileCount);
+  out.Flush();
+  return vanishedCount;
 }

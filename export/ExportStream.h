@@ -1,12 +1,17 @@
-// StreamExport: the rows of an export written as they are read, in input
-// order, so that memory stays the same however many files there are.
+// StreamExport and StreamFileList: the rows of an export written as they
+// are read, in input order, so that memory stays the same however many files
+// there are.
 //
 // The walk's entries are taken in batches; each batch's rows are read on a
 // few threads (each block of files into its own text), then written in
 // order through out. Besides the batch, only the walk's folder listings are
 // held. After each batch, progress is told the number of files done; an
 // entry that no longer exists keeps its row (every value missing) and is
-// told to vanished. Returns the number of rows written. Not thread-safe.
+// told to vanished. Returns the number of rows written.
+//
+// StreamFileList does the same for a BList of BEntry* (the window's input),
+// each row showing its entry's leaf name, and returns the number of entries
+// that no longer exist. Not thread-safe.
 #pragma once
 
 #include <functional>
@@ -16,6 +21,7 @@
 #include "export/InputWalk.h"
 #include "export/OutfileBuffer.h"
 #include "export/RowFormat.h"
+#include "platform/support/BList.h"
 
 // Files taken from the walk at a time: large enough that the threads seldom
 // wait for each other at a batch's end, small enough to stay a few MiB.
@@ -30,3 +36,17 @@ struct StreamOptions {
 size_t StreamExport(InputWalk& walk, const std::vector<std::string>& names,
                     const RowFormat& format, OutfileBuffer& out,
                     const StreamOptions& options = {});
+
+struct FileListOptions {
+  // After each batch (and before the first when there are several): the
+  // files done and the files in all.
+  std::function<void(size_t filesDone, size_t fileCount)> progress;
+  // Whether the entry at an index counts as gone although it could be read
+  // (it was made after the export began).
+  std::function<bool(size_t index)> gone;
+  size_t batchFiles = kStreamBatchFiles;
+};
+
+size_t StreamFileList(const BList& files, const std::vector<std::string>& names,
+                      const RowFormat& format, OutfileBuffer& out,
+                      const FileListOptions& options = {});

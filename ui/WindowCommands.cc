@@ -185,14 +185,31 @@ void myWindow::Go() {
   // table is chosen its own separator and empty-cell texts stay.
   const bool separatedValues = csvRBtn->Value() == B_CONTROL_ON;
   if (separatedValues) TakeTextUnlessEmpty(emptyCharsTxtCtrl, tbtApp->emptyChars);
-  tbtApp->CopyFilenamesToVector();
-  tbtApp->CopyAttributesToVector();
+  // Nothing changes the controls while the command runs, so the texts taken
+  // before the table is read are those the table's writer would take after.
   if (separatedValues) TakeTextUnlessEmpty(sepCharsTxtCtrl, tbtApp->sepChars);
   tbtApp->listFilenames = listFilenamesCBox->Value() != 0;
-  tbtApp->CopyVectorToOutfile();
+  // The table is written as it is read; a long export shows how far it is
+  // on the button, which says "Go!" again before any alert.
+  tbtApp->StreamTableToOutfile([this](size_t done, size_t all) { ShowGoProgress(done, all); });
 
   be_app->PostMessage(B_QUIT_REQUESTED, this, nullptr);
   be_app->PostMessage(B_QUIT_REQUESTED, be_app, nullptr);
+}
+
+void myWindow::ShowGoProgress(size_t done, size_t all) {
+  const bool working = goLabel.Length() > 0;
+  if (done >= all) {
+    if (!working) return;
+    goButton->SetLabel(goLabel.String());
+    goLabel = "";
+  } else {
+    if (!working) goLabel = goButton->Label();
+    char text[32];
+    std::snprintf(text, sizeof text, "Working %d%%", static_cast<int>(done * 100 / all));
+    goButton->SetLabel(text);
+  }
+  UpdateIfNeeded();
 }
 
 bool myWindow::QuitRequested() {

@@ -13,6 +13,7 @@
 #include "platform/interface/BTextControl.h"
 #include "platform/interface/BView.h"
 #include "platform/interface/BWindow.h"
+#include "platform/support/BString.h"
 #include "ui/myListView.h"
 
 class myWindow : public BWindow {
@@ -51,7 +52,12 @@ class myWindow : public BWindow {
  private:
   void ChooseOutfile(BMessage* message);
   void Go();
+  // The export's progress on the "Go!" button while rows remain, its own
+  // label again once all are read.
+  void ShowGoProgress(size_t done, size_t all);
   // About, Help and an invoked item: they wait for the user and touch no
   // shared state, so they run without holding it.
   void RunDialogCommand(uint32 code);
+
+  BString goLabel;  // the button's own label while it shows progress
 };

@@ -222,6 +222,8 @@ void BWindow::ApplyUserInput(const BMessage& input) {
   if (BView* view = ViewById(static_cast<display_id>(id))) view->ApplyInput(action, input);
 }
 
+void BWindow::UpdateIfNeeded() { FlushChanges(); }
+
 void BWindow::FlushChanges() {
   if (!fShown || fQuitCalled) {
     fDirty.clear();

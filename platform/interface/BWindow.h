@@ -67,6 +67,11 @@ class BWindow : public BLooper {
   // The view holding the keyboard focus, or null.
   BView* CurrentFocus() const { return fFocus; }
 
+  // Hands the views changed so far to the display now instead of at the end
+  // of the message being handled, so that a long command can show how far
+  // it is. Only the window's own thread calls it.
+  void UpdateIfNeeded();
+
   display_id DisplayId() const { return fId; }
   // The display id of the window whose thread calls this, or 0 on a thread
   // that serves no window. Dialogs opened from a window's thread belong to it.

@@ -17,10 +17,12 @@ namespace {
 // One getdents64 batch; big enough for a few hundred entries.
 constexpr size_t kBatchSize = 32 * 1024;
 
-// Reads every name but "." and ".." into names; on a failure the names read
-// so far stay and its status is returned.
+// Reads every name but "." and ".." into names, each with its dirent type,
+// each followed by its NUL in nameBytes; on a failure the names read so far
+// stay and its status is returned.
 template <typename Listed>
-status_t ReadFolder(const std::string& hostPath, std::vector<Listed>* names) {
+status_t ReadFolder(const std::string& hostPath, std::string* nameBytes,
+                    std::vector<Listed>* names) {
   TheStorageCounters().opens++;
   StorageCalls& calls = TheStorageCalls();
   int fd = calls.Open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC, 0);
@@ -42,7 +44,11 @@ status_t ReadFolder(const std::string& hostPath, std::vector<Listed>* names) {
       offset += record->d_reclen;
       const char* name = record->d_name;
       if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-      names->push_back({name, record->d_type});
+      Listed listed;
+      listed.offset = nameBytes->size();
+      listed.type = record->d_type;
+      names->push_back(listed);
+      nameBytes->append(name, std::strlen(name) + 1);
     }
   }
   TheStorageCounters().closes++;
@@ -58,6 +64,11 @@ BEntry::ListedKind KindOf(unsigned char type) {
     case DT_UNKNOWN: return BEntry::ListedKind::kUnknown;  // the file system does not say
     default: return BEntry::ListedKind::kOther;
   }
+}
+
+// The text an entry's leaf name follows to make its path, as Join makes it.
+std::string EntryFolderOf(const std::string& folder) {
+  return folder.back() == '/' ? folder : folder + '/';
 }
 
 }  // namespace
@@ -88,19 +99,25 @@ status_t BDirectory::SetTo(const char* path) {
 
 void BDirectory::Unset() {
   fPath.clear();
+  fEntryFolder.reset();
   fStatus = B_NO_INIT;
   fRead = false;
   fReadError = B_OK;
+  fNameBytes.clear();
   fNames.clear();
   fNext = 0;
 }
 
 status_t BDirectory::ReadNames() {
   if (fRead) return B_OK;
+  fNameBytes.clear();
   fNames.clear();
   fNext = 0;
-  fReadError = ReadFolder(HostPathFor(fPath.c_str()), &fNames);
-  std::sort(fNames.begin(), fNames.end());
+  fReadError = ReadFolder(HostPathFor(fPath.c_str()), &fNameBytes, &fNames);
+  // strcmp orders bytes as unsigned, as std::string does.
+  std::sort(fNames.begin(), fNames.end(), [this](const Listed& a, const Listed& b) {
+    return std::strcmp(NameOf(a), NameOf(b)) < 0;
+  });
   fRead = true;
   return fReadError;
 }
@@ -111,12 +128,14 @@ status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse) {
   ReadNames();
   if (fNext < fNames.size()) {
     const Listed& listed = fNames[fNext++];
-    std::string path = path_text::Join(fPath, listed.name);
     // Only a link changes when traversed; anything else is what was listed.
     if (traverse && listed.type != DT_REG && listed.type != DT_DIR) {
-      return entry->SetTo(path.c_str(), true);
+      return entry->SetTo(path_text::Join(fPath, NameOf(listed)).c_str(), true);
     }
-    return entry->SetListed(std::move(path), KindOf(listed.type));
+    if (fEntryFolder == nullptr) {
+      fEntryFolder = std::make_shared<const std::string>(EntryFolderOf(fPath));
+    }
+    return entry->SetListed(fEntryFolder, NameOf(listed), KindOf(listed.type));
   }
   if (fReadError != B_OK) {
     status_t error = fReadError;
@@ -130,6 +149,7 @@ status_t BDirectory::Rewind() {
   if (fStatus != B_OK) return fStatus;
   fRead = false;
   fReadError = B_OK;
+  fNameBytes.clear();
   fNames.clear();
   fNext = 0;
   return B_OK;

@@ -8,6 +8,8 @@
 // Not thread-safe.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,19 +34,24 @@ class BDirectory {
   status_t GetEntry(BEntry* entry) const;
 
  private:
-  // One name as the folder listed it, with its dirent type (DT_*).
+  // One name as the folder listed it: where it starts in fNameBytes, and
+  // its dirent type (DT_*). The names of a large folder are many small
+  // texts, so they share one buffer instead of one string each.
   struct Listed {
-    std::string name;
-    unsigned char type;
-    bool operator<(const Listed& other) const { return name < other.name; }
+    uint64_t offset : 56;
+    uint64_t type : 8;
   };
 
   status_t ReadNames();
+  const char* NameOf(const Listed& listed) const { return fNameBytes.data() + listed.offset; }
 
   std::string fPath;
+  // fPath with the separator its entries' leaf names follow, shared by them.
+  std::shared_ptr<const std::string> fEntryFolder;
   status_t fStatus = B_NO_INIT;
   bool fRead = false;
   status_t fReadError = B_OK;
-  std::vector<Listed> fNames;
+  std::string fNameBytes;  // every name read, each followed by its NUL
+  std::vector<Listed> fNames;  // sorted by name
   size_t fNext = 0;
 };

@@ -65,31 +65,42 @@ status_t BEntry::SetTo(const char* path, bool traverse) {
     status_t status = Traverse(&text);
     if (status != B_OK) return fStatus = status;
   }
-  fPath = std::move(text);
+  fTail = std::move(text);
   return fStatus = B_OK;
 }
 
-status_t BEntry::SetListed(std::string path, ListedKind kind) {
+status_t BEntry::SetListed(std::shared_ptr<const std::string> folder, const char* leaf,
+                           ListedKind kind) {
   Unset();
-  fPath = std::move(path);
+  fFolder = std::move(folder);
+  fTail = leaf;
   fKind = kind;
   return fStatus = B_OK;
 }
 
+std::string BEntry::PathText() const {
+  if (fFolder == nullptr) return fTail;
+  std::string path;
+  path.reserve(fFolder->size() + fTail.size());
+  path.append(*fFolder).append(fTail);
+  return path;
+}
+
 void BEntry::Unset() {
-  fPath.clear();
+  fFolder.reset();
+  fTail.clear();
   fStatus = B_NO_INIT;
   fKind = ListedKind::kUnknown;
 }
 
 bool BEntry::Exists() const {
   struct stat info;
-  return fStatus == B_OK && LstatPath(fPath, &info);
+  return fStatus == B_OK && LstatPath(PathText(), &info);
 }
 
 bool BEntry::HasMode(unsigned int type) const {
   struct stat info;
-  return fStatus == B_OK && LstatPath(fPath, &info) && (info.st_mode & S_IFMT) == type;
+  return fStatus == B_OK && LstatPath(PathText(), &info) && (info.st_mode & S_IFMT) == type;
 }
 
 bool BEntry::IsFile() const {
@@ -110,7 +121,8 @@ bool BEntry::IsSymLink() const {
 status_t BEntry::GetName(char* buffer) const {
   if (buffer == nullptr) return B_BAD_VALUE;
   if (fStatus != B_OK) return fStatus;
-  std::string leaf = path_text::Leaf(fPath);
+  // A listed entry's tail is its leaf name.
+  std::string leaf = fFolder != nullptr ? fTail : path_text::Leaf(fTail);
   if (leaf.size() >= B_FILE_NAME_LENGTH) return B_NAME_TOO_LONG;
   std::memcpy(buffer, leaf.c_str(), leaf.size() + 1);
   return B_OK;
@@ -119,13 +131,13 @@ status_t BEntry::GetName(char* buffer) const {
 status_t BEntry::GetPath(BPath* path) const {
   if (path == nullptr) return B_BAD_VALUE;
   if (fStatus != B_OK) return fStatus;
-  return path->SetTo(fPath.c_str());
+  return path->SetTo(PathText().c_str());
 }
 
 status_t BEntry::GetRef(entry_ref* ref) const {
   if (ref == nullptr) return B_BAD_VALUE;
   if (fStatus != B_OK) return fStatus;
-  *ref = entry_ref(fPath);
+  *ref = entry_ref(PathText());
   return B_OK;
 }
 
@@ -133,6 +145,6 @@ status_t BEntry::GetParent(BEntry* parent) const {
   if (parent == nullptr) return B_BAD_VALUE;
   if (fStatus != B_OK) return fStatus;
   std::string folder;
-  if (!path_text::Parent(fPath, &folder)) return B_ENTRY_NOT_FOUND;
+  if (!path_text::Parent(PathText(), &folder)) return B_ENTRY_NOT_FOUND;
   return parent->SetTo(folder.c_str());
 }

@@ -6,9 +6,15 @@
 // an entry made by BDirectory::GetNextEntry answers them from the kind the
 // folder listed it with (no stat), any other entry with a stat each time.
 // Exists always asks the file system. Copies are independent (and keep the
-// listed kind). Not thread-safe.
+// listed kind).
+//
+// Memory: the entries one folder listing makes share their folder's path
+// text (immutable, counted references that any thread may copy), and each
+// keeps only its leaf name, so a long list of entries costs about its leaf
+// names. Not thread-safe.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/storage/BPath.h"
@@ -39,7 +45,7 @@ class BEntry {
   status_t GetParent(BEntry* parent) const;
 
   // The path text the entry was set to (after traversal, if asked for).
-  const std::string& PathText() const { return fPath; }
+  std::string PathText() const;
 
   // What the entry was when its folder was listed; kUnknown unless it came
   // from BDirectory::GetNextEntry and the file system told.
@@ -48,12 +54,16 @@ class BEntry {
 
  private:
   friend class BDirectory;
-  // For BDirectory: the entry's path and the kind the folder listed.
-  status_t SetListed(std::string path, ListedKind kind);
+  // For BDirectory: the entry's folder (its path text followed by a "/"),
+  // its leaf name and the kind the folder listed.
+  status_t SetListed(std::shared_ptr<const std::string> folder, const char* leaf,
+                     ListedKind kind);
   // The lstat mode bits for a test against an entry of unknown kind.
   bool HasMode(unsigned int type) const;
 
-  std::string fPath;
+  // The path is *fFolder followed by fTail, or fTail alone without a folder.
+  std::shared_ptr<const std::string> fFolder;
+  std::string fTail;
   status_t fStatus = B_NO_INIT;
   ListedKind fKind = ListedKind::kUnknown;
 };

@@ -1,10 +1,28 @@
 #include "platform/support/ParallelBlocks.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// The processors this process may run on: fewer than the machine has when
+// its affinity is narrowed (taskset, a container's CPU set), where more
+// threads than that would only take turns.
+size_t UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<size_t>(CPU_COUNT(&set));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
 
 void ForEachBlock(size_t count, size_t blockSize,
                   const std::function<void(size_t begin, size_t end)>& work) {
@@ -12,7 +30,7 @@ void ForEachBlock(size_t count, size_t blockSize,
   if (blockSize == 0) blockSize = 1;
   const size_t blocks = (count + blockSize - 1) / blockSize;
   const size_t threads =
-      std::min<size_t>({blocks, std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers});
+      std::min<size_t>({blocks, UsableProcessors(), kMaxWorkers});
   if (threads <= 1) {
     work(0, count);
     return;

@@ -124,8 +124,16 @@ void ExportTest::SetOutfile(const std::string& path) {
 }
 
 std::vector<AlertState> ExportTest::WriteOutfile() {
+  return RunAnsweringAlerts([this] { app_->CopyVectorToOutfile(); });
+}
+
+std::vector<AlertState> ExportTest::StreamOutfile() {
+  return RunAnsweringAlerts([this] { app_->StreamTableToOutfile(nullptr); });
+}
+
+std::vector<AlertState> ExportTest::RunAnsweringAlerts(std::function<void()> work) {
   using namespace std::chrono_literals;
-  std::packaged_task<void()> task([this] { app_->CopyVectorToOutfile(); });
+  std::packaged_task<void()> task(std::move(work));
   std::future<void> done = task.get_future();
   std::thread writer(std::move(task));
   auto returned = [&] { return done.wait_for(5ms) == std::future_status::ready; };

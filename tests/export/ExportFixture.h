@@ -2,6 +2,7 @@
 // application object and the headless display, for tests of the export.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,7 @@ class ExportTest : public testing::Test {
   void UseFiles(const std::vector<std::string>& paths);
   void Choose(const std::vector<std::string>& names);
 
-  // Both table operations, as "Go!" runs them.
+  // Both table operations, in the order the table's callers run them.
   void FillTable();
   // The text of cell row of column as it is written (the empty-field text
   // for a missing value); fails the test outside the table.
@@ -39,7 +40,11 @@ class ExportTest : public testing::Test {
   // Runs the writer on a thread of its own, as the window's thread would,
   // answering each alert it shows with its first button. Returns the alerts.
   std::vector<AlertState> WriteOutfile();
+  // The same for the one-pass export "Go!" runs (StreamTableToOutfile).
+  std::vector<AlertState> StreamOutfile();
   void SetOutfile(const std::string& path);
+  // Runs work as WriteOutfile runs the writer.
+  std::vector<AlertState> RunAnsweringAlerts(std::function<void()> work);
 
   TempFolder folder_{"tbt-export"};
   TempFolder runtimeFolder_{"tbt-export-run"};

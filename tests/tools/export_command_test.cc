@@ -21,6 +21,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/export/BytesOf.h"
 #include "tests/export/ExportFixture.h"
+#include "tests/export/StringSink.h"
 
 namespace {
 
@@ -250,16 +251,6 @@ TEST_F(ExportCommandTest, LinkGivenAsAPathIsFollowed) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "File\tTitle\na\tinside");
 }
-
-// Collects what a stream writes, and when.
-class StringSink : public ByteSink {
- public:
-  ssize_t Write(const void* bytes, size_t size) override {
-    text.append(static_cast<const char*>(bytes), size);
-    return static_cast<ssize_t>(size);
-  }
-  std::string text;
-};
 
 // Rows leave while later files are still unread, and each file costs one
 // open, at most one listing and a read per chosen name, however many there are.

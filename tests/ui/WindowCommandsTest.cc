@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <sstream>
 
+#include "platform/storage/StorageCalls.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/myWindow.h"
@@ -285,14 +290,13 @@ class TwoWindowsTest : public WindowCommandsTest {
     ASSERT_EQ(B_OK, display().Click(second, "goButton"));
   }
 
-  // The table one Go builds from the four files and the four names.
+  // One Go took the four names and wrote its table as it read it (the
+  // table is not kept); a second Go would have shown an alert of its own.
   void ExpectOneTable() {
     BAutolock lock(app->sharedStateLock);
     EXPECT_EQ((Names{"Name", "Size", "Title", "Year"}), Texts(activeTypesList));
-    ASSERT_EQ(5u, app->attrVector.size());
-    Names names;
-    for (BString* cell : app->attrVector[0]) names.push_back(cell->String());
-    EXPECT_EQ((Names{"File", "a", "b", "c", "d"}), names);
+    EXPECT_TRUE(app->attrVector.empty());
+    EXPECT_TRUE(display().PendingAlerts().empty());
   }
 
   display_id first = 0;
@@ -339,6 +343,119 @@ TEST_F(TwoWindowsTest, CommandsAfterTheQuitWasAcceptedAreIgnored) {
   EXPECT_TRUE(app->attrVector.empty());
   struct stat info;
   EXPECT_NE(0, stat(outfile.c_str(), &info)) << "nothing is written";
+}
+
+// The real storage calls, except that the output's first write and its sync
+// wait, each in turn, until the test lets them go: the export is then surely
+// at that point while the test looks.
+class GatedOutput : public StorageCalls {
+ public:
+  enum Point { kNone, kFirstWrite, kSync };
+
+  // Waits (bounded) until the export waits at the point.
+  bool WaitFor(Point point) {
+    std::unique_lock<std::mutex> lock(fLock);
+    return fChanged.wait_for(lock, std::chrono::seconds(20),
+                             [&] { return fWaitingAt == point; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(fLock);
+    fWaitingAt = kNone;
+    fChanged.notify_all();
+  }
+
+  ssize_t Write(int fd, const void* buffer, size_t size) override {
+    if (!fWritten.exchange(true)) Hold(kFirstWrite);
+    return Real().Write(fd, buffer, size);
+  }
+  int Sync(int fd) override {
+    Hold(kSync);
+    return Real().Sync(fd);
+  }
+  int Open(const char* path, int flags, mode_t mode) override {
+    return Real().Open(path, flags, mode);
+  }
+  int Close(int fd) override { return Real().Close(fd); }
+  ssize_t Read(int fd, void* buffer, size_t size) override { return Real().Read(fd, buffer, size); }
+  int MakeBlocking(int fd) override { return Real().MakeBlocking(fd); }
+  int Stat(const char* path, bool followLink, struct stat* info) override {
+    return Real().Stat(path, followLink, info);
+  }
+  int StatOpen(int fd, struct stat* info) override { return Real().StatOpen(fd, info); }
+  ssize_t ReadLink(const char* path, char* buffer, size_t size) override {
+    return Real().ReadLink(path, buffer, size);
+  }
+  ssize_t ReadFolder(int fd, void* buffer, size_t size) override {
+    return Real().ReadFolder(fd, buffer, size);
+  }
+  ssize_t ListXattrs(StorageNode node, char* buffer, size_t size) override {
+    return Real().ListXattrs(node, buffer, size);
+  }
+  ssize_t GetXattr(StorageNode node, const char* name, void* buffer, size_t size) override {
+    return Real().GetXattr(node, name, buffer, size);
+  }
+  int SetXattr(StorageNode node, const char* name, const void* value, size_t size) override {
+    return Real().SetXattr(node, name, value, size);
+  }
+  int RemoveXattr(StorageNode node, const char* name) override {
+    return Real().RemoveXattr(node, name);
+  }
+
+ private:
+  static StorageCalls& Real() { return RealStorageCalls(); }
+  void Hold(Point point) {
+    std::unique_lock<std::mutex> lock(fLock);
+    fWaitingAt = point;
+    fChanged.notify_all();
+    fChanged.wait(lock, [this] { return fWaitingAt == kNone; });
+  }
+
+  std::atomic<bool> fWritten{false};
+  std::mutex fLock;
+  std::condition_variable fChanged;
+  Point fWaitingAt = kNone;
+};
+
+// A long export runs on the window's thread: "Go!" shows how far it is
+// meanwhile, and its own label again before the run ends; the file is the
+// whole table.
+TEST_F(WindowCommandsTest, LongExportShowsItsProgressOnTheGoButton) {
+  constexpr int kRows = 40000;  // several batches of rows
+  auto* many = new BList(20);
+  for (int i = 0; i < kRows; i++) many->AddItem(new BEntry(files[0].c_str()));
+  BList* collected;
+  {
+    BAutolock lock(app->sharedStateLock);
+    collected = app->fileList;
+    app->fileList = many;
+  }
+  GatedOutput gate;
+  InstallStorageCalls(&gate);
+  ASSERT_EQ(B_OK, display().EnterText(window, "outfileTxtCtrl", outfile.c_str()));
+  ASSERT_EQ(B_OK, display().Click(window, "goButton"));
+
+  ViewState during;
+  const bool writing = gate.WaitFor(GatedOutput::kFirstWrite);
+  display().GetView(window, "goButton", &during);
+  gate.Release();
+  ViewState done;
+  const bool syncing = gate.WaitFor(GatedOutput::kSync);
+  display().GetView(window, "goButton", &done);
+  gate.Release();
+  EXPECT_TRUE(WaitForLoopEnd());
+  InstallStorageCalls(nullptr);
+
+  ASSERT_TRUE(writing && syncing) << "the export did not get there";
+  EXPECT_EQ("Working 0%", during.label);
+  EXPECT_EQ("Go!", done.label);
+  std::string expected = "File\tName\tSize\tTitle\tYear";
+  for (int i = 0; i < kRows; i++) expected += "\na\talpha\t \t \t ";
+  const std::string written = ReadWholeFile(outfile);
+  EXPECT_TRUE(written == expected) << "sizes " << written.size() << " and " << expected.size();
+  BAutolock lock(app->sharedStateLock);
+  app->fileList = collected;
+  for (int i = 0; i < many->CountItems(); i++) delete static_cast<BEntry*>(many->ItemAt(i));
+  delete many;
 }
 
 TEST_F(WindowCommandsTest, CloseBoxEndsTheRun) {
