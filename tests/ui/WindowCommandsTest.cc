@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "platform/storage/StorageCalls.h"
 #include "tests/app/AppFixture.h"
