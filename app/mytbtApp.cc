@@ -3,7 +3,7 @@
 #include "app/mytbtApp.h"
 
 #include "app/Signature.h"
-#include "export/Escaping.h"
+#include "export/FormatTexts.h"
 #include "platform/app/BRoster.h"
 #include "platform/interface/BAlert.h"
 #include "ui/myWindow.h"
@@ -28,26 +28,23 @@ mytbtApp::mytbtApp() : BApplication(kAppSignature) {
 mytbtApp::~mytbtApp() = default;
 
 void mytbtApp::SetFormat(int format) {
+  ExportTexts texts;
   if (format == kSeparatedValues) {
-    headerString.SetTo("");
-    sepChars.SetTo("\t");
-    emptyChars.SetTo(" ");
-    rowSepChars.SetTo("\n");
-    footerString.SetTo("");
+    texts = SeparatedValuesTexts();
     outfileType.SetTo("text/plain");
   } else if (format == kHtmlTable) {
-    // The path is outside input: escaped so that it cannot end the title.
+    // The path is outside input: the title escapes it.
     const char* path = outfilePath.Path();
-    headerString.SetTo("");
-    headerString.Append("<HTML>\n<HEAD>\n<TITLE>");
-    headerString.Append(EscapeHtml(path != nullptr ? path : "").c_str());
-    headerString.Append("</TITLE>\n</HEAD>\n<BODY>\n<TABLE BORDER=1>\n<TR><TD>");
-    sepChars.SetTo("</TD><TD>");
-    emptyChars.SetTo("&nbsp;");
-    rowSepChars.SetTo("</TD></TR>\n<TR><TD>");
-    footerString.SetTo("</TD></TR>\n</BODY>\n</HTML>");
-    outfileType.SetTo("text/html");
+    texts = HtmlTableTexts(path != nullptr ? path : "");
+    outfileType.SetTo(kHtmlTableType);
+  } else {
+    return;
   }
+  headerString.SetTo(texts.header.c_str());
+  sepChars.SetTo(texts.separator.c_str());
+  emptyChars.SetTo(texts.emptyField.c_str());
+  rowSepChars.SetTo(texts.rowSeparator.c_str());
+  footerString.SetTo(texts.footer.c_str());
 }
 
 bool mytbtApp::QuitRequested() {
