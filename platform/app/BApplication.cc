@@ -14,6 +14,7 @@
 #include "platform/app/LaunchMarker.h"
 #include "platform/app/LaunchServer.h"
 #include "platform/app/ProgramName.h"
+#include "platform/storage/StandardDescriptors.h"
 
 BApplication* be_app = nullptr;
 
@@ -29,6 +30,9 @@ BApplication::BApplication(const char* signature)
     : BLooper("application"),
       fSignature(signature != nullptr ? signature : ""),
       fRole(CurrentLaunchRole()) {
+  // Before the launch socket or the display's connection takes a closed
+  // standard descriptor's number.
+  OccupyStandardDescriptors();
   SetImageSignature(fSignature);
   if (fRole == LaunchRole::kTracker) {
     // Run by a user or a file manager: hand the selection on and end here.
