@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -75,7 +76,8 @@ Received ReceiveExactly(int fd, size_t length, Clock::time_point deadline, std::
 
 // The reader process: a file's path in, its outcome out, until the socket
 // closes (this process's parent is done or gone).
-[[noreturn]] void Serve(const ContentReader& inner, int fd, unsigned alarmSeconds) {
+[[noreturn]] void Serve(const ContentReader& inner, int fd, unsigned alarmSeconds,
+                        rlim_t memoryLimit) {
   for (;;) {
     std::string header, path;
     if (ReceiveExactly(fd, 4, Clock::time_point::max(), &header) != Received::kWhole) _exit(0);
@@ -89,6 +91,9 @@ Received ReceiveExactly(int fd, size_t length, Clock::time_point deadline, std::
     ReadOutcome outcome;
     try {
       outcome = inner.Read(path);
+    } catch (const std::bad_alloc&) {
+      outcome = ReadOutcome::Failure("reading it needs more memory than a reader may use (" +
+                                     std::to_string(memoryLimit >> 20) + " MiB)");
     } catch (const std::exception& error) {
       outcome = ReadOutcome::Failure(std::string("the reader failed: ") + error.what());
     } catch (...) {
@@ -101,13 +106,12 @@ Received ReceiveExactly(int fd, size_t length, Clock::time_point deadline, std::
   }
 }
 
-// The address space a reader process may use: a file that makes a library
-// allocate without end fails on its own instead of drawing the machine's
-// memory (and the out-of-memory killer) onto the whole run. Sanitizer builds
-// reserve far more address space than they use, so they go without.
-constexpr rlim_t kMaxReaderMemory = rlim_t(4) << 30;
-
-void LimitMemory() {
+// The memory a reader process may allocate (its heap and private
+// mappings; files mapped to be read do not count): a file that makes a
+// library allocate without end fails on its own instead of drawing the
+// machine's memory (and the out-of-memory killer) onto the whole run.
+// Sanitizer builds reserve far more than they use, so they go without.
+void LimitMemory(rlim_t bytes) {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
@@ -115,8 +119,8 @@ void LimitMemory() {
   return;
 #endif
 #endif
-  const rlimit limit{kMaxReaderMemory, kMaxReaderMemory};
-  setrlimit(RLIMIT_AS, &limit);
+  const rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_DATA, &limit);
 #endif
 }
 
@@ -197,7 +201,8 @@ constexpr char kWait = 'W';
 // one and answers its pid with its socket (or -errno); "W" and a pid wait
 // for that process and answer its wait status. Ends once its socket
 // closes, after waiting for every process it started.
-[[noreturn]] void RunSpawner(const ContentReader& inner, int control, unsigned alarmSeconds) {
+[[noreturn]] void RunSpawner(const ContentReader& inner, int control, unsigned alarmSeconds,
+                             rlim_t memoryLimit) {
   for (;;) {
     char request = 0;
     ssize_t count;
@@ -222,8 +227,8 @@ constexpr char kWait = 'W';
     const pid_t pid = fork();
     if (pid == 0) {
       CloseAllBut(sockets[1]);
-      LimitMemory();
-      Serve(inner, sockets[1], alarmSeconds);
+      LimitMemory(memoryLimit);
+      Serve(inner, sockets[1], alarmSeconds, memoryLimit);
     }
     const int error = errno;
     close(sockets[1]);
@@ -238,8 +243,9 @@ constexpr char kWait = 'W';
 
 }  // namespace
 
-ForkedReader::ForkedReader(const ContentReader& inner, std::chrono::milliseconds timeLimit)
-    : fTimeLimit(timeLimit) {
+ForkedReader::ForkedReader(const ContentReader& inner, std::chrono::milliseconds timeLimit,
+                           size_t readers)
+    : fTimeLimit(timeLimit), fMaxReaders(std::max<size_t>(readers, 1)) {
   int sockets[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
     fSpawnerError = std::string("cannot start the reader processes: ") + std::strerror(errno);
@@ -249,7 +255,8 @@ ForkedReader::ForkedReader(const ContentReader& inner, std::chrono::milliseconds
   fSpawner = fork();
   if (fSpawner == 0) {
     CloseAllBut(sockets[1]);
-    RunSpawner(inner, sockets[1], static_cast<unsigned>(std::max<long long>(seconds, 1)));
+    RunSpawner(inner, sockets[1], static_cast<unsigned>(std::max<long long>(seconds, 1)),
+               MemoryPerReader());
   }
   const int error = errno;
   close(sockets[1]);
@@ -269,38 +276,52 @@ ForkedReader::~ForkedReader() {
   }
 }
 
+rlim_t ForkedReader::MemoryPerReader() const { return kMemoryBudget / fMaxReaders; }
+
 ForkedReader::Worker ForkedReader::TakeWorker(std::string* error) const {
-  {
-    std::lock_guard<std::mutex> hold(fIdleLock);
-    while (!fIdle.empty()) {
-      Worker worker = fIdle.back();
-      fIdle.pop_back();
-      // An idle reader process never speaks: anything to read, or a hang-up,
-      // means it ended meanwhile (killed from outside), through no file's
-      // fault.
-      pollfd idle{worker.socket, POLLIN, 0};
-      if (poll(&idle, 1, 0) == 0) return worker;
-      EndWorker(worker, true);
-    }
-  }
   if (fSpawner < 0) {
     *error = fSpawnerError;
     return {};
   }
-  std::lock_guard<std::mutex> hold(fSpawnerLock);
+  {
+    std::unique_lock<std::mutex> hold(fIdleLock);
+    for (;;) {
+      if (!fIdle.empty()) {
+        Worker worker = fIdle.back();
+        fIdle.pop_back();
+        // An idle reader process never speaks: anything to read, or a
+        // hang-up, means it ended meanwhile (killed from outside), through
+        // no file's fault.
+        pollfd idle{worker.socket, POLLIN, 0};
+        if (poll(&idle, 1, 0) == 0) return worker;
+        hold.unlock();
+        EndWorker(worker, true);
+        hold.lock();
+        continue;
+      }
+      if (fLive < fMaxReaders) break;
+      fReaderFreed.wait(hold);
+    }
+    fLive++;
+  }
   int32_t pid = 0;
   int socket = -1;
-  if (send(fSpawnerSocket, &kSpawn, 1, MSG_NOSIGNAL) != 1 ||
-      !ReceiveNumber(fSpawnerSocket, &pid, &socket)) {
-    *error = "cannot start a reader: the spawner process is gone";
-    return {};
+  bool answered;
+  {
+    std::lock_guard<std::mutex> hold(fSpawnerLock);
+    answered = send(fSpawnerSocket, &kSpawn, 1, MSG_NOSIGNAL) == 1 &&
+               ReceiveNumber(fSpawnerSocket, &pid, &socket);
   }
-  if (pid <= 0 || socket < 0) {
-    if (socket >= 0) close(socket);
-    *error = std::string("cannot start a reader: ") + std::strerror(pid < 0 ? -pid : EAGAIN);
-    return {};
+  if (answered && pid > 0 && socket >= 0) return {pid, socket, 0};
+  if (socket >= 0) close(socket);
+  *error = !answered ? "cannot start a reader: the spawner process is gone"
+                     : std::string("cannot start a reader: ") + std::strerror(pid < 0 ? -pid : EAGAIN);
+  {
+    std::lock_guard<std::mutex> hold(fIdleLock);
+    fLive--;
   }
-  return {pid, socket, 0};
+  fReaderFreed.notify_one();
+  return {};
 }
 
 void ForkedReader::ReturnWorker(Worker worker) const {
@@ -308,8 +329,11 @@ void ForkedReader::ReturnWorker(Worker worker) const {
     EndWorker(worker, false);
     return;
   }
-  std::lock_guard<std::mutex> hold(fIdleLock);
-  fIdle.push_back(worker);
+  {
+    std::lock_guard<std::mutex> hold(fIdleLock);
+    fIdle.push_back(worker);
+  }
+  fReaderFreed.notify_one();
 }
 
 int ForkedReader::EndWorker(Worker& worker, bool kill) const {
@@ -325,6 +349,11 @@ int ForkedReader::EndWorker(Worker& worker, bool kill) const {
     }
   }
   worker = {};
+  {
+    std::lock_guard<std::mutex> hold(fIdleLock);
+    fLive--;
+  }
+  fReaderFreed.notify_one();
   return status;
 }
 

@@ -5,8 +5,10 @@
 // outlives the time limit on a file (it is then killed) gives that file an
 // error, and a fresh process takes the next file. Each process retires
 // after kFilesPerProcess files, so whatever a library leaves behind in
-// memory does not pile up, and may use at most 4 GiB of address space, so
-// a file that makes a library allocate without end fails on its own.
+// memory does not pile up. At most readers processes run at once, and they
+// share one memory budget, kMemoryBudget: each may allocate its share, so a
+// file that makes a library allocate without end fails on its own, with a
+// reason that says so, and the whole run stays within the budget.
 //
 // The reader processes are forked by a spawner process, which the
 // constructor forks: it runs one thread only, so no reader process starts
@@ -24,8 +26,10 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -34,9 +38,12 @@
 class ForkedReader : public ContentReader {
  public:
   static constexpr int kFilesPerProcess = 256;
+  // What all reader processes of one object may allocate together.
+  static constexpr rlim_t kMemoryBudget = rlim_t(1) << 30;
 
   explicit ForkedReader(const ContentReader& inner,
-                        std::chrono::milliseconds timeLimit = std::chrono::seconds(60));
+                        std::chrono::milliseconds timeLimit = std::chrono::seconds(60),
+                        size_t readers = 4);
   ~ForkedReader() override;
   ForkedReader(const ForkedReader&) = delete;
   ForkedReader& operator=(const ForkedReader&) = delete;
@@ -50,8 +57,9 @@ class ForkedReader : public ContentReader {
     int filesServed = 0;
   };
 
-  // An idle reader process, or a new one; pid -1 with *error set when none
-  // can be started.
+  rlim_t MemoryPerReader() const;
+  // An idle reader process, or a new one once fewer than fMaxReaders run;
+  // pid -1 with *error set when none can be started.
   Worker TakeWorker(std::string* error) const;
   void ReturnWorker(Worker worker) const;
   // Kills the process (when asked), closes its socket and waits for it to
@@ -59,10 +67,13 @@ class ForkedReader : public ContentReader {
   int EndWorker(Worker& worker, bool kill) const;
 
   std::chrono::milliseconds fTimeLimit;
+  size_t fMaxReaders;
   pid_t fSpawner = -1;
   int fSpawnerSocket = -1;
   std::string fSpawnerError;
   mutable std::mutex fSpawnerLock;  // one request to the spawner at a time
-  mutable std::mutex fIdleLock;
+  mutable std::mutex fIdleLock;  // guards fIdle and fLive
+  mutable std::condition_variable fReaderFreed;
   mutable std::vector<Worker> fIdle;
+  mutable size_t fLive = 0;  // reader processes started and not yet ended
 };

@@ -248,8 +248,43 @@ TEST_F(ImportRunTest, AReaderProcessCannotAllocateWithoutEnd) {
   const ForkedReader reader(stub);
   Run({{greedy, ""}}, reader);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].error, "the reader failed: std::bad_alloc");
+  EXPECT_EQ(reports[0].error, "reading it needs more memory than a reader may use (256 MiB)");
 }
+
+// The readers share one budget: the fewer run at once, the more each may use.
+struct BudgetCase {
+  size_t readers;
+  const char* error;  // "" when the half GiB fits
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* out) { *out << c.readers << " readers"; }
+
+class MemoryBudgetTest : public ImportRunTest, public testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(MemoryBudgetTest, EachReaderMayUseItsShareOfOneBudget) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizer builds run their readers without a memory limit";
+#endif
+  std::vector<ImportTarget> targets;
+  for (const char* leaf : {"a.tif", "b.tif", "c.tif"}) {
+    targets.push_back({folder.MakeFile(leaf), ""});
+    stub.Answer(leaf, {kSong, ""});
+    stub.Misbehave(leaf, StubReader::Misbehaviour::kHalfGibAllocation);
+  }
+  const ForkedReader reader(stub, std::chrono::seconds(60), GetParam().readers);
+  ImportOptions options;
+  options.threads = GetParam().readers;
+  Run(targets, reader, options);
+  ASSERT_EQ(reports.size(), targets.size());
+  for (const FileReport& report : reports) EXPECT_EQ(report.error, GetParam().error) << report.path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shares, MemoryBudgetTest,
+    testing::Values(BudgetCase{1, ""},
+                    BudgetCase{4, "reading it needs more memory than a reader may use (256 MiB)"},
+                    BudgetCase{8, "reading it needs more memory than a reader may use (128 MiB)"}),
+    [](const auto& info) { return std::to_string(info.param.readers) + "Readers"; });
 
 TEST(ForkedReaderOutcomeTest, HandsTheInnerOutcomeOverWhole) {
   StubReader stub;

@@ -18,7 +18,8 @@
 
 class StubReader : public ContentReader {
  public:
-  enum class Misbehaviour { kNone, kKilled, kNullRead, kAbort, kHang, kExitThree, kThrow, kHugeAllocation };
+  enum class Misbehaviour { kNone, kKilled, kNullRead, kAbort, kHang, kExitThree, kThrow, kHugeAllocation,
+                            kHalfGibAllocation };
 
   void Answer(const std::string& leaf, ReadOutcome outcome) { fOutcomes[leaf] = std::move(outcome); }
   void Misbehave(const std::string& leaf, Misbehaviour how) { fMisbehaviours[leaf] = how; }
@@ -48,6 +49,11 @@ class StubReader : public ContentReader {
         // Reserved, never touched: only an address-space limit stops it.
         static std::vector<char> hoard;
         hoard.reserve(size_t(8) << 30);
+        break;
+      }
+      case Misbehaviour::kHalfGibAllocation: {
+        std::vector<char> half;
+        half.reserve(size_t(512) << 20);
         break;
       }
       case Misbehaviour::kNone: break;
