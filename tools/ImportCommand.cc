@@ -1,5 +1,6 @@
 #include "tools/ImportCommand.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -18,11 +19,11 @@ constexpr int kExitUsage = 2;
 // reader processes, and more threads only crowd a small machine.
 constexpr size_t kThreads = 4;
 
+const char kImportUsage[] =
+    "usage: tbt-attr import [--dry-run] [--overwrite] [-r|--recursive] PATH...\n";
+
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr,
-               "tbt-attr: %s\nusage: tbt-attr import [--dry-run] [--overwrite] [--recursive] "
-               "PATH...\n",
-               problem.c_str());
+  std::fprintf(stderr, "tbt-attr: %s\n%s", problem.c_str(), kImportUsage);
   return kExitUsage;
 }
 
@@ -42,7 +43,10 @@ int RunImportCommand(const std::vector<std::string_view>& args) {
         options.dryRun = true;
       } else if (arg == "--overwrite") {
         options.overwrite = true;
-      } else if (arg == "--recursive") {
+      } else if (arg == "-h" || arg == "--help") {
+        std::fputs(kImportUsage, stdout);
+        return 0;
+      } else if (arg == "-r" || arg == "--recursive") {
         recursive = true;
       } else {
         return UsageError("unknown option for import: " + std::string(arg));
@@ -61,7 +65,7 @@ int RunImportCommand(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "tbt-attr: %s\n", libraries.InitError().c_str());
     return kExitFailure;
   }
-  const ForkedReader reader(libraries);
+  const ForkedReader reader(libraries, std::chrono::seconds(60), kThreads);
 
   ProgressLine progress(stderr, isatty(STDERR_FILENO) == 1);
   const ImportSummary summary = RunImport(

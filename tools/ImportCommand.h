@@ -1,7 +1,8 @@
 // tbt-attr import: reads what files hold (audio tags, photo data, document
 // info, file types) and writes it as typed attributes.
 //
-//   tbt-attr import [--dry-run] [--overwrite] [--recursive] PATH...
+//   tbt-attr import [--dry-run] [--overwrite] [-r|--recursive] PATH...
+//   tbt-attr import --help (or -h)
 //
 // Each failure is one line on standard error (path and reason), a dry run
 // lists what it would write on standard output (path, name, type, value,

@@ -4,10 +4,11 @@
 //   tbt-attr get FILE NAME              the value as text
 //   tbt-attr set FILE NAME TYPE VALUE   creates or replaces an attribute
 //   tbt-attr remove FILE NAME
-//   tbt-attr import [--dry-run] [--overwrite] [--recursive] PATH...
+//   tbt-attr import [--dry-run] [--overwrite] [-r|--recursive] PATH...
 //                                       typed attributes from what files hold
 //   tbt-attr export [options] PATH...   a table of many files' attributes
 //   tbt-attr help                       this usage (also --help, -h)
+//   tbt-attr COMMAND --help             that command's usage (also -h)
 //
 // Exit status: 0 on success and for help, 1 when the file system refuses, 2
 // for a usage error (the usage then goes to standard error).
@@ -24,6 +25,8 @@
 
 #include "app/TabulantIdentity.h"
 #include "platform/storage/BNode.h"
+#include "platform/storage/HostPath.h"
+#include "platform/storage/StandardDescriptors.h"
 #include "platform/storage/StorageDefs.h"
 #include "platform/support/TypeConstants.h"
 #include "tools/ExportCommand.h"
@@ -42,14 +45,16 @@ const char kUsage[] =
     "       tbt-attr get FILE NAME\n"
     "       tbt-attr set FILE NAME TYPE VALUE\n"
     "       tbt-attr remove FILE NAME\n"
-    "       tbt-attr import [--dry-run] [--overwrite] [--recursive] PATH...\n"
+    "       tbt-attr import [--dry-run] [--overwrite] [-r|--recursive] PATH...\n"
     "       tbt-attr export [options] PATH...   (tbt-attr export --help)\n"
     "       tbt-attr help\n"
+    "Each command takes --help (or -h) for its own usage.\n";
+const char kTypeUsage[] =
     "TYPE: BYTE UBYT SHRT USHT LONG ULNG LLNG ULLG APPF (integers), FLOT DBLE,\n"
     "      BOOL (true/false/1/0), CSTR MIME MIMS (text), RAWT (hex bytes)\n";
 
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "tbt-attr: %s\n%s", problem.c_str(), kUsage);
+  std::fprintf(stderr, "tbt-attr: %s\n%s%s", problem.c_str(), kUsage, kTypeUsage);
   return kExitUsage;
 }
 
@@ -329,6 +334,12 @@ int Remove(const char* file, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before the reader processes' sockets or an output file takes a closed
+  // standard descriptor's number.
+  OccupyStandardDescriptors();
+  // Paths come from a shell, which expanded "~" where it was meant: each
+  // is read and written as it is.
+  UsePathsAsGiven();
   ProgramIdentity identity = TabulantIdentity();
   identity.name = "tbt-attr";
   SetProgramIdentity(identity);
@@ -337,6 +348,7 @@ int main(int argc, char** argv) {
   const std::string_view command = args[0];
   if (command == "help" || command == "--help" || command == "-h") {
     std::fputs(kUsage, stdout);
+    std::fputs(kTypeUsage, stdout);
     return 0;
   }
   if (command == "import") return RunImportCommand({args.begin() + 1, args.end()});
@@ -344,14 +356,24 @@ int main(int argc, char** argv) {
   struct CommandShape {
     std::string_view name;
     size_t argumentCount;
+    const char* usage;
   };
   static constexpr CommandShape kCommands[] = {
-      {"list", 1}, {"get", 2}, {"set", 4}, {"remove", 2}};
+      {"list", 1, "usage: tbt-attr list FILE\n"},
+      {"get", 2, "usage: tbt-attr get FILE NAME\n"},
+      {"set", 4, "usage: tbt-attr set FILE NAME TYPE VALUE\n"},
+      {"remove", 2, "usage: tbt-attr remove FILE NAME\n"}};
   const CommandShape* shape = nullptr;
   for (const CommandShape& candidate : kCommands) {
     if (candidate.name == command) shape = &candidate;
   }
   if (shape == nullptr) return UsageError("unknown command: " + std::string(command));
+  // Help as the first argument; a file named so is given as ./--help.
+  if (args.size() > 1 && (args[1] == "--help" || args[1] == "-h")) {
+    std::fputs(shape->usage, stdout);
+    if (command == "set") std::fputs(kTypeUsage, stdout);
+    return 0;
+  }
   if (args.size() - 1 != shape->argumentCount) {
     return UsageError(std::string(command) + " takes " + std::to_string(shape->argumentCount) +
                       (shape->argumentCount == 1 ? " argument" : " arguments"));

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -18,6 +19,8 @@ namespace {
 constexpr std::string_view kHomePrefix = "/boot/home";
 constexpr std::string_view kDesktopPrefix = "/boot/home/Desktop";
 constexpr std::string_view kTypedHomePrefix = "~";
+
+std::atomic<bool> gPathsAsGiven{false};
 
 // The rest of path after prefix when path is prefix or continues with "/".
 bool StripPrefix(std::string_view path, std::string_view prefix, std::string_view* rest) {
@@ -146,9 +149,12 @@ std::string Joined(std::string folder, std::string_view rest) {
 
 }  // namespace
 
+void UsePathsAsGiven() { gPathsAsGiven.store(true); }
+
 std::string HostPathFor(const char* path) {
   if (path == nullptr) return "";
   std::string_view text(path);
+  if (gPathsAsGiven.load()) return std::string(text);
   std::string_view rest;
   const ProgramIdentity& identity = TheProgramIdentity();
   if (!identity.docFolderPath.empty() && StripPrefix(text, identity.docFolderPath, &rest)) {

@@ -12,11 +12,17 @@
 //     $HOME, or the password database's home folder when $HOME is unset or
 //     empty ("~user" is not expanded).
 // Every other text is used as it is; relative paths are taken from the
-// working directory. Thread-safe (reads the environment; do not change it
-// concurrently).
+// working directory. A process whose paths are the host's own (a command-line
+// tool: its shell already expanded "~", and a folder named "~" is that
+// folder) turns the mapping off with UsePathsAsGiven, before it starts other
+// threads; every text is then used as it is. Thread-safe (reads the
+// environment; do not change it concurrently).
 #pragma once
 
 #include <string>
 
 // The host path for a path text; a null text gives "".
 std::string HostPathFor(const char* path);
+
+// From now on HostPathFor gives every text as it is, for the whole process.
+void UsePathsAsGiven();

@@ -7,7 +7,13 @@
 #              --dry-run lists what it would write and writes nothing
 #   damaged    a truncated and a garbage file of each kind: one line each,
 #              the rest imported, exit status 1, the summary line
-#   folders    a folder one level deep, and the whole tree with --recursive
+#   folders    a folder one level deep, and the whole tree with --recursive;
+#              links named on the command line followed, links inside passed over
+#   deep       a tree deeper than the system's path limit, walked whole
+#   closed     standard input, output or error closed: the run still ends
+#   hostile    files that make a library allocate gigabytes, and zero-filled
+#              media: each fails at once on the readers' shared memory budget
+#   tilde      a folder named "~" is that folder, for every subcommand
 #   usage      exit status 2 for misuse
 #   no-xattrs  a file system without extended attributes (vfat, else ramfs)
 #   read-only  a read-only medium
@@ -211,6 +217,7 @@ case "$case_name" in
     make_song "$work/top/sub/song.ogg" 1 title=Deep
     printf 'b\n' > "$work/top/sub/deeper/b.txt"
     ln -s a.txt "$work/top/link.txt"
+    ln -s sub "$work/top/link-to-sub"
     run_import 0 "$work/top"
     expect_summary "imported 1 files, 1 attributes; 0 failed"
     expect_none "$work/top/sub/song.ogg" BEOS:TYPE
@@ -218,12 +225,125 @@ case "$case_name" in
     expect_summary "imported 3 files, 7 attributes; 0 failed"
     expect "$work/top/sub/song.ogg" Audio:Title CSTR Deep
     expect "$work/top/sub/deeper/b.txt" BEOS:TYPE MIMS text/plain
-    # Named itself, a link is reported; found in a folder, it is passed over.
-    run_import 1 "$work/top/link.txt" "$work/top/missing"
-    grep -qxF "tbt-attr: $work/top/link.txt: a symbolic link (links are not followed)" "$TEST_TMP/err" ||
-      fail "the link is not reported: $(cat "$TEST_TMP/err")"
+    # Named itself, a link is followed, to a file or to a folder; found in a
+    # folder, it is passed over (above: each file counted once).
+    printf 'c\n' > "$work/c.txt"
+    make_song "$work/linked.ogg" 1 title=Linked
+    mkdir "$work/links"
+    ln -s ../c.txt "$work/links/to-file"
+    ln -s ../top/sub "$work/links/to-folder"
+    ln -s "$work/linked.ogg" "$work/links/song-link.ogg"
+    ln -s nowhere "$work/links/dangling"
+    run_import 1 -r "$work/links/to-file" "$work/links/to-folder" "$work/links/song-link.ogg" \
+               "$work/links/dangling" "$work/top/missing"
+    expect "$work/c.txt" BEOS:TYPE MIMS text/plain
+    expect "$work/linked.ogg" Audio:Title CSTR Linked
+    expect_summary "imported 4 files, 7 attributes; 2 failed"
+    grep -qxF "tbt-attr: $work/links/dangling: No such file or directory" "$TEST_TMP/err" ||
+      fail "the dangling link is not reported: $(cat "$TEST_TMP/err")"
     grep -qxF "tbt-attr: $work/top/missing: No such file or directory" "$TEST_TMP/err" ||
       fail "the missing file is not reported: $(cat "$TEST_TMP/err")"
+    [ "$(wc -l < "$TEST_TMP/err")" -eq 2 ] || fail "more than the two failures: $(cat "$TEST_TMP/err")"
+    ;;
+
+  deep)
+    # top/shallow.txt, then a chain of folders whose path runs past the
+    # system's limit, with a file at its end, and a file after the chain.
+    mkdir "$work/top"
+    printf 's\n' > "$work/top/shallow.txt"
+    printf 'z\n' > "$work/top/zz-after.txt"
+    /usr/bin/python3 - "$work/top" <<'PY'
+import os, sys
+level = os.open(sys.argv[1], os.O_RDONLY | os.O_DIRECTORY)
+for _ in range(500):
+    os.mkdir("deeper-dir", dir_fd=level)
+    inner = os.open("deeper-dir", os.O_RDONLY | os.O_DIRECTORY, dir_fd=level)
+    os.close(level)
+    level = inner
+file = os.open("deep.txt", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=level)
+os.write(file, b"deep\n")
+PY
+    run_import 1 --recursive "$work/top"
+    expect_summary "imported 2 files, 2 attributes; 1 failed"
+    expect "$work/top/zz-after.txt" BEOS:TYPE MIMS text/plain
+    grep -q "^tbt-attr: $work/top/deeper-dir/.*/deeper-dir/deep.txt: the path is longer than the system takes" \
+      "$TEST_TMP/err" || fail "the deep file is not reported with its reason: $(cut -c1-200 "$TEST_TMP/err")"
+    ;;
+
+  closed)
+    # As some file managers start programs: one standard descriptor closed.
+    # Should the run hang, the test's time limit ends it.
+    printf 'x\n' > "$work/in.txt"
+    printf 'y\n' > "$work/out.txt"
+    printf 'z\n' > "$work/err.txt"
+    "$tool" import "$work/in.txt" <&- > "$TEST_TMP/out" || fail "import with standard input closed failed"
+    "$tool" import "$work/out.txt" >&- 2> "$TEST_TMP/err" || fail "import with standard output closed failed"
+    "$tool" import "$work/err.txt" 2>&- > "$TEST_TMP/out" || fail "import with standard error closed failed"
+    for file in in out err; do expect "$work/$file.txt" BEOS:TYPE MIMS text/plain; done
+    # A failure line with standard output closed still reaches standard error.
+    status=0
+    "$tool" import "$work/missing" >&- 2> "$TEST_TMP/err" || status=$?
+    [ "$status" -eq 1 ] || fail "a failed import with standard output closed ended with $status"
+    grep -qxF "tbt-attr: $work/missing: No such file or directory" "$TEST_TMP/err" ||
+      fail "the failure went elsewhere: $(cat "$TEST_TMP/err")"
+    ;;
+
+  hostile)
+    # Four MP4 files of 3 GB, sparse (a few KB on disk), each with a tag atom
+    # that claims nearly all of it, so the audio library reads it whole; a
+    # zero-filled MP3 of 200 MB and sparse zero-filled files of 2 GB, as
+    # downloads are laid out before they arrive; and a real song beside them.
+    mkdir "$work/hostile"
+    for n in 1 2 3 4; do
+      /usr/bin/python3 - "$work/hostile/claims-3g-$n.m4a" <<'PY'
+import struct, sys
+size = 3 << 30
+def atom(name, payload=b"", length=None):
+    return struct.pack(">I", length if length is not None else 8 + len(payload)) + name + payload
+item = size - 200
+ilst = atom(b"ilst", atom(b"\xa9nam", length=item), length=item + 8)
+meta = atom(b"meta", b"\0\0\0\0" + ilst, length=item + 20)
+moov = atom(b"moov", atom(b"udta", meta, length=item + 28), length=item + 36)
+with open(sys.argv[1], "wb") as out:
+    out.write(atom(b"ftyp", b"M4A \0\0\2\0M4A isomiso2") + moov)
+    out.truncate(size)
+PY
+    done
+    head -c 200M /dev/zero > "$work/hostile/zeros-200m.mp3"
+    for format in mp3 m4a flac jpg pdf; do truncate -s 2G "$work/hostile/sparse-2g.$format"; done
+    make_song "$work/hostile/real.ogg" 1 title=Real
+    run_import 1 "$work/hostile"
+    expect_summary "imported 1 files, 6 attributes; 10 failed"
+    expect "$work/hostile/real.ogg" Audio:Title CSTR Real
+    for n in 1 2 3 4; do
+      grep -qE "^tbt-attr: $work/hostile/claims-3g-$n.m4a: reading it needs more memory than a reader may use \([0-9]+ MiB\)$" \
+        "$TEST_TMP/err" || fail "claims-3g-$n.m4a is not stopped by the memory budget: $(cat "$TEST_TMP/err")"
+    done
+    for file in zeros-200m.mp3 sparse-2g.mp3 sparse-2g.m4a sparse-2g.flac sparse-2g.jpg sparse-2g.pdf; do
+      grep -qxF "tbt-attr: $work/hostile/$file: the file begins with zero bytes only, no header (an unfinished download?)" \
+        "$TEST_TMP/err" || fail "$file is not refused for its zero bytes: $(cat "$TEST_TMP/err")"
+    done
+    ;;
+
+  tilde)
+    # In the working folder a folder named "~" holds a.txt, and so does the
+    # home folder: each subcommand works on the one in the working folder.
+    export HOME="$TEST_TMP/home"
+    mkdir -p "$HOME" "$work/~"
+    printf 'home\n' > "$HOME/a.txt"
+    printf 'here\n' > "$work/~/a.txt"
+    cd "$work"
+    "$tool" set '~/a.txt' Test:Note CSTR here || fail "set on ~/a.txt failed"
+    [ "$("$tool" get '~/a.txt' Test:Note)" = here ] || fail "get does not read ~/a.txt of the working folder"
+    "$tool" list '~/a.txt' | grep -q $'^Test:Note\tCSTR\t' || fail "list does not list ~/a.txt of the working folder"
+    "$tool" export -a Test:Note -o '~/out.tsv' '~' || fail "export of ~ failed"
+    grep -q $'^a.txt\there$' '~/out.tsv' || fail "export did not write ~/out.tsv of the working folder"
+    run_import 0 '~'
+    expect "$work/~/a.txt" BEOS:TYPE MIMS text/plain
+    "$tool" remove '~/a.txt' Test:Note || fail "remove on ~/a.txt failed"
+    [ -z "$(getfattr -d -m - --absolute-names "$HOME/a.txt")" ] || fail "the home folder's file got attributes"
+    [ ! -e "$HOME/out.tsv" ] || fail "the export went into the home folder"
+    expect_none "$work/~/a.txt" Test:Note
     ;;
 
   usage)
