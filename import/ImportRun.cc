@@ -22,12 +22,12 @@ FileReport ImportOne(const ImportTarget& target, const ContentReader& reader,
     report.error = target.error;
     return report;
   }
-  ReadOutcome outcome = reader.Read(target.path);
+  ReadOutcome outcome = reader.Read(target.AccessPath());
   if (outcome.Failed()) {
     report.error = std::move(outcome.error);
     return report;
   }
-  BNode node(target.path.c_str());
+  BNode node(target.AccessPath().c_str());
   if (node.InitCheck() != B_OK) {
     report.error = WriteFailureReason(node.InitCheck());
     return report;

@@ -20,14 +20,35 @@ bool SameNode(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A file whose path the system cannot take (the reader opens it by path, the
-// attributes are written by path) is reported as such.
-ImportTarget FileTarget(std::string path) {
-  if (path.size() >= PATH_MAX) {
-    return {std::move(path), "the path is longer than the system takes (" +
-                                 std::to_string(PATH_MAX - 1) + " bytes), so it cannot be read"};
+ImportTarget FileTarget(std::string path) { return ImportTarget(std::move(path)); }
+
+// The folders held open for files whose paths are too long, within one walk.
+struct Holdings {
+  std::shared_ptr<const HeldFolder> current;  // of the folder being listed, once needed
+  size_t count = 0;
+};
+
+// The target for a file in the folder open as fd: by its path, or, when that
+// is longer than the system takes, through a held descriptor of the folder.
+ImportTarget FileTargetIn(int fd, const std::string& folderPath, const std::string& leaf,
+                          Holdings* holdings) {
+  std::string path = Joined(folderPath, leaf);
+  if (path.size() < PATH_MAX) return FileTarget(std::move(path));
+  if (!holdings->current && holdings->count < kMaxHeldFolders) {
+    const int held = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (held >= 0) {
+      holdings->current = std::make_shared<const HeldFolder>(held);
+      holdings->count++;
+    }
   }
-  return {std::move(path), ""};
+  if (!holdings->current) {
+    return {std::move(path), "the path is longer than the system takes (" +
+                                 std::to_string(PATH_MAX - 1) +
+                                 " bytes), and too many such folders are held open already"};
+  }
+  std::string reachedAs = "/proc/" + std::to_string(getpid()) + "/fd/" +
+                          std::to_string(holdings->current->Descriptor()) + "/" + leaf;
+  return {std::move(path), "", std::move(reachedAs), holdings->current};
 }
 
 // The entries of the open folder, in name order; false (errno set) when it
@@ -55,28 +76,32 @@ bool ListFolder(int folder, std::vector<std::string>* names) {
 }
 
 // Walks the folder open as fd (which it closes), named path for the
-// targets: its regular files, then each subfolder's walk when recursive.
-// Every folder is reached from its parent's descriptor, so neither depth nor
-// the length of the path is a limit; to hold no descriptor per level, the
+// targets: its regular files, then each subfolder's walk when recursive;
+// *heldCount counts the folders held open for their files. Every folder is
+// reached from its parent's descriptor, so neither depth nor the length of
+// the path is a limit; to hold no descriptor per level, the
 // folder is let go while a subfolder is walked and found again as that
 // subfolder's "..", which must be the same folder. Returns a descriptor of
 // the folder's "..", or -1.
-int WalkFolder(int fd, const std::string& path, bool recursive, std::vector<ImportTarget>* out) {
+int WalkFolder(int fd, const std::string& path, bool recursive, size_t* heldCount,
+               std::vector<ImportTarget>* out) {
   std::vector<std::string> names;
   struct stat self;
   if (fstat(fd, &self) != 0 || !ListFolder(fd, &names)) {
     out->push_back({path, std::string("cannot list the folder: ") + std::strerror(errno)});
   }
   std::vector<std::string> subfolders;
+  Holdings holdings{nullptr, *heldCount};
   for (const std::string& name : names) {
     struct stat info;
     if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
     if (S_ISREG(info.st_mode)) {
-      out->push_back(FileTarget(Joined(path, name)));
+      out->push_back(FileTargetIn(fd, path, name, &holdings));
     } else if (S_ISDIR(info.st_mode) && recursive) {
       subfolders.push_back(name);
     }
   }
+  *heldCount = holdings.count;
   for (size_t i = 0; i < subfolders.size(); i++) {
     const std::string subpath = Joined(path, subfolders[i]);
     const int sub =
@@ -88,7 +113,7 @@ int WalkFolder(int fd, const std::string& path, bool recursive, std::vector<Impo
       continue;
     }
     close(fd);
-    fd = WalkFolder(sub, subpath, recursive, out);
+    fd = WalkFolder(sub, subpath, recursive, heldCount, out);
     struct stat back;
     if (fd < 0 || fstat(fd, &back) != 0 || !SameNode(back, self)) {
       // Moved away while its subfolder was walked: the rest of it cannot be
@@ -108,9 +133,12 @@ int WalkFolder(int fd, const std::string& path, bool recursive, std::vector<Impo
 
 }  // namespace
 
+HeldFolder::~HeldFolder() { close(fFd); }
+
 std::vector<ImportTarget> ExpandImportTargets(const std::vector<std::string>& paths,
                                               bool recursive) {
   std::vector<ImportTarget> targets;
+  size_t heldCount = 0;
   for (const std::string& path : paths) {
     // A link named here is followed, to a folder or a file.
     struct stat info;
@@ -122,7 +150,7 @@ std::vector<ImportTarget> ExpandImportTargets(const std::vector<std::string>& pa
         targets.push_back({path, std::string("cannot list the folder: ") + std::strerror(errno)});
         continue;
       }
-      const int parent = WalkFolder(fd, path, recursive, &targets);
+      const int parent = WalkFolder(fd, path, recursive, &heldCount, &targets);
       if (parent >= 0) close(parent);
     } else if (struct stat own; lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
       // The file it leads to is read and written, by its own path.

@@ -9,7 +9,7 @@
 #              the rest imported, exit status 1, the summary line
 #   folders    a folder one level deep, and the whole tree with --recursive;
 #              links named on the command line followed, links inside passed over
-#   deep       a tree deeper than the system's path limit, walked whole
+#   deep       a tree deeper than the system's path limit, imported whole
 #   closed     standard input, output or error closed: the run still ends
 #   hostile    files that make a library allocate gigabytes, and zero-filled
 #              media: each fails at once on the readers' shared memory budget
@@ -263,11 +263,15 @@ for _ in range(500):
 file = os.open("deep.txt", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=level)
 os.write(file, b"deep\n")
 PY
-    run_import 1 --recursive "$work/top"
-    expect_summary "imported 2 files, 2 attributes; 1 failed"
+    run_import 0 --recursive "$work/top"
+    expect_summary "imported 3 files, 3 attributes; 0 failed"
     expect "$work/top/zz-after.txt" BEOS:TYPE MIMS text/plain
-    grep -q "^tbt-attr: $work/top/deeper-dir/.*/deeper-dir/deep.txt: the path is longer than the system takes" \
-      "$TEST_TMP/err" || fail "the deep file is not reported with its reason: $(cut -c1-200 "$TEST_TMP/err")"
+    # The deep file is reached as the walk reached it, a folder at a time.
+    (
+      cd "$work/top"
+      for _ in $(seq 500); do cd deeper-dir; done
+      expect deep.txt BEOS:TYPE MIMS text/plain
+    )
     ;;
 
   closed)
