@@ -111,7 +111,7 @@ Received ReceiveExactly(int fd, size_t length, Clock::time_point deadline, std::
 // library allocate without end fails on its own instead of drawing the
 // machine's memory (and the out-of-memory killer) onto the whole run.
 // Sanitizer builds reserve far more than they use, so they go without.
-void LimitMemory(rlim_t bytes) {
+void LimitMemory([[maybe_unused]] rlim_t bytes) {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \

@@ -11,8 +11,10 @@
 #              links named on the command line followed, links inside passed over
 #   deep       a tree deeper than the system's path limit, imported whole
 #   closed     standard input, output or error closed: the run still ends
-#   hostile    files that make a library allocate gigabytes, and zero-filled
-#              media: each fails at once on the readers' shared memory budget
+#   hostile    files that make a library allocate gigabytes: each fails at
+#              once on the readers' shared memory budget (not in sanitizer
+#              builds, whose readers run without one)
+#   zeros      zero-filled media, as downloads are laid out: refused at once
 #   tilde      a folder named "~" is that folder, for every subcommand
 #   usage      exit status 2 for misuse
 #   no-xattrs  a file system without extended attributes (vfat, else ramfs)
@@ -294,9 +296,9 @@ PY
 
   hostile)
     # Four MP4 files of 3 GB, sparse (a few KB on disk), each with a tag atom
-    # that claims nearly all of it, so the audio library reads it whole; a
-    # zero-filled MP3 of 200 MB and sparse zero-filled files of 2 GB, as
-    # downloads are laid out before they arrive; and a real song beside them.
+    # that claims nearly all of it, so the audio library reads it whole, and
+    # a real song beside them.
+    [ -z "${TBT_SANITIZE:-}" ] || { echo "SKIP: sanitizer builds run their readers without a memory limit"; exit $SKIP; }
     mkdir "$work/hostile"
     for n in 1 2 3 4; do
       /usr/bin/python3 - "$work/hostile/claims-3g-$n.m4a" <<'PY'
@@ -313,18 +315,28 @@ with open(sys.argv[1], "wb") as out:
     out.truncate(size)
 PY
     done
-    head -c 200M /dev/zero > "$work/hostile/zeros-200m.mp3"
-    for format in mp3 m4a flac jpg pdf; do truncate -s 2G "$work/hostile/sparse-2g.$format"; done
     make_song "$work/hostile/real.ogg" 1 title=Real
     run_import 1 "$work/hostile"
-    expect_summary "imported 1 files, 6 attributes; 10 failed"
+    expect_summary "imported 1 files, 6 attributes; 4 failed"
     expect "$work/hostile/real.ogg" Audio:Title CSTR Real
     for n in 1 2 3 4; do
       grep -qE "^tbt-attr: $work/hostile/claims-3g-$n.m4a: reading it needs more memory than a reader may use \([0-9]+ MiB\)$" \
         "$TEST_TMP/err" || fail "claims-3g-$n.m4a is not stopped by the memory budget: $(cat "$TEST_TMP/err")"
     done
+    ;;
+
+  zeros)
+    # A zero-filled MP3 of 200 MB and sparse zero-filled files of 2 GB, as
+    # downloads are laid out before they arrive, and a real song beside them.
+    mkdir "$work/zeros"
+    head -c 200M /dev/zero > "$work/zeros/zeros-200m.mp3"
+    for format in mp3 m4a flac jpg pdf; do truncate -s 2G "$work/zeros/sparse-2g.$format"; done
+    make_song "$work/zeros/real.ogg" 1 title=Real
+    run_import 1 "$work/zeros"
+    expect_summary "imported 1 files, 6 attributes; 6 failed"
+    expect "$work/zeros/real.ogg" Audio:Title CSTR Real
     for file in zeros-200m.mp3 sparse-2g.mp3 sparse-2g.m4a sparse-2g.flac sparse-2g.jpg sparse-2g.pdf; do
-      grep -qxF "tbt-attr: $work/hostile/$file: the file begins with zero bytes only, no header (an unfinished download?)" \
+      grep -qxF "tbt-attr: $work/zeros/$file: the file begins with zero bytes only, no header (an unfinished download?)" \
         "$TEST_TMP/err" || fail "$file is not refused for its zero bytes: $(cat "$TEST_TMP/err")"
     done
     ;;
