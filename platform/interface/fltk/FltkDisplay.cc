@@ -96,6 +96,13 @@ void FltkDisplay::DropWindow(display_id id) {
 void FltkDisplay::ShowWindow(const WindowState& state, const BMessenger& input) {
   Run([this, state, input] {
     DropWindow(state.id);
+    // The scale is settled by the first window: lowered until it fits the
+    // screen, then kept for every window and dialog after it.
+    if (!fScaleFitted) {
+      fScaleFitted = true;
+      look::FitScaleTo(state.frame.left, state.frame.top, state.frame.Width(),
+                       state.frame.Height());
+    }
     auto* window = new WindowWidget(state, input);
     fWindows[state.id] = window;
     window->show();

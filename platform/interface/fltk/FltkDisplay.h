@@ -77,6 +77,7 @@ class FltkDisplay : public DisplayBackend {
   std::map<display_id, OpenAlert> fAlerts;
   std::map<display_id, SavePanelWindow*> fPanels;
   bool fServicesStarted = false;
+  bool fScaleFitted = false;  // the first window has settled the scale
   std::unique_ptr<DisplayAccessibility> fAccess;  // null without an accessibility bus
   std::unique_ptr<DesktopSaveDialog> fDesktopDialogs;
 };
