@@ -111,8 +111,10 @@ class BrowseTest(BrowseCase):
         closed = ds.wait_until(lambda: self.records("call", "Close"))
         self.assertEqual([r["handle_token"] for r in closed or []], [second["handle_token"]])
 
-    def test_cancel_in_the_desktop_dialog_changes_nothing(self):
-        self.start_stand_in("cancel")
+    # Cancel, and Escape or the close box (a dialog that ended otherwise):
+    # nothing opens, the output file stays as it was.
+    def check_nothing_changes(self, mode):
+        self.start_stand_in(mode)
         window = self.open_window()
         self.desktop.click(window, *BROWSE)
         self.wait_for_answers(1)
@@ -120,13 +122,34 @@ class BrowseTest(BrowseCase):
         self.go_and_wait(window)
         self.assertEqual(ds.read_file(self.default_out), EXPORT)
 
+    def test_cancel_in_the_desktop_dialog_changes_nothing(self):
+        self.check_nothing_changes("cancel")
+
+    def test_dialog_ended_otherwise_changes_nothing(self):
+        self.check_nothing_changes("other")
+
     def test_failing_portal_opens_our_panel(self):
         self.start_stand_in("error")
         self.check_our_panel_opens(asked=True)
 
-    def test_dialog_ended_otherwise_opens_our_panel(self):
-        self.start_stand_in("other")
+    def test_answer_that_is_no_local_file_opens_our_panel(self):
+        self.start_stand_in("remote")
         self.check_our_panel_opens(asked=True)
+
+    # Another client on the bus answers the dialog before the portal does:
+    # only the portal's answer sets the output file.
+    def test_answers_from_others_than_the_portal_are_dropped(self):
+        victim = os.path.join(self.desktop.root, "victim.txt")
+        with open(victim, "w") as f:
+            f.write("keep me")
+        chosen = os.path.join(self.desktop.root, "chosen.tsv")
+        self.start_stand_in("forge", victim, self.desktop.root, "chosen.tsv")
+        window = self.open_window()
+        self.desktop.click(window, *BROWSE)
+        self.wait_for_answers(1)
+        self.go_and_wait(window)
+        self.assertEqual(ds.read_file(chosen), EXPORT)
+        self.assertEqual(ds.read_file(victim), b"keep me")
 
     def test_no_portal_on_the_bus_opens_our_panel(self):
         self.check_our_panel_opens(asked=False)

@@ -7,6 +7,14 @@ Usage: stand_in_portal.py LOG answer FOLDER NAME   saves the first dialog as
        stand_in_portal.py LOG cancel               the user cancels
        stand_in_portal.py LOG error                SaveFile fails
        stand_in_portal.py LOG other                the dialog ends some other way
+                                                   (Escape, its close box)
+       stand_in_portal.py LOG remote               the answer names no local file
+       stand_in_portal.py LOG forge VICTIM FOLDER NAME
+                                                   another client on the bus sends
+                                                   Responses naming VICTIM (to
+                                                   everyone and to the caller, before
+                                                   and after the reply), then the
+                                                   portal saves as FOLDER/NAME
 It prints "ready" once it owns the name.
 """
 
@@ -15,6 +23,8 @@ import sys
 import urllib.parse
 
 import dbus
+import dbus.bus
+import dbus.lowlevel
 import dbus.mainloop.glib
 import dbus.service
 from gi.repository import GLib
@@ -28,6 +38,32 @@ REQUEST = "org.freedesktop.portal.Request"
 def write_log(log, record):
     with open(log, "a") as f:
         f.write(json.dumps(record) + "\n")
+
+
+def chosen_uri(uri):
+    return dbus.Dictionary({"uris": dbus.Array([uri], signature="s")}, signature="sv")
+
+
+def chosen(folder, name):
+    return chosen_uri("file://" + urllib.parse.quote(folder + "/" + name))
+
+
+def forge(path, caller, victim):
+    """From a connection of its own (not the portal's), a Response on the
+    request's path naming victim: one to everyone, one to the caller alone.
+    Both have reached the bus before this returns."""
+    other = dbus.bus.BusConnection(dbus.bus.BUS_SESSION)
+    for destination in (None, caller):
+        message = dbus.lowlevel.SignalMessage(path, REQUEST, "Response")
+        if destination is not None:
+            message.set_destination(destination)
+        message.append(dbus.UInt32(0), chosen(*victim.rsplit("/", 1)), signature="ua{sv}")
+        other.send_message(message)
+    other.get_unique_name()
+    other.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                        "GetId", "", ())
+    other.close()
+    return False
 
 
 class Request(dbus.service.Object):
@@ -70,20 +106,21 @@ class FileChooser(dbus.service.Object):
         path = "%s/request/%s/%s" % (PATH, sender[1:].replace(".", "_"), token)
         request = Request(self.bus, path, self.log, token)
         self.requests.append(request)
+        if self.mode == "forge":
+            forge(path, sender, self.arguments[0])
+            GLib.idle_add(forge, path, sender, self.arguments[0])
         # The answer comes after the reply, as a person takes a moment.
-        if self.mode != "answer" or len(self.requests) == 1:
+        if self.mode not in ("answer", "forge") or len(self.requests) == 1:
             GLib.timeout_add(150, self.answer, request)
         return dbus.ObjectPath(path)
 
     def answer(self, request):
         if request.closed:
             return False
-        if self.mode == "answer":
-            folder, name = self.arguments
-            uri = "file://" + urllib.parse.quote(folder + "/" + name)
-            request.Response(dbus.UInt32(0),
-                             dbus.Dictionary({"uris": dbus.Array([uri], signature="s")},
-                                             signature="sv"))
+        if self.mode in ("answer", "forge"):
+            request.Response(dbus.UInt32(0), chosen(*self.arguments[-2:]))
+        elif self.mode == "remote":
+            request.Response(dbus.UInt32(0), chosen_uri("https://example.org/table.tsv"))
         elif self.mode == "cancel":
             request.Response(dbus.UInt32(1), dbus.Dictionary({}, signature="sv"))
         else:

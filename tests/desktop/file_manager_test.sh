@@ -10,7 +10,8 @@
 # bus; in Dolphin, which is not on that bus at all, the keys that reach the
 # item, second from the bottom where service menus stand); Tabulant's window
 # must open on exactly those two files. Skips (exit 77) when the manager or the tools to
-# drive it are not installed.
+# drive it are not installed, or when the manager does not come up within
+# its bound on a machine that busy.
 set -euo pipefail
 build=$(readlink -f "$1") source_dir=$(readlink -f "$2") manager=$3
 
@@ -48,6 +49,12 @@ CONF
 fi
 exec 2>&3 3>&-
 
+# Every wait below is for an event (a window shown, a menu open, an item on
+# the accessibility bus, Tabulant's window), bounded by the usual wait times
+# how much slower than a quiet one this machine answers now.
+source "$(dirname "$0")/pace.sh"
+PACE=$(machine_pace)
+export TBT_TEST_WAIT_SECONDS=$((${TBT_TEST_WAIT_SECONDS:-20} * PACE))
 source "$(dirname "$0")/lib.sh"
 MANAGER_PID=""
 # Besides what lib.sh cleans up: the manager and the bus's configuration.
@@ -111,12 +118,24 @@ done
 case "$manager" in
   thunar) "$manager" "$dir" > "$TEST_TMP/manager.log" 2>&1 & ;;
   nemo) "$manager" --no-desktop "$dir" > "$TEST_TMP/manager.log" 2>&1 & ;;
-  nautilus | dolphin) "$manager" --new-window "$dir" > "$TEST_TMP/manager.log" 2>&1 & ;;
+  # GTK 4 draws with OpenGL, on a virtual X server Mesa's software renderer:
+  # on a busy machine its frames (the loading spinner's) leave the folder no
+  # time to load. Its Cairo renderer draws the same window at a fraction of
+  # the cost.
+  nautilus) GSK_RENDERER=cairo "$manager" --new-window "$dir" > "$TEST_TMP/manager.log" 2>&1 & ;;
+  dolphin) "$manager" --new-window "$dir" > "$TEST_TMP/manager.log" 2>&1 & ;;
 esac
 MANAGER_PID=$!
 manager_window() { xdotool search --onlyvisible --name 'pick' 2> /dev/null | head -1 | grep .; }
-wait_until "$WAIT_SECONDS" manager_window > /dev/null ||
-  fail "$manager showed no window on $dir: $(tail -5 "$TEST_TMP/manager.log")"
+# Nautilus starts slowly; a manager still starting when the bound is over is
+# too slow for this machine now, which says nothing about Tabulant.
+start_bound=$WAIT_SECONDS
+[ "$manager" != nautilus ] || start_bound=$((3 * WAIT_SECONDS))
+if ! wait_until "$start_bound" manager_window > /dev/null; then
+  kill -0 "$MANAGER_PID" 2> /dev/null ||
+    fail "$manager ended without a window on $dir: $(tail -5 "$TEST_TMP/manager.log")"
+  skip "$manager showed no window within ${start_bound}s (this machine answers ${PACE} times slower than a quiet one)"
+fi
 
 # Select the first two files with the keyboard, then open the context menu
 # of the selection. The view may still be filling: retry until the item shows.
@@ -127,56 +146,34 @@ open_context_menu() {
 }
 menu_item=""
 find_tabulant_item() { menu_item=$(/usr/bin/python3 "$here/menu_item.py" where Tabulant); }
-focused=""
-focus_is() { focused=$(/usr/bin/python3 "$here/menu_item.py" focused) && [ "$focused" = "$1" ]; }
-# walk_to LABEL: presses Down until LABEL has the focus, at most 20 times.
-walk_to() {
-  local step
-  for step in $(seq 20); do
-    focus_is "$1" && return 0
-    xdotool key Down sleep 0.2
-  done
-  return 1
-}
-# Without a window manager the keyboard follows the pointer: it is put on
-# the newest small window of the manager, the open menu.
-point_into_menu() {
-  local window X Y WIDTH HEIGHT SCREEN menu="" smallest=0
-  for window in $(xdotool search --onlyvisible --pid "$MANAGER_PID" 2> /dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    if [ -z "$menu" ] || [ $((WIDTH * HEIGHT)) -lt "$smallest" ]; then
-      menu="$X $Y $WIDTH $HEIGHT" smallest=$((WIDTH * HEIGHT))
-    fi
-  done
-  [ -n "$menu" ] || return 1
-  read -r X Y WIDTH HEIGHT <<< "$menu"
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-}
 # The manager may still be reading the folder: retry until the menu holds
-# the item, within three times the usual wait (Nautilus starts slowly).
+# the item, within three times the usual wait.
 deadline=$((SECONDS + 3 * WAIT_SECONDS))
 case "$manager" in
   nautilus)
-    until open_context_menu && sleep 0.5 && point_into_menu && walk_to Scripts; do
-      [ "$SECONDS" -lt "$deadline" ] || fail "nautilus's context menu shows no Scripts submenu"
-    done
-    xdotool key Right sleep 0.5
-    point_into_menu
-    walk_to Tabulant || fail "nautilus's Scripts submenu has no Tabulant (focus on '$focused')"
-    xdotool key Return
+    /usr/bin/python3 "$here/nautilus_menu.py" "$WAIT_SECONDS" "$MANAGER_PID" Scripts Tabulant \
+      2> "$TEST_TMP/walk.log" || fail "nautilus's menu: $(tail -3 "$TEST_TMP/walk.log")"
     ;;
   dolphin)
     # Its icon view selects by typing a name's first letter; the menu key
     # opens the selection's menu with no item chosen, so Up picks the last
     # (Properties) and Up again the service menu above it. The export below
     # shows whether that was Tabulant on those files.
-    sleep 3
-    xdotool windowfocus --sync "$(manager_window)"
-    xdotool mousemove --sync 500 400 click 1 sleep 0.5 type a
-    xdotool sleep 1 key shift+Right sleep 0.5 key Menu sleep 1 key Up Up Return
+    # Dolphin is not on the accessibility bus, so what shows that the keys
+    # took is the menu's own window (a second window of the process).
+    dolphin_windows() { xdotool search --onlyvisible --pid "$MANAGER_PID" 2> /dev/null | wc -l; }
+    menu_is_open() { [ "$(dolphin_windows)" -gt 1 ]; }
+    sleep $((3 * PACE))
+    until xdotool windowfocus --sync "$(manager_window)" &&
+          xdotool key Escape mousemove --sync 500 400 click 1 sleep 0.5 type a &&
+          xdotool sleep 1 key shift+Right sleep 0.5 key Menu &&
+          wait_until $((3 * PACE)) menu_is_open; do
+      [ "$SECONDS" -lt "$deadline" ] || fail "dolphin's context menu did not open"
+    done
+    xdotool key Up Up Return
     ;;
   *)
-    until open_context_menu && wait_until 3 find_tabulant_item; do
+    until open_context_menu && wait_until $((3 * PACE)) find_tabulant_item; do
       [ "$SECONDS" -lt "$deadline" ] || fail "$manager's context menu shows no Tabulant item"
     done
     read -r x y <<< "$menu_item"

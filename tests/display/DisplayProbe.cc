@@ -12,7 +12,8 @@
 // windows' class "ProbeApp" and its dialogs' titles "Probe App".
 //
 // An invoked item of the active list shows an alert, as the program's does.
-// Lines: "ready", "message CODE", "invoked index=N", "text NAME=TEXT",
+// Go! also prints the display's scale factor ("scale 1.25").
+// Lines: "ready", "message CODE", "scale F", "invoked index=N", "text NAME=TEXT",
 // "selection NAME=I,J", "drag NAME index=N", "alert answer=N",
 // "saved folder=PATH name=NAME", "quit".
 #include <cstdio>
@@ -40,6 +41,7 @@
 #include "platform/interface/BView.h"
 #include "platform/interface/BWindow.h"
 #include "platform/interface/GraphicsDefs.h"
+#include "platform/interface/fltk/Look.h"
 #include "platform/support/ProgramIdentity.h"
 
 namespace {
@@ -192,6 +194,13 @@ class ProbeWindow : public BWindow {
         auto* alert = new BAlert("About", "Tabulant Tracker Add-on\nA display test\nVersion 1.0beta",
                                  "Great", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
         Say("alert answer=" + std::to_string(alert->Go()));
+        return;
+      }
+      case 'btgo': {
+        Say("message btgo");
+        char scale[32];
+        std::snprintf(scale, sizeof scale, "scale %g", look::Scale());
+        Say(scale);
         return;
       }
       case 'btbr': {

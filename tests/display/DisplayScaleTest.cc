@@ -57,6 +57,43 @@ INSTANTIATE_TEST_SUITE_P(Settings, DisplayScaleTest, ::testing::ValuesIn(kCases)
                            return std::string(info.param.name);
                          });
 
+// A factor too large for the screen, lowered until the window fits: the
+// program's window (100, 40, 450 by 560 units) on areas of a few shapes.
+struct FitCase {
+  const char* name;
+  double factor;
+  display_scale::Area area;
+  double fitted;
+};
+
+const display_scale::Area kWindow{100, 40, 450, 560};
+
+const FitCase kFitCases[] = {
+    {"AFactorThatFitsIsKept", 1.5, {0, 0, 1920, 1080}, 1.5},
+    {"EachStepIsAQuarterDown", 2.0, {0, 0, 1920, 1080}, 1.75},
+    {"AFactorBetweenQuartersStepsToTheQuarterBelow", 1.6, {0, 0, 1024, 800}, 1.25},
+    {"ExactlyFillingTheAreaFits", 2.0, {0, 0, 1100, 1200}, 2.0},
+    {"OnePixelShortLowersIt", 2.0, {0, 0, 1100, 1199}, 1.75},
+    {"TheWidthCountsToo", 3.0, {0, 0, 1200, 4000}, 2.0},
+    {"NeverBelowOne", 4.0, {0, 0, 320, 240}, 1.0},
+    {"AnAreaBelowAPanelMustHoldTheWindowsTop", 2.0, {0, 100, 1920, 1000}, 1.0},
+    {"OneStaysOne", 1.0, {0, 0, 640, 480}, 1.0},
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class ScaleFitIntoTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(ScaleFitIntoTest, FactorIsLoweredUntilTheWindowFits) {
+  EXPECT_DOUBLE_EQ(display_scale::FitInto(GetParam().factor, kWindow, GetParam().area),
+                   GetParam().fitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, ScaleFitIntoTest, ::testing::ValuesIn(kFitCases),
+                         [](const ::testing::TestParamInfo<FitCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // The user's override is read from the variable the program named, and from
 // no other.
 TEST(DisplayScaleSettingsTest, TheOverrideComesFromTheProgramsOwnVariable) {

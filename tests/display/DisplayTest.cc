@@ -582,6 +582,9 @@ class NoDisplayTest : public DisplayTest, public ::testing::WithParamInterface<N
 TEST_P(NoDisplayTest, StartupSaysSoAndFails) {
   auto env = ProbeEnvironment();
   env["DISPLAY"] = GetParam().unset ? "" : fScreen.Display() + ".7";
+  // Standard error is no terminal here: no notice reaches the desktop of
+  // whoever runs the tests.
+  env["DBUS_SESSION_BUS_ADDRESS"] = "";
   std::vector<std::string> argv{PROBE_PATH};
   if (GetParam().mode[0] != '\0') argv.push_back(GetParam().mode);
   ChildProcess probe(argv, env);

@@ -49,6 +49,20 @@ double FromSettings(const Settings& settings) {
   return std::clamp(*factor, kNone, kLargest);
 }
 
+double FitInto(double factor, const Area& frame, const Area& area) {
+  // The edges as the display rounds them to pixels.
+  auto fits = [&](double f) {
+    return std::lround(frame.left * f) >= std::lround(area.left) &&
+           std::lround(frame.top * f) >= std::lround(area.top) &&
+           std::lround((frame.left + frame.width) * f) <= std::lround(area.left + area.width) &&
+           std::lround((frame.top + frame.height) * f) <= std::lround(area.top + area.height);
+  };
+  while (factor > kNone && !fits(factor)) {
+    factor = std::max(kNone, (std::ceil(factor * 4.0) - 1.0) / 4.0);
+  }
+  return std::max(factor, kNone);
+}
+
 Settings Read(Display* display) {
   Settings settings;
   const std::string& own = TheProgramIdentity().scaleVariable;

@@ -1,13 +1,17 @@
 #include "platform/interface/fltk/FltkDisplay.h"
 
 #include <FL/Fl.H>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <string>
 #include <memory>
 #include <utility>
 
 #include "platform/app/AppHooks.h"
 #include "platform/app/ProgramName.h"
+#include "platform/support/ProgramIdentity.h"
 #include "platform/interface/fltk/AlertWindow.h"
 #include "platform/interface/fltk/DialogHints.h"
 #include "platform/interface/fltk/Look.h"
@@ -15,7 +19,15 @@
 #include "platform/interface/fltk/SavePanelWindow.h"
 #include "platform/interface/fltk/WindowWidget.h"
 #include "platform/interface/fltk/accessibility/DisplayAccessibility.h"
+#include "platform/interface/fltk/notification/DesktopNotification.h"
 #include "platform/interface/fltk/portal/DesktopSaveDialog.h"
+
+namespace {
+
+// How long a failing start waits for the desktop to take its notice.
+constexpr auto kNoticeTimeout = std::chrono::seconds(5);
+
+}  // namespace
 
 FltkDisplay::FltkDisplay() = default;
 
@@ -96,6 +108,13 @@ void FltkDisplay::DropWindow(display_id id) {
 void FltkDisplay::ShowWindow(const WindowState& state, const BMessenger& input) {
   Run([this, state, input] {
     DropWindow(state.id);
+    // The scale is settled by the first window: lowered until it fits the
+    // screen, then kept for every window and dialog after it.
+    if (!fScaleFitted) {
+      fScaleFitted = true;
+      look::FitScaleTo(state.frame.left, state.frame.top, state.frame.Width(),
+                       state.frame.Height());
+    }
     auto* window = new WindowWidget(state, input);
     fWindows[state.id] = window;
     window->show();
@@ -236,6 +255,18 @@ std::unique_ptr<DisplayBackend> MakeDisplayBackend() { return std::make_unique<F
 
 namespace {
 
+// Started where nobody reads standard error (a file manager, a session
+// without XWayland), the program says on the desktop why it did not open.
+void NotifyNoDisplay() {
+  const std::string& title = TheProgramIdentity().title;
+  const std::string program = title.empty() ? ProgramName() : title;
+  DesktopNotification(program, program + " needs an X11 display",
+                      program + " needs an X11 display (XWayland) and could not open one. "
+                      "In a Wayland session, turn on XWayland or start " + program +
+                      " where DISPLAY names an X server.")
+      .Send(kNoticeTimeout);
+}
+
 // Linked into the program, this file makes the display part of its start
 // and of its end.
 const bool kRegistered = [] {
@@ -243,6 +274,7 @@ const bool kRegistered = [] {
     auto* display = dynamic_cast<FltkDisplay*>(&TheDisplay());
     if (display == nullptr || display->Open() != B_OK) {
       std::fprintf(stderr, "%s: cannot open display\n", ProgramName());
+      if (isatty(STDERR_FILENO) != 1) NotifyNoDisplay();
       return static_cast<status_t>(B_ERROR);
     }
     return static_cast<status_t>(B_OK);

@@ -9,7 +9,8 @@
 //
 // Open() opens the display (once); the link-time registration adds it as a
 // startup hook, which prints "NAME: cannot open display" (ProgramName.h)
-// on standard error and fails when there is none, and a quit hook that
+// on standard error and fails when there is none (when standard error is no
+// terminal, a desktop notification says so too), and a quit hook that
 // closes it again.
 // A call made while the display is not open opens it; when that fails, an
 // alert is answered with -1 and a file panel as cancelled at once, so no
@@ -77,6 +78,7 @@ class FltkDisplay : public DisplayBackend {
   std::map<display_id, OpenAlert> fAlerts;
   std::map<display_id, SavePanelWindow*> fPanels;
   bool fServicesStarted = false;
+  bool fScaleFitted = false;  // the first window has settled the scale
   std::unique_ptr<DisplayAccessibility> fAccess;  // null without an accessibility bus
   std::unique_ptr<DesktopSaveDialog> fDesktopDialogs;
 };

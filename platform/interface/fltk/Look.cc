@@ -5,6 +5,7 @@
 #include <FL/x.H>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <string>
@@ -44,7 +45,8 @@ std::string FamilyOf(const BFont& font) {
   return family.empty() ? std::string(kDefaultFamily) : family;
 }
 
-double gScale = display_scale::kNone;
+std::atomic<double> gScale{display_scale::kNone};
+int gScrollbarUnits = 0;  // FLTK's own scroll bar width, before scaling
 
 int SizeOf(const BFont& font) {
   int size = static_cast<int>(std::lround(font.Size()));
@@ -55,7 +57,20 @@ int SizeOf(const BFont& font) {
 
 double Scale() { return gScale; }
 
-void SetScale(double factor) { gScale = factor > 0 ? factor : display_scale::kNone; }
+void SetScale(double factor) {
+  gScale = factor > 0 ? factor : display_scale::kNone;
+  if (gScrollbarUnits == 0) return;  // before Install: nothing of FLTK's to size
+  FL_NORMAL_SIZE = Px(kFontSize);
+  Fl::scrollbar_size(Px(gScrollbarUnits));
+}
+
+void FitScaleTo(double left, double top, double width, double height) {
+  int x = 0, y = 0, w = 0, h = 0;
+  Fl::screen_work_area(x, y, w, h, Px(left), Px(top));
+  double fitted = display_scale::FitInto(gScale, {left, top, width, height},
+                                         {double(x), double(y), double(w), double(h)});
+  if (fitted != gScale) SetScale(fitted);
+}
 
 int Px(double units) { return static_cast<int>(std::lround(units * gScale)); }
 
@@ -64,14 +79,13 @@ int LineWidth() { return std::max(1, Px(1)); }
 float ToUnits(int pixels) { return static_cast<float>(pixels / gScale); }
 
 void Install() {
+  gScrollbarUnits = Fl::scrollbar_size();
   SetScale(display_scale::FromSettings(display_scale::Read(fl_display)));
   Fl::scheme(nullptr);
   Fl::background(kPanel.red, kPanel.green, kPanel.blue);
   Fl::background2(kDocument.red, kDocument.green, kDocument.blue);
   Fl::foreground(kText.red, kText.green, kText.blue);
   Fl::set_color(FL_SELECTION_COLOR, kSelected.red, kSelected.green, kSelected.blue);
-  FL_NORMAL_SIZE = Px(kFontSize);
-  Fl::scrollbar_size(Px(Fl::scrollbar_size()));
   Fl::visible_focus(1);
   // FLTK's own widgets (the save panel's) and tooltips; FLTK keeps the
   // name pointers, hence literals.

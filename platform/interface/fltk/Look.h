@@ -37,10 +37,15 @@ constexpr int kMinimumFontSize = 8;
 // after the display opened.
 void Install();
 
-// The factor from the kit's units to screen pixels (1 until Install).
+// The factor from the kit's units to screen pixels (1 until Install). Any
+// thread may read it.
 double Scale();
-// Sets the factor (Install does; tests may).
+// Sets the factor (Install does; tests may), and the sizes that follow it.
 void SetScale(double factor);
+// Lowers the factor (DisplayScale's FitInto) until a window of frame (in
+// units) fits the work area of the screen it starts on (the desktop's
+// _NET_WORKAREA, else the screen). Call before the widgets it scales are made.
+void FitScaleTo(double left, double top, double width, double height);
 // A length or a coordinate of units in pixels, rounded.
 int Px(double units);
 // The width of a line that is one unit wide: never less than one pixel.

@@ -23,7 +23,11 @@ constexpr const char* kRequest = "org.freedesktop.portal.Request";
 // Enough to drain a burst; what is left waits for the next turn of the loop.
 constexpr int kMaxRounds = 64;
 
-enum PortalResponse : uint32_t { kSuccess = 0, kCancelled = 1 };
+// A Response's code: 0 the user chose a file; 1 the user cancelled; 2 the
+// dialog ended some other way (Escape or its close box, for some portals).
+// Only 0 carries a file; every other code means the dialog was shown and
+// nothing was chosen.
+constexpr uint32_t kChosen = 0;
 
 uint64_t MonotonicMicroseconds() {
   timespec now;
@@ -73,10 +77,17 @@ struct DesktopSaveDialog::Open {
   display_id panel = 0;
   std::string token;   // the handle_token: the last part of the request's path
   std::string handle;  // the request's path, once the portal has said it
+  std::string portal;   // the unique bus name that answered SaveFile
   sd_bus_slot* call = nullptr;
+  // Responses that came before the reply to SaveFile, held until the reply
+  // says who the portal is (referenced).
+  std::vector<sd_bus_message*> early;
   Answer answer;
   std::function<void()> fallback;
-  ~Open() { sd_bus_slot_unref(call); }
+  ~Open() {
+    sd_bus_slot_unref(call);
+    for (sd_bus_message* each : early) sd_bus_message_unref(each);
+  }
 };
 
 bool SaveTargetFromUri(const std::string& uri, std::string* folder, std::string* name) {
@@ -97,7 +108,12 @@ DesktopSaveDialog::~DesktopSaveDialog() {
   // Nothing is answered any more: the dialogs are only taken down.
   for (const auto& [panel, open] : fOpen) SendClose(*open);
   fOpen.clear();
-  if (fBus != nullptr) sd_bus_flush(fBus);
+  // No wait on the bus here: the Close calls went out as they were sent
+  // unless the socket was full, and whatever the socket takes now is written
+  // without blocking.
+  for (int round = 0; fBus != nullptr && round < kMaxRounds; round++) {
+    if (sd_bus_process(fBus, nullptr) <= 0) break;
+  }
   Disconnect();
 }
 
@@ -113,8 +129,10 @@ bool DesktopSaveDialog::Connect() {
     fBus = nullptr;
     return false;
   }
-  // Every answer comes as a Response signal on the request's own path.
-  if (sd_bus_match_signal_async(fBus, &fResponses, nullptr, nullptr, kRequest, "Response",
+  // Every answer comes as a Response signal on the request's own path, from
+  // the portal (the bus filters by the name; OnResponse checks the sender of
+  // each, as a signal sent to us directly passes any filter).
+  if (sd_bus_match_signal_async(fBus, &fResponses, kPortal, nullptr, kRequest, "Response",
                                 &DesktopSaveDialog::OnResponse, nullptr, this) < 0) {
     Disconnect();
     return false;
@@ -191,13 +209,24 @@ void DesktopSaveDialog::Finish(display_id panel, const char* folder, const char*
 
 int DesktopSaveDialog::OnReply(sd_bus_message* reply, void* data, sd_bus_error*) {
   auto* open = static_cast<Open*>(data);
+  DesktopSaveDialog* self = open->owner;
   const char* handle = nullptr;
+  const char* portal = sd_bus_message_get_sender(reply);
   if (sd_bus_message_is_method_error(reply, nullptr) ||
-      sd_bus_message_read(reply, "o", &handle) < 0) {
-    open->owner->Finish(open->panel, nullptr, nullptr, true);
+      sd_bus_message_read(reply, "o", &handle) < 0 || portal == nullptr) {
+    self->Finish(open->panel, nullptr, nullptr, true);
     return 0;
   }
   open->handle = handle;
+  open->portal = portal;
+  // The answers that came first count when the portal sent them.
+  const display_id panel = open->panel;
+  std::vector<sd_bus_message*> early;
+  early.swap(open->early);
+  for (sd_bus_message* signal : early) {
+    if (self->fOpen.count(panel) != 0) self->Respond(panel, signal);
+    sd_bus_message_unref(signal);
+  }
   return 0;
 }
 
@@ -207,7 +236,7 @@ int DesktopSaveDialog::OnResponse(sd_bus_message* signal, void* data, sd_bus_err
       sd_bus_message_get_path(signal) != nullptr ? sd_bus_message_get_path(signal) : "";
   // The request's path ends in our token; the portal may answer before its
   // reply to SaveFile has come.
-  const Open* open = nullptr;
+  Open* open = nullptr;
   for (const auto& [panel, each] : self->fOpen) {
     const std::string tail = "/" + each->token;
     if (path == each->handle || (path.size() > tail.size() &&
@@ -216,21 +245,32 @@ int DesktopSaveDialog::OnResponse(sd_bus_message* signal, void* data, sd_bus_err
     }
   }
   if (open == nullptr) return 0;
-  display_id panel = open->panel;
+  if (open->portal.empty()) {
+    open->early.push_back(sd_bus_message_ref(signal));
+    return 0;
+  }
+  self->Respond(open->panel, signal);
+  return 0;
+}
+
+void DesktopSaveDialog::Respond(display_id panel, sd_bus_message* signal) {
+  auto found = fOpen.find(panel);
+  if (found == fOpen.end()) return;
+  const char* sender = sd_bus_message_get_sender(signal);
+  if (sender == nullptr || found->second->portal != sender) return;  // not the portal's
   uint32_t response = 2;
   if (sd_bus_message_read(signal, "u", &response) < 0) response = 2;
-  if (response == kCancelled) {
-    self->Finish(panel, nullptr, nullptr, false);
-    return 0;
+  if (response != kChosen) {
+    Finish(panel, nullptr, nullptr, false);
+    return;
   }
   std::string folder;
   std::string name;
-  if (response != kSuccess || !SaveTargetFromUri(FirstUri(signal), &folder, &name)) {
-    self->Finish(panel, nullptr, nullptr, true);
-    return 0;
+  if (!SaveTargetFromUri(FirstUri(signal), &folder, &name)) {
+    Finish(panel, nullptr, nullptr, true);
+    return;
   }
-  self->Finish(panel, folder.c_str(), name.c_str(), false);
-  return 0;
+  Finish(panel, folder.c_str(), name.c_str(), false);
 }
 
 void DesktopSaveDialog::DescriptorReady(int, void* self) {

@@ -8,10 +8,13 @@
 // the bus. Each Ask opens one non-modal dialog for the given parent window
 // ("x11:XID"), titled and starting in the given folder; several may be open
 // at once. When the user saves, answer gets the chosen folder and name;
-// when the user cancels, answer gets two nulls. When no portal answers (no
-// session bus, no portal service, an error, an answer that is no local
-// file), fallback is called instead, once, and the caller shows a dialog of
-// its own. Close takes a dialog down without an answer. Display thread only.
+// when the dialog ends otherwise (Cancel, Escape, its close box), answer
+// gets two nulls. When no dialog could be shown (no session bus, no portal
+// service, the call refused, an answer that is no local file), fallback is
+// called instead, once, and the caller shows a dialog of its own. Only the
+// portal that took the call answers it: a Response from any other sender is
+// dropped. Close takes a dialog down without an answer. Nothing here waits
+// on the bus, the destructor included. Display thread only.
 #pragma once
 
 #include <systemd/sd-bus.h>
@@ -58,6 +61,8 @@ class DesktopSaveDialog {
   void Watch();
   // Takes the dialog out of the open ones, then answers (or falls back).
   void Finish(display_id panel, const char* folder, const char* name, bool failed);
+  // Answers the dialog from a Response the portal sent; drops any other.
+  void Respond(display_id panel, sd_bus_message* signal);
   static int OnReply(sd_bus_message* reply, void* open, sd_bus_error* error);
   static int OnResponse(sd_bus_message* signal, void* self, sd_bus_error* error);
   static void DescriptorReady(int fd, void* self);
