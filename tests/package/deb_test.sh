@@ -34,6 +34,7 @@ expected=(
   /usr/share/bash-completion/completions/tabulant /usr/share/bash-completion/completions/tbt-attr
   /usr/share/doc/tabulant/Tabulant.html /usr/share/doc/tabulant/README.md.gz
   /usr/share/doc/tabulant/changelog.gz /usr/share/doc/tabulant/copyright
+  /usr/share/doc-base/tabulant.tabulant
   /usr/share/kio/servicemenus/tabulant.desktop /usr/share/kservices5/ServiceMenus/tabulant.desktop
   /usr/share/nemo/actions/tabulant.nemo_action /usr/share/nemo/actions/tabulant-read-tags.nemo_action
   /usr/share/man/man1/tabulant.1.gz /usr/share/man/man1/tbt-attr.1.gz
