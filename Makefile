@@ -8,8 +8,8 @@ JOBS    ?= $(shell nproc)
 PROGRAM := tabulant tbt-attr tbt-alert tabulant_docs
 BUILD_TOOL := cmake --build $(BUILD) -j $(JOBS)
 
-.PHONY: all deps deps-program configure configure-program build program test run install \
-        uninstall bench clean
+.PHONY: all deps deps-program deps-run configure configure-program build program test run install \
+        uninstall bench deb clean
 
 all: build
 
@@ -18,6 +18,11 @@ deps:
 
 deps-program:
 	@bash scripts/install-deps program
+
+# make run needs the program's packages, the virtual X server and the sample's
+# tools, not the test packages.
+deps-run:
+	@bash scripts/install-deps run
 
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
@@ -34,7 +39,7 @@ program: configure-program
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-run: deps program
+run: deps-run program
 	@bash scripts/run-sample $(BUILD)
 
 install: program
@@ -42,6 +47,10 @@ install: program
 
 uninstall:
 	@bash scripts/uninstall $(BUILD) "$(DESTDIR)" "$(PREFIX)"
+
+# The Debian package, built from a copy of the tree: $(BUILD)/tabulant_VERSION_ARCH.deb
+deb: deps
+	@JOBS=$(JOBS) bash scripts/make-deb . $(BUILD)
 
 bench: build
 	@bash bench/run $(BUILD)

@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
   }
   ProgramIdentity identity = TabulantIdentity();
   identity.name = "tbt-alert";
+  // The script's TITLE is worded for people already: it is the title bar
+  // as given, not the program's title.
+  identity.title.clear();
   SetProgramIdentity(identity);
   // The display comes up as it does for the application (its startup hook
   // opens it and says why when it cannot) and goes down the same way.

@@ -86,6 +86,9 @@ struct AlertState {
   display_id id = 0;
   display_id owner = 0;  // the window whose thread opened it; 0: none (the application's)
   std::string title;
+  // The name scripts and screen readers find it by (its X window's
+  // WM_WINDOW_ROLE and its accessible id); empty: none.
+  std::string role;
   std::string text;
   std::vector<std::string> buttons;  // left to right; the last is the default
   std::vector<char> shortcuts;       // one per button, 0 for none

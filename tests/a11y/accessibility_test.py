@@ -109,9 +109,17 @@ class AccessibilityCase(unittest.TestCase):
             if child is not None:
                 yield from self.walk(child)
 
+    @staticmethod
+    def accessible_id(node):
+        return node.get_accessible_id() or ""
+
     def find(self, role, name, under=None):
+        """The node of that role called name: one with an accessible id (the
+        program's alerts, "invoc_alert") by its id, any other by its name."""
         for node in self.walk(under or self.app):
-            if node.getRoleName() == role and node.name == name:
+            if node.getRoleName() != role:
+                continue
+            if (self.accessible_id(node) or node.name) == name:
                 return node
         return None
 
@@ -222,6 +230,8 @@ class ScreenReaderTest(AccessibilityCase):
         self.window()
         self.run_action(self.find("list item", "Title"), "activate")
         alert = self.wait_for("alert", "invoc_alert")
+        # Read to people by the program's title, found by scripts by its id.
+        self.assertEqual((alert.name, self.accessible_id(alert)), ("Tabulant", "invoc_alert"))
         self.assertEqual(alert.description, "Item was invoked")
         children = [(c.getRoleName(), c.name) for c in self.walk(alert)][1:]
         self.assertEqual(children, [("label", "Item was invoked"), ("push button", "Ok")])
@@ -361,6 +371,7 @@ class ScreenReaderTest(AccessibilityCase):
         field = self.find("entry", "Specify Outfile:")
         self.run_action(self.find("push button", "About ..."), "press")
         about = self.wait_for("alert", "About")
+        self.assertEqual(about.name, "About Tabulant")
         title, year = self.find("list item", "Title"), self.find("list item", "Year")
         self.run_action(self.find("push button", "Go!"), "press")
         self.run_action(title, "select")
@@ -467,7 +478,7 @@ class OrcaTest(AccessibilityCase):
         self.say_after("shift+Tab", ["Attributes to be listed:", "multi-select List with 3 items."])
         self.say_after("Down", ["Title."])
         self.say_after("Down", ["Year."])
-        self.say_after("Return", ["alert invoc_alert.", "Item was invoked", "Ok push button."])
+        self.say_after("Return", ["alert Tabulant.", "Item was invoked", "Ok push button."])
 
 
 if __name__ == "__main__":

@@ -239,8 +239,21 @@ class Desktop:
         return result.stdout if result.returncode == 0 else None
 
     def windows(self, name):
-        found = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % name)
-        return [int(line) for line in (found or "").split()]
+        """The shown windows called name: a window of the program (WM_CLASS
+        "Tabulant") with a role (WM_WINDOW_ROLE: its alerts) by its role, any
+        other window by its title."""
+        found = self.xdotool("search", "--onlyvisible", "--name", ".")
+        windows = []
+        for window in (found or "").split():
+            names = subprocess.run(["xprop", "-id", window, "-notype", "WM_CLASS", "WM_WINDOW_ROLE",
+                                    "WM_NAME"], env=self.env, timeout=15, capture_output=True,
+                                   text=True).stdout.splitlines()
+            ours = any(n.startswith("WM_CLASS = ") and n.endswith(', "Tabulant"') for n in names)
+            with_role = any(n.startswith("WM_WINDOW_ROLE = ") for n in names)
+            key = "WM_WINDOW_ROLE" if ours and with_role else "WM_NAME"
+            if '%s = "%s"' % (key, name) in names:
+                windows.append(int(window))
+        return windows
 
     def wait_for_window(self, name, timeout=20.0):
         found = wait_until(lambda: self.windows(name), timeout)

@@ -46,6 +46,15 @@ expected=(
   "- share/nemo/actions/tabulant-read-tags.nemo_action"
   "x share/kio/servicemenus/tabulant.desktop"
   "x share/kservices5/ServiceMenus/tabulant.desktop"
+  "x bin/tabulant-setup"
+  "- share/metainfo/org.tabulant.Tabulant.metainfo.xml"
+  "- share/bash-completion/completions/tabulant"
+  "- share/bash-completion/completions/tbt-attr"
+  "- share/man/man1/tabulant.1"
+  "- share/man/man1/tbt-attr.1"
+  "- share/man/man1/tbt-alert.1"
+  "- share/man/man1/tabulant-read-tags.1"
+  "- share/man/man1/tabulant-setup.1"
 )
 for entry in "${expected[@]}"; do
   kind=${entry%% *} file=${entry#* }

@@ -94,8 +94,26 @@ stop_instances() {
   done
 }
 
-# The X window id of the top-level window named exactly NAME, once it shows.
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 | grep .; }
+# The X window id of the top-level window called exactly NAME, once it shows:
+# a window with a role (WM_WINDOW_ROLE: the program's alerts, "noarg_alert")
+# by its role, any other by its title ("Tabulant"), so an alert titled
+# "Tabulant" is never taken for the main window.
+window_named() {
+  local window names wanted
+  for window in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    names=$(xprop -id "$window" -notype WM_WINDOW_ROLE WM_NAME 2>/dev/null) || continue
+    if grep -q '^WM_WINDOW_ROLE = ' <<< "$names"; then
+      wanted="WM_WINDOW_ROLE = \"$1\""
+    else
+      wanted="WM_NAME = \"$1\""
+    fi
+    if grep -qxF "$wanted" <<< "$names"; then
+      echo "$window"
+      return 0
+    fi
+  done
+  return 1
+}
 
 wait_for_window() {
   wait_until "$WAIT_SECONDS" window_named "$1" > /dev/null ||

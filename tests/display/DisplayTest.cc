@@ -535,6 +535,7 @@ struct NamingCase {
   const char* mode;
   const char* saveTitle;
   const char* windowClass;  // WM_CLASS as xprop shows it
+  const char* aboutTitle;   // the About alert's title bar (WM_NAME as xprop shows it)
 };
 
 void PrintTo(const NamingCase& c, std::ostream* os) { *os << c.name; }
@@ -556,6 +557,9 @@ TEST_P(NamingTest, WindowsAlertsAndPanelsCarryTheNamesTheProgramGave) {
   unsigned long alert = fScreen.WaitForWindow("About");
   ASSERT_NE(alert, 0u);
   EXPECT_EQ(fScreen.Property(alert, "WM_CLASS"), c.windowClass);
+  // Worded for people; the name the program gave it is its role.
+  EXPECT_EQ(fScreen.Property(alert, "WM_NAME"), c.aboutTitle);
+  EXPECT_EQ(fScreen.Property(alert, "WM_WINDOW_ROLE"), "WM_WINDOW_ROLE(STRING) = \"About\"\n");
   ASSERT_TRUE(fScreen.Keys(alert, {"Return"}));
   ExpectLine("alert answer=0");
 }
@@ -563,9 +567,11 @@ TEST_P(NamingTest, WindowsAlertsAndPanelsCarryTheNamesTheProgramGave) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NamingTest,
     ::testing::Values(NamingCase{"Named", "", "Probe App: Save",
-                                 "WM_CLASS(STRING) = \"ProbeApp\", \"ProbeApp\"\n"},
+                                 "WM_CLASS(STRING) = \"ProbeApp\", \"ProbeApp\"\n",
+                                 "WM_NAME(STRING) = \"About Probe App\"\n"},
                       NamingCase{"Unnamed", "unnamed", "Save",
-                                 "WM_CLASS(STRING) = \"FLTK\", \"FLTK\"\n"}),
+                                 "WM_CLASS(STRING) = \"FLTK\", \"FLTK\"\n",
+                                 "WM_NAME(STRING) = \"About\"\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NoDisplayCase {

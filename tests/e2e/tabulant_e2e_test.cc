@@ -423,6 +423,9 @@ TEST_F(EndToEnd, NoArgumentShowsTheAlertAndEscapeEnds) {
   EXPECT_EQ(session_.Launch({}), 0);
   WindowId alert = screen_.WaitForWindow("noarg_alert");
   ASSERT_NE(alert, 0u) << "no noarg_alert";
+  // Its title bar reads the program's name; the alert's own name is its role.
+  EXPECT_EQ(screen_.Property(alert, "WM_NAME"), "WM_NAME(STRING) = \"Tabulant\"\n");
+  EXPECT_EQ(screen_.Property(alert, "WM_WINDOW_ROLE"), "WM_WINDOW_ROLE(STRING) = \"noarg_alert\"\n");
   EXPECT_TRUE(screen_.Windows("Tabulant").empty());
   ASSERT_NE(session_.WaitForInstance(), 0);
   ASSERT_TRUE(screen_.Keys(alert, {"Escape"}));

@@ -32,16 +32,6 @@ int RunTool(std::vector<std::string> argv, const Environment& changes, std::stri
   return ChildProcess::Run(argv, changes, output);
 }
 
-// xdotool takes the name as an extended regular expression.
-std::string ExactNamePattern(const std::string& name) {
-  std::string pattern = "^";
-  for (char c : name) {
-    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
-    pattern += c;
-  }
-  return pattern + "$";
-}
-
 // Reads the display number Xvfb writes to its -displayfd descriptor.
 std::string ReadDisplayNumber(int fd) {
   std::string number;
@@ -92,12 +82,24 @@ int XServer::Run(const std::vector<std::string>& argv, std::string* output) {
 
 std::vector<WindowId> XServer::Windows(const std::string& name) {
   std::string out;
-  Run({"xdotool", "search", "--onlyvisible", "--name", ExactNamePattern(name)}, &out);
+  Run({"xdotool", "search", "--onlyvisible", "--name", ""}, &out);
   std::vector<WindowId> windows;
   std::istringstream lines(out);
   std::string line;
+  const std::string quoted = "\"" + name + "\"";
   while (std::getline(lines, line)) {
-    if (!line.empty()) windows.push_back(std::strtoul(line.c_str(), nullptr, 10));
+    if (line.empty()) continue;
+    const WindowId window = std::strtoul(line.c_str(), nullptr, 10);
+    std::string names;
+    Run({"xprop", "-id", std::to_string(window), "-notype", "WM_WINDOW_ROLE", "WM_NAME"}, &names);
+    // "WM_WINDOW_ROLE = "invoc_alert"" or "WM_WINDOW_ROLE:  not found."
+    const bool byRole = names.find("WM_WINDOW_ROLE = ") != std::string::npos;
+    const std::string wanted = (byRole ? "WM_WINDOW_ROLE = " : "WM_NAME = ") + quoted + "\n";
+    // "" asks for the windows without a name (tooltips).
+    const bool unnamed = !byRole && names.find("WM_NAME = ") == std::string::npos;
+    if (names.find(wanted) != std::string::npos || (name.empty() && unnamed)) {
+      windows.push_back(window);
+    }
   }
   return windows;
 }

@@ -40,7 +40,11 @@ class XServer {
   // DISPLAY set to this server, for the processes a test starts.
   Environment ClientEnvironment() const { return {{"DISPLAY", fDisplay}}; }
 
-  // The mapped windows whose name is exactly name, oldest first.
+  // The mapped windows called name, oldest first ("": those without a
+  // name, such as tooltips): a window with a role
+  // (WM_WINDOW_ROLE: the program's alerts, "invoc_alert") by its role, any
+  // other by its title ("Tabulant", "Tabulant: Save"), so an alert titled
+  // "Tabulant" is never taken for the main window.
   std::vector<WindowId> Windows(const std::string& name);
   // Waits until a window of that name shows; the newest such window, or 0.
   WindowId WaitForWindow(const std::string& name,

@@ -16,7 +16,7 @@ void SetAtom(Window window, const char* property, const char* value, int mode) {
 
 }  // namespace
 
-void Show(Fl_Window* dialog, Fl_Window* owner, bool modal) {
+void Show(Fl_Window* dialog, Fl_Window* owner, bool modal, const std::string& role) {
   // FLTK creates and maps the X window in one call. With the server held,
   // a window manager reads the window's properties only once the hints
   // below are set, however quickly it answers the map request. A window
@@ -32,6 +32,12 @@ void Show(Fl_Window* dialog, Fl_Window* owner, bool modal) {
     if (owner != nullptr && owner->shown()) XSetTransientForHint(fl_display, window, fl_xid(owner));
     SetAtom(window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG", PropModeReplace);
     if (modal && first) SetAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MODAL", PropModeAppend);
+    if (!role.empty()) {
+      XChangeProperty(fl_display, window, XInternAtom(fl_display, "WM_WINDOW_ROLE", False),
+                      XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(role.data()),
+                      static_cast<int>(role.size()));
+    }
   }
   if (first) {
     XUngrabServer(fl_display);

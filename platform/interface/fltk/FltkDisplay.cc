@@ -17,6 +17,7 @@
 #include "platform/interface/fltk/Look.h"
 #include "platform/interface/fltk/ModalInput.h"
 #include "platform/interface/fltk/SavePanelWindow.h"
+#include "platform/interface/fltk/WindowNames.h"
 #include "platform/interface/fltk/WindowWidget.h"
 #include "platform/interface/fltk/accessibility/DisplayAccessibility.h"
 #include "platform/interface/fltk/notification/DesktopNotification.h"
@@ -156,8 +157,13 @@ void FltkDisplay::ShowAlert(const AlertState& state, AlertAnswer answer) {
   bool queued = Run([this, state, shared] {
     display_id id = state.id;
     WindowWidget* owner = FindWindow(state.owner);
+    // The title bar reads the program's title; the name the program gave
+    // the alert is its role, by which scripts and screen readers find it.
+    AlertState shown = state;
+    shown.role = state.title;
+    shown.title = window_names::AlertTitle(state.title);
     auto* window = new AlertWindow(
-        state,
+        shown,
         [this, id](int32 index) {
           auto found = fAlerts.find(id);
           if (found == fAlerts.end()) return;
@@ -168,7 +174,7 @@ void FltkDisplay::ShowAlert(const AlertState& state, AlertAnswer answer) {
         },
         owner);
     fAlerts[id] = OpenAlert{window, std::move(*shared)};
-    dialog_hints::Show(window, owner, true);
+    dialog_hints::Show(window, owner, true, shown.role);
   });
   if (!queued && *shared) (*shared)(-1);
 }

@@ -14,4 +14,10 @@ std::string DialogTitle(const std::string& dialog) {
   return title.empty() ? dialog : title + ": " + dialog;
 }
 
+std::string AlertTitle(const std::string& alert) {
+  const std::string& title = TheProgramIdentity().title;
+  if (title.empty()) return alert;
+  return alert == "About" ? "About " + title : title;
+}
+
 }  // namespace window_names

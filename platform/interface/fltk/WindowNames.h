@@ -16,4 +16,9 @@ void ApplyClass(Fl_Window* window);
 // dialog's name alone when the program gave no title.
 std::string DialogTitle(const std::string& dialog);
 
+// The title bar of an alert the program named alert ("noarg_alert"): the
+// program's title ("Tabulant"), "About TITLE" for the alert named "About";
+// the alert's name itself when the program gave no title.
+std::string AlertTitle(const std::string& alert);
+
 }  // namespace window_names

@@ -434,6 +434,10 @@ void AccessibleNode::SetName(const std::string& name) {
   atk_object_set_name(fObject, fName.c_str());
 }
 
+void AccessibleNode::SetId(const std::string& id) {
+  if (!id.empty()) atk_object_set_accessible_id(fObject, id.c_str());
+}
+
 void AccessibleNode::SetDescription(const std::string& description) {
   const char* now = atk_object_get_description(fObject);
   if (now != nullptr && description == now) return;

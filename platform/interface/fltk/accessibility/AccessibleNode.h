@@ -61,6 +61,9 @@ class AccessibleNode {
   const std::string& Name() const { return fName; }
   void SetName(const std::string& name);
   void SetDescription(const std::string& description);
+  // The accessible id: a name that stays when the shown name is worded for
+  // people ("noarg_alert" for an alert named "Tabulant"); empty: none.
+  void SetId(const std::string& id);
   // The text of labels and text fields.
   const std::string& Text() const { return fText; }
   void SetText(const std::string& text);

@@ -473,6 +473,7 @@ std::unique_ptr<AccessibleNode> DisplayAccessibility::MakeAlert(const AlertState
                                                                 std::function<void(int32)> press) {
   auto node = std::make_unique<AccessibleNode>(AccessibleKind::kWindow, ATK_ROLE_ALERT);
   node->SetName(state.title);
+  node->SetId(state.role);
   node->SetDescription(state.text);
   node->SetState(ATK_STATE_MODAL, true);
   auto alive = std::make_shared<Fl_Widget_Tracker>(widget);
