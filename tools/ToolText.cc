@@ -89,8 +89,8 @@ std::string CountText(size_t count, std::string_view one, std::string_view many)
 }
 
 void PrintProblem(std::string_view subject, std::string_view reason) {
-  const std::string line =
-      "tbt-attr: " + TerminalText(subject) + ": " + TerminalText(reason) + "\n";
+  const std::string line = "tbt-attr: " + TerminalText(subject) + ": " +
+                           TerminalText(InToolWords(std::string(reason))) + "\n";
   std::fputs(line.c_str(), stderr);
 }
 

@@ -10,7 +10,7 @@
 // the tool's own words ("folder" where the system says "directory").
 // CountText: "1 file", "2 files".
 // PrintProblem: "tbt-attr: SUBJECT: REASON" on standard error, both parts as
-// terminal text.
+// terminal text, the reason in the tool's words.
 //
 // Pure functions, thread-safe, except PrintProblem, which writes standard
 // error (one line per call).

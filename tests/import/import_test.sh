@@ -273,7 +273,7 @@ case "$case_name" in
     run_import 1 "$work/top/link.txt" "$work/top/missing"
     grep -qxF "tbt-attr: $work/top/link.txt: a symbolic link (links are not followed)" "$TEST_TMP/err" ||
       fail "the link is not reported: $(cat "$TEST_TMP/err")"
-    grep -qxF "tbt-attr: $work/top/missing: No such file or directory" "$TEST_TMP/err" ||
+    grep -qxF "tbt-attr: $work/top/missing: No such file or folder" "$TEST_TMP/err" ||
       fail "the missing file is not reported: $(cat "$TEST_TMP/err")"
     ;;
 
