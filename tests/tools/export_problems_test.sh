@@ -1,10 +1,33 @@
 #!/usr/bin/env bash
-# export_problems_test.sh TBT_ATTR: tbt-attr export as a user who may not
-# read everything: a file whose attributes it may not read and a folder it
-# may not list each get one line with the system's reason, their rows stay
-# (a missing value each), the rest is written, and the run ends with 1.
+# export_problems_test.sh TBT_ATTR: what tbt-attr export tells and still
+# writes. A file that vanishes during the export, and (as a user who may not
+# read everything) a file whose attributes it may not read and a folder it
+# may not list, each get one line with the reason; their rows stay (a
+# missing value each), the rest is written, and the run ends with 1.
 source "$(dirname "$0")/../desktop/lib.sh"
 tool=$1
+
+# A file that vanishes during the export: the table goes into a pipe that is
+# read only after the file is removed, so the export is sure to have listed
+# the folder and not yet read the file's row (in the second batch).
+many="$TEST_TMP/many"
+mkdir "$many"
+(cd "$many" && seq -f "%05g-a-name-long-enough-that-the-first-batch-fills-the-pipe" 1 17000 | xargs touch)
+last=$(ls "$many" | tail -1)
+mkfifo "$TEST_TMP/pipe"
+"$tool" export -a Title "$many" > "$TEST_TMP/pipe" 2> "$TEST_TMP/err" & pid=$!
+exec 3< "$TEST_TMP/pipe"
+IFS= read -r header <&3 || fail "the export wrote nothing"
+rm "$many/$last"
+cat <&3 > "$TEST_TMP/out"
+exec 3<&-
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 1 ] || fail "an export with a vanished file ended with $status, not 1"
+[ "$(cat "$TEST_TMP/err")" = "tbt-attr: $last: vanished while read" ] ||
+  fail "the vanished file is told otherwise: $(cat "$TEST_TMP/err")"
+[ "$(tail -c 200 "$TEST_TMP/out" | tail -1)" = "$last"$'\t ' ] || fail "the vanished file lost its row"
+[ "$(wc -l < "$TEST_TMP/out")" -eq 16999 ] || fail "rows are missing"
 
 # As another user: root may read every file.
 as_user=()
