@@ -1,5 +1,7 @@
 #include "export/AttributeCatalogue.h"
 
+#include <utility>
+
 #include "platform/storage/BEntry.h"
 #include "platform/storage/BNode.h"
 #include "platform/storage/StorageDefs.h"
@@ -10,34 +12,49 @@ namespace {
 // Files listed by one worker at a time.
 constexpr size_t kFilesPerBlock = 128;
 
-// The names one block of files brings, each once, in first-met order.
-std::vector<std::string> NamesOfBlock(const BList& files, size_t begin, size_t end) {
-  std::vector<std::string> names;
+struct BlockNames {
+  std::vector<std::string> names;  // each once, in first-met order
+  std::vector<std::pair<size_t, status_t>> problems;  // files that could not be listed
+};
+
+// Whether a listing that ended so left names out: not at its end, nor for a
+// file that vanished or a file system that keeps no attributes.
+bool IsListingProblem(status_t status) {
+  return status != B_ENTRY_NOT_FOUND && status != B_NOT_SUPPORTED;
+}
+
+BlockNames NamesOfBlock(const BList& files, size_t begin, size_t end) {
+  BlockNames block;
   std::unordered_set<std::string> seen;
   char name[B_ATTR_NAME_LENGTH];
   for (size_t i = begin; i < end; i++) {
     BNode node(static_cast<const BEntry*>(files.ItemAt(static_cast<int32>(i))));
-    while (node.GetNextAttrName(name) == B_OK) {
-      if (seen.insert(name).second) names.emplace_back(name);
+    status_t status;
+    while ((status = node.GetNextAttrName(name)) == B_OK) {
+      if (seen.insert(name).second) block.names.emplace_back(name);
     }
+    if (node.InitCheck() != B_OK) status = node.InitCheck();
+    if (IsListingProblem(status)) block.problems.emplace_back(i, status);
   }
-  return names;
+  return block;
 }
 
 }  // namespace
 
-void AttributeCatalogue::AddFilesOf(const BList& files) {
+void AttributeCatalogue::AddFilesOf(const BList& files, const ListingProblem& problem) {
   // Listing the files' attributes is system calls, one file after another:
   // blocks of files are listed on a few threads, then merged here in order.
   const size_t n = static_cast<size_t>(files.CountItems());
   const size_t blockCount = (n + kFilesPerBlock - 1) / kFilesPerBlock;
-  std::vector<std::vector<std::string>> blockNames(blockCount);
+  std::vector<BlockNames> blocks(blockCount);
   ForEachBlock(n, kFilesPerBlock, [&](size_t begin, size_t end) {
-    blockNames[begin / kFilesPerBlock] = NamesOfBlock(files, begin, end);
+    blocks[begin / kFilesPerBlock] = NamesOfBlock(files, begin, end);
   });
-  for (std::vector<std::string>& names : blockNames) {
-    for (std::string& name : names) {
+  for (BlockNames& block : blocks) {
+    for (std::string& name : block.names) {
       if (fKnown.insert(name).second) fNames.push_back(std::move(name));
     }
+    if (!problem) continue;
+    for (const auto& [index, status] : block.problems) problem(index, status);
   }
 }

@@ -4,18 +4,24 @@
 // AddFilesOf lists the files of a BList of BEntry* in blocks on a few
 // threads (one listing per file) and merges the blocks' names in file order,
 // which gives the catalogue a single walk gives; it may be called again with
-// later files. Not thread-safe.
+// later files. A file whose names could not be listed (no permission, a disk
+// error) is told to problem, when given, by its index in files, in file
+// order, on the calling thread. Not thread-safe.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/support/BList.h"
+#include "platform/support/SupportDefs.h"
 
 class AttributeCatalogue {
  public:
-  void AddFilesOf(const BList& files);
+  using ListingProblem = std::function<void(size_t index, status_t status)>;
+
+  void AddFilesOf(const BList& files, const ListingProblem& problem = nullptr);
   const std::vector<std::string>& Names() const { return fNames; }
 
  private:

@@ -8,8 +8,13 @@
 
 namespace {
 
-// Files read by one worker at a time.
+// Files read by one worker at a time, at most.
 constexpr size_t kFilesPerBlock = 128;
+
+// The files of one worker's block for a table of `columns` chosen names.
+size_t BlockFilesFor(size_t columns) {
+  return std::clamp<size_t>(kStreamBlockCells / std::max<size_t>(columns, 1), 1, kFilesPerBlock);
+}
 
 // The chosen names as C texts, for the row readers.
 std::vector<const char*> NameTexts(const std::vector<std::string>& names) {
@@ -24,16 +29,20 @@ std::vector<const char*> NameTexts(const std::vector<std::string>& names) {
 // appended to out in order. entryAt(f) and nameAt(f, leaf) give file f of
 // the batch and the name its row shows (leaf: a buffer of
 // B_FILE_NAME_LENGTH bytes the name may be put in); both are called on the
-// workers. Sets vanished[f] for each file whose entry no longer exists.
+// workers. Sets vanished[f] for each file whose entry no longer exists, and
+// problems[f] to the reason a file's values could not be read (else B_OK).
 template <typename EntryAt, typename NameAt>
 void AppendBatchRows(size_t count, size_t firstIndex, EntryAt entryAt, NameAt nameAt,
                      const std::vector<std::string>& names,
                      const std::vector<const char*>& nameTexts, const RowFormat& format,
-                     OutfileBuffer& out, std::vector<uint8>& vanished) {
-  std::vector<std::string> blockTexts((count + kFilesPerBlock - 1) / kFilesPerBlock);
+                     OutfileBuffer& out, std::vector<uint8>& vanished,
+                     std::vector<status_t>& problems) {
+  const size_t blockFiles = BlockFilesFor(names.size());
+  std::vector<std::string> blockTexts((count + blockFiles - 1) / blockFiles);
   vanished.assign(count, 0);
-  ForEachBlock(count, kFilesPerBlock, [&](size_t begin, size_t end) {
-    std::string& text = blockTexts[begin / kFilesPerBlock];
+  problems.assign(count, B_OK);
+  ForEachBlock(count, blockFiles, [&](size_t begin, size_t end) {
+    std::string& text = blockTexts[begin / blockFiles];
     RowReader row(nameTexts, format.ReadsWholeValues());
     char leaf[B_FILE_NAME_LENGTH];
     for (size_t f = begin; f < end; f++) {
@@ -45,15 +54,22 @@ void AppendBatchRows(size_t count, size_t firstIndex, EntryAt entryAt, NameAt na
           });
       format.AppendRowEnd(text);
       if (!exists) vanished[f] = 1;
+      if (!nameTexts.empty()) problems[f] = row.Problem();
     }
   });
-  for (const std::string& text : blockTexts) {
+  for (std::string& text : blockTexts) {
     out.Append(text);
+    std::string().swap(text);  // the batch's texts go as they are written
     out.FlushIfFull();
   }
 }
 
 }  // namespace
+
+size_t BatchFilesFor(size_t columns, size_t mostFiles) {
+  return std::clamp<size_t>(kStreamBatchCells / std::max<size_t>(columns, 1), 1,
+                            std::max<size_t>(mostFiles, 1));
+}
 
 size_t StreamExport(InputWalk& walk, const std::vector<std::string>& names,
                     const RowFormat& format, OutfileBuffer& out,
@@ -63,15 +79,18 @@ size_t StreamExport(InputWalk& walk, const std::vector<std::string>& names,
   size_t done = 0;
   EntryBatch batch;
   std::vector<uint8> vanished;
-  while (walk.NextBatch(&batch, options.batchFiles)) {
+  std::vector<status_t> problems;
+  const size_t batchFiles = BatchFilesFor(names.size(), options.batchFiles);
+  while (walk.NextBatch(&batch, batchFiles)) {
     const size_t count = batch.Count();
     AppendBatchRows(
         count, done, [&](size_t f) { return &batch.entries[f]; },
         [&](size_t f, char*) -> std::string_view { return batch.shownNames[f]; }, names,
-        nameTexts, format, out, vanished);
-    if (options.vanished) {
-      for (size_t f = 0; f < count; f++) {
-        if (vanished[f] != 0) options.vanished(batch.shownNames[f]);
+        nameTexts, format, out, vanished, problems);
+    for (size_t f = 0; f < count; f++) {
+      if (vanished[f] != 0 && options.vanished) options.vanished(batch.shownNames[f]);
+      if (problems[f] != B_OK && options.unreadable) {
+        options.unreadable(batch.shownNames[f], problems[f]);
       }
     }
     done += count;
@@ -87,13 +106,15 @@ size_t StreamFileList(const BList& files, const std::vector<std::string>& names,
                       const FileListOptions& options) {
   const std::vector<const char*> nameTexts = NameTexts(names);
   const size_t fileCount = static_cast<size_t>(files.CountItems());
-  const size_t batchFiles = options.batchFiles > 0 ? options.batchFiles : kStreamBatchFiles;
+  const size_t batchFiles =
+      BatchFilesFor(names.size(), options.batchFiles > 0 ? options.batchFiles : kStreamBatchFiles);
   auto entryAt = [&](size_t index) {
     return static_cast<const BEntry*>(files.ItemAt(static_cast<int32>(index)));
   };
   format.AppendStart(out.Text(), names);
   size_t vanishedCount = 0;
   std::vector<uint8> vanished;
+  std::vector<status_t> problems;  // the window shows such values as missing
   // A list of more than one batch is told it has begun.
   if (options.progress && fileCount > batchFiles) options.progress(0, fileCount);
   for (size_t first = 0; first < fileCount; first += batchFiles) {
@@ -106,7 +127,7 @@ size_t StreamFileList(const BList& files, const std::vector<std::string>& names,
           if (entry != nullptr) entry->GetName(leaf);
           return leaf;
         },
-        names, nameTexts, format, out, vanished);
+        names, nameTexts, format, out, vanished, problems);
     for (size_t f = 0; f < count; f++) {
       if (vanished[f] != 0 || (options.gone && options.gone(first + f))) {
         vanishedCount++;

@@ -2,12 +2,14 @@
 // are read, in input order, so that memory stays the same however many files
 // there are.
 //
-// The walk's entries are taken in batches; each batch's rows are read on a
-// few threads (each block of files into its own text), then written in
-// order through out. Besides the batch, only the walk's folder listings are
+// The walk's entries are taken in batches of at most batchFiles files and
+// kStreamBatchCells cells; each batch's rows are read on a few threads (each
+// block of files into its own text), then written in order through out. Besides the batch, only the walk's folder listings are
 // held. After each batch, progress is told the number of files done; an
 // entry that no longer exists keeps its row (every value missing) and is
-// told to vanished. Returns the number of rows written.
+// told to vanished; a file whose values could not be read (no permission, a
+// disk error) keeps its row with those values missing and is told to
+// unreadable with the reason. Returns the number of rows written.
 //
 // StreamFileList does the same for a BList of BEntry* (the window's input),
 // each row showing its entry's leaf name, and returns the number of entries
@@ -26,10 +28,21 @@
 // Files taken from the walk at a time: large enough that the threads seldom
 // wait for each other at a batch's end, small enough to stay a few MiB.
 inline constexpr size_t kStreamBatchFiles = 16384;
+// Cells (files times chosen names) held at a time: a batch of a wide table
+// takes fewer files, so that memory stays the same however many names there
+// are, not only however many files.
+inline constexpr size_t kStreamBatchCells = 262144;
+// Cells one worker reads at a time.
+inline constexpr size_t kStreamBlockCells = 2048;
+
+// The files of one batch of a table of `columns` chosen names: at most
+// mostFiles, at most kStreamBatchCells cells, and one file at least.
+size_t BatchFilesFor(size_t columns, size_t mostFiles);
 
 struct StreamOptions {
   std::function<void(size_t filesDone)> progress;
   std::function<void(const std::string& shownName)> vanished;
+  std::function<void(const std::string& shownName, status_t problem)> unreadable;
   size_t batchFiles = kStreamBatchFiles;
 };
 

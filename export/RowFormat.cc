@@ -106,9 +106,11 @@ class JsonRowFormat : public RowFormat {
   void AppendRowStart(std::string& out, size_t index, std::string_view fileName) const override {
     out.append(index == 0 ? "\n{" : ",\n{");
     if (fListFilenames) {
-      out.append("\"File\": ");
+      out.append("\"file\": ");
       AppendJsonString(out, fileName);
+      out.append(", ");
     }
+    out.append("\"attributes\": {");
   }
 
   void AppendValue(std::string& out, size_t, std::string_view name,
@@ -120,7 +122,7 @@ class JsonRowFormat : public RowFormat {
     AppendJsonValue(out, *value);
   }
 
-  void AppendRowEnd(std::string& out) const override { out.push_back('}'); }
+  void AppendRowEnd(std::string& out) const override { out.append("}}"); }
 
   void AppendEnd(std::string& out, size_t rowCount) const override {
     out.append(rowCount > 0 ? "\n]\n" : "]\n");

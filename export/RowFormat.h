@@ -37,8 +37,9 @@ class RowFormat {
 // text of its type, framed and separated by texts (see ExportTexts.h).
 std::unique_ptr<RowFormat> NewTableRowFormat(ExportTexts texts, bool listFilenames);
 
-// A JSON array of objects, one per file: "File" (unless left out) and each
-// attribute the file has, with its typed value: numbers as JSON numbers
+// A JSON array of objects, one per file: "file", its name (unless left out),
+// and "attributes", an object of each attribute the file has (so that no
+// attribute name can meet the file's key), with its typed value: numbers as JSON numbers
 // (unsigned and 64-bit values exact; a float or double that is not finite as
 // the string "inf", "-inf" or "nan"), 'BOOL' as true or false, texts as
 // strings (read whole, up to the first NUL), 'RAWT' and binary plain values

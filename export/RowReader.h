@@ -4,6 +4,8 @@
 // of the file's names). Read calls cell(t, value) for each name t in order,
 // value null when the file lacks that attribute or cannot be read, and
 // returns false when the entry no longer exists (every cell then missing).
+// Problem() then tells why an existing file's values could not be read (no
+// permission, a disk error), B_OK when nothing but absence kept a value out.
 // The names must outlive the reader. Not thread-safe: one reader per thread.
 #pragma once
 
@@ -24,15 +26,21 @@ class RowReader {
     BNode node;
     if (entry != nullptr) node.SetTo(entry);
     const bool open = node.InitCheck() == B_OK;
+    fProblem = B_OK;
     for (size_t t = 0; t < fNames.size(); t++) {
-      const bool found = open && fValue.Read(node, fNames[t], fWhole);
+      const bool found = open && fValue.Read(node, fNames[t], fWhole, &fProblem);
       cell(t, found ? &fValue : nullptr);
     }
-    return open || (entry != nullptr && entry->Exists());
+    const bool exists = open || (entry != nullptr && entry->Exists());
+    if (!open && exists && node.InitCheck() != B_ENTRY_NOT_FOUND) fProblem = node.InitCheck();
+    return exists;
   }
+
+  status_t Problem() const { return fProblem; }
 
  private:
   const std::vector<const char*>& fNames;
   bool fWhole;
   ValueReader fValue;
+  status_t fProblem = B_OK;
 };

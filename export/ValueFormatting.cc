@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "export/Utf8Text.h"
 #include "platform/support/TypeConstants.h"
 
 namespace {
@@ -15,10 +16,12 @@ T NumberFrom(const void* bytes, size_t size) {
   return value;
 }
 
-// The bytes up to the first NUL, at most limit of them.
+// The bytes up to the first NUL, at most limit of them; a UTF-8 text cut at
+// the limit ends before the character the limit splits.
 BString TextFrom(const void* bytes, size_t size, size_t limit) {
   const char* text = static_cast<const char*>(bytes);
-  const size_t length = size == 0 ? 0 : strnlen(text, std::min(size, limit));
+  size_t length = size == 0 ? 0 : strnlen(text, std::min(size, limit));
+  if (length == limit) length = Utf8CutLength(std::string_view(text, length));
   return BString(std::string_view(text, length));
 }
 
@@ -100,7 +103,7 @@ BString FormatAttributeValue(type_code type, const void* bytes, size_t size) {
     case B_DOUBLE_TYPE:
       return NumberText<double, double>(bytes, size);
     case B_BOOL_TYPE:
-      return NumberFrom<uint8>(bytes, size) == 1 ? "true" : "false";
+      return NumberFrom<uint8>(bytes, size) != 0 ? "true" : "false";
     case B_RAW_TYPE:
       return "*raw data*";
     case B_MIME_TYPE:

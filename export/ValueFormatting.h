@@ -1,10 +1,12 @@
 // The text of one attribute value, chosen by its type code.
 //
 // Integers are written in decimal, signed codes as signed and unsigned codes
-// as unsigned; 'BOOL' is "true" only for the byte 1; 'FLOT' and 'DBLE' are
+// as unsigned; 'BOOL' is "true" for any byte but 0; 'FLOT' and 'DBLE' are
 // written as the shortest text that reads back to the same float or double;
 // 'CSTR' and every code not listed here are text up to the first NUL, at
 // most kMaxStringLength bytes; 'MIME' likewise, at most kMaxMimeLength bytes;
+// a UTF-8 text that reaches its limit ends before a character the limit
+// would split (one that is not UTF-8 is cut at the limit);
 // 'RAWT' is "*raw data*" whatever it holds. A plain xattr ('XATR') is text
 // as 'CSTR' is, unless it holds binary bytes (IsBinaryPlainValue): then it is
 // "0x" and the lowercase hex of as many whole bytes as fit kMaxStringLength,

@@ -1,8 +1,24 @@
 #include "export/ValueReader.h"
 
-bool ValueReader::Read(const BNode& node, const char* name, bool whole) {
+#include "platform/storage/StorageDefs.h"
+
+namespace {
+
+// Whether a failed read means more than that the file lacks the attribute
+// (or its file system keeps none).
+bool IsReadProblem(status_t status) {
+  return status != B_OK && status != B_ENTRY_NOT_FOUND && status != B_NOT_SUPPORTED;
+}
+
+}  // namespace
+
+bool ValueReader::Read(const BNode& node, const char* name, bool whole, status_t* problem) {
   attr_info info;
-  if (node.GetAttrInfo(name, &info) != B_OK) return false;
+  const status_t infoStatus = node.GetAttrInfo(name, &info);
+  if (infoStatus != B_OK) {
+    if (problem != nullptr && IsReadProblem(infoStatus)) *problem = infoStatus;
+    return false;
+  }
   fType = info.type;
   ssize_t read = 0;
   if (whole) {
@@ -13,6 +29,9 @@ bool ValueReader::Read(const BNode& node, const char* name, bool whole) {
     const size_t length = ValueReadLength(info.type);
     if (length > 0) read = node.ReadAttr(name, info.type, 0, fBuffer, length);
     fData = fBuffer;
+  }
+  if (read < 0 && problem != nullptr && IsReadProblem(static_cast<status_t>(read))) {
+    *problem = static_cast<status_t>(read);
   }
   fSize = read > 0 ? static_cast<size_t>(read) : 0;
   return true;

@@ -16,8 +16,11 @@
 
 class ValueReader {
  public:
-  // False when the node has no attribute of that name or it cannot be read.
-  bool Read(const BNode& node, const char* name, bool whole = false);
+  // False when the node has no attribute of that name or it cannot be read;
+  // a reason other than the name's absence (no permission, a disk error) is
+  // put in *problem when given.
+  bool Read(const BNode& node, const char* name, bool whole = false,
+            status_t* problem = nullptr);
 
   type_code Type() const { return fType; }
   std::string_view Bytes() const { return {fData, fSize}; }

@@ -3,8 +3,10 @@
 // terminal once a run takes longer than a second.
 #include "tools/ExportCommand.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "export/AttributeCatalogue.h"
@@ -22,7 +25,9 @@
 #include "export/OutputFile.h"
 #include "export/RowFormat.h"
 #include "platform/storage/BEntry.h"
+#include "platform/storage/HostPath.h"
 #include "platform/storage/StorageDefs.h"
+#include "tools/ToolText.h"
 
 const char kExportUsage[] =
     "usage: tbt-attr export [options] PATH...\n"
@@ -37,12 +42,17 @@ const char kExportUsage[] =
     "  --csv             comma-separated values (RFC 4180)\n"
     "  --html            the window's HTML table\n"
     "  --json            a JSON array with one object per file\n"
-    "  --sep TEXT        the field separator of --tsv or --csv\n"
+    "  --sep TEXT        the field separator of --tsv or --csv: not empty, no\n"
+    "                    line break, and for --csv no double quote\n"
     "  --empty TEXT      the text for a missing value in --tsv or --csv\n"
     "  -o FILE           write to FILE (typed by its BEOS:TYPE attribute)\n"
-    "                    instead of standard output\n"
-    "Exit status: 0 when the table was written whole, 1 when a path is missing\n"
-    "or unreadable or the output could not be written, 2 for a usage error.\n";
+    "                    instead of standard output (- or /dev/stdout: that)\n"
+    "A path that is missing, a folder or file that cannot be read and a file\n"
+    "that vanishes meanwhile each get a line on standard error; the rest of the\n"
+    "table is written all the same.\n"
+    "Exit status: 0 when the table was written whole, 1 when something was\n"
+    "told on standard error (the table then lacks it) or the output could not\n"
+    "be written, 2 for a usage error.\n";
 
 namespace {
 
@@ -63,17 +73,21 @@ struct Options {
 };
 
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "tbt-attr export: %s\n%s", problem.c_str(), kExportUsage);
+  std::fprintf(stderr, "tbt-attr export: %s\n%s", TerminalText(problem).c_str(), kExportUsage);
   return kExitUsage;
 }
 
-void Complain(const std::string& subject, const std::string& reason) {
-  std::fprintf(stderr, "tbt-attr: %s: %s\n", subject.c_str(), reason.c_str());
-}
-
-std::string StatusText(status_t status) {
-  if (status < 0 && status > B_ERROR) return std::strerror(-status);
-  return "error " + std::to_string(status);
+// Why a separator would make a table no reader can split, if it would: a
+// line break ends a row, and in CSV a double quote opens a quoted field.
+std::optional<std::string> SeparatorProblem(const std::string& separator, Format format) {
+  if (separator.empty()) return "--sep: the separator may not be empty";
+  if (separator.find_first_of("\n\r") != std::string::npos) {
+    return "--sep: the separator may not hold a line break";
+  }
+  if (format == Format::kCsv && separator.find('"') != std::string::npos) {
+    return "--sep: the separator of --csv may not hold a double quote";
+  }
+  return std::nullopt;
 }
 
 // Parses argv into options; returns an exit status when it should end here
@@ -136,7 +150,6 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
         if (text->empty()) return UsageError("empty output path");
         options->output = *text;
       } else if (option == "--sep") {
-        if (text->empty()) return UsageError("empty separator");
         options->separator = *text;
       } else {
         options->emptyText = *text;
@@ -150,6 +163,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
   if ((options->separator || options->emptyText) && format != Format::kTsv &&
       format != Format::kCsv) {
     return UsageError("--sep and --empty go with --tsv or --csv only");
+  }
+  if (options->separator) {
+    if (std::optional<std::string> problem = SeparatorProblem(*options->separator, format)) {
+      return UsageError(*problem);
+    }
   }
   return std::nullopt;
 }
@@ -177,10 +195,17 @@ const char* MimeTypeOf(Format format) {
   }
 }
 
+// Whether the table goes to standard output: no -o, "-o -" or
+// "-o /dev/stdout" (a file name for standard output that opening by name
+// would refuse on a pipe or a terminal).
+bool ToStandardOutput(const std::optional<std::string>& output) {
+  return !output || *output == "-" || *output == "/dev/stdout";
+}
+
 // Leaves the output file out of the input when it lies in a folder being
 // exported: only entries of its leaf name are compared, by identity.
 void SkipOutputFile(InputWalk& walk, const std::optional<std::string>& output) {
-  if (!output || *output == "-") return;
+  if (ToStandardOutput(output)) return;
   const std::string leaf = std::filesystem::path(*output).filename().string();
   walk.SkipWhen([path = *output, leaf](const BEntry& entry, const char* entryLeaf) {
     if (leaf != entryLeaf) return false;
@@ -192,20 +217,34 @@ void SkipOutputFile(InputWalk& walk, const std::optional<std::string>& output) {
 class StandardOutput : public ByteSink {
  public:
   ssize_t Write(const void* bytes, size_t size) override {
+    errno = 0;
     const size_t written = std::fwrite(bytes, 1, size, stdout);
-    if (written == 0 && size > 0) return B_IO_ERROR;
+    if (written == 0 && size > 0) return errno != 0 ? -errno : B_IO_ERROR;
     return static_cast<ssize_t>(written);
   }
 };
 
+// Whether standard error and standard output are the same terminal: then a
+// progress line would run into the table and its clearing erase a line of it.
+bool TableOnTheProgressTerminal() {
+  struct stat out, err;
+  if (isatty(STDOUT_FILENO) != 1 || fstat(STDOUT_FILENO, &out) != 0 ||
+      fstat(STDERR_FILENO, &err) != 0) {
+    return false;
+  }
+  return out.st_rdev == err.st_rdev;
+}
+
 // A line on standard error saying how far the run is, shown once it has
-// taken a second and only on a terminal; cleared at the end.
+// taken a second and only on a terminal that the table does not go to;
+// cleared at the end and before every problem line.
 class ProgressLine {
  public:
-  ProgressLine() : fTerminal(isatty(STDERR_FILENO) == 1), fStart(Clock::now()) {}
-  ~ProgressLine() {
-    if (fShown) std::fputs("\r\033[K", stderr);
-  }
+  explicit ProgressLine(bool tableToStandardOutput)
+      : fTerminal(isatty(STDERR_FILENO) == 1 &&
+                  !(tableToStandardOutput && TableOnTheProgressTerminal())),
+        fStart(Clock::now()) {}
+  ~ProgressLine() { Clear(); }
 
   void Show(const char* what, size_t files) {
     if (!fTerminal) return;
@@ -215,8 +254,16 @@ class ProgressLine {
     }
     fLast = now;
     fShown = true;
-    std::fprintf(stderr, "\r\033[Ktbt-attr export: %s%zu files", what, files);
+    std::fprintf(stderr, "\r\033[Ktbt-attr export: %s%s", what,
+                 CountText(files, "file", "files").c_str());
     std::fflush(stderr);
+  }
+
+  void Clear() {
+    if (!fShown) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    fShown = false;
   }
 
  private:
@@ -227,80 +274,109 @@ class ProgressLine {
   Clock::time_point fLast{};
 };
 
+// Whether a path names something, and the system's reason when it does not.
+std::optional<std::string> MissingReason(const std::string& path) {
+  struct stat info;
+  if (stat(HostPathFor(path.c_str()).c_str(), &info) == 0) return std::nullopt;
+  return ReasonText(errno);
+}
+
 }  // namespace
 
 int RunExportCommand(int argc, char** argv) {
   Options options;
   if (std::optional<int> status = ParseOptions(argc, argv, &options)) return *status;
 
-  // Every path is checked before anything is written.
-  bool missing = false;
+  ProgressLine progress(ToStandardOutput(options.output));
+  bool problems = false;
+  auto complain = [&](const std::string& subject, const std::string& reason) {
+    progress.Clear();
+    PrintProblem(subject, reason);
+    problems = true;
+  };
+
+  // A path that is not there is told and left out; the others are written.
+  std::vector<std::string> paths;
   for (const std::string& path : options.paths) {
-    if (!BEntry(path.c_str(), true).Exists()) {
-      Complain(path, "no such file or folder");
-      missing = true;
+    if (std::optional<std::string> reason = MissingReason(path)) {
+      complain(path, *reason);
+    } else {
+      paths.push_back(path);
     }
   }
-  if (missing) return kExitFailure;
+  if (paths.empty()) return kExitFailure;
 
-  bool problems = false;
   std::unique_ptr<OutputFile> file;
   StandardOutput standardOutput;
   ByteSink* sink = &standardOutput;
-  const std::string outputName = options.output.value_or("standard output");
-  if (options.output && *options.output != "-") {
+  const std::string outputName =
+      ToStandardOutput(options.output) ? "standard output" : *options.output;
+  if (!ToStandardOutput(options.output)) {
     file = std::make_unique<OutputFile>(options.output->c_str());
     if (!file->Created()) {
-      Complain(*options.output, "cannot be created");
+      complain(*options.output, "cannot be created");
       return kExitFailure;
     }
     sink = file.get();
   }
 
-  ProgressLine progress;
+  // A file whose attributes cannot be read is told once, whichever pass
+  // meets it first.
+  std::unordered_set<std::string> unreadable;
+  auto complainUnreadable = [&](const std::string& name, status_t status) {
+    if (unreadable.insert(name).second) {
+      complain(name, "attributes cannot be read: " + StatusReason(status));
+    }
+  };
+
   std::vector<std::string> names = options.names;
   if (names.empty()) {
     // The columns are every name found: one pass over the files for them.
-    InputWalk walk(options.paths, options.recursive);
+    InputWalk walk(paths, options.recursive);
     SkipOutputFile(walk, options.output);
     AttributeCatalogue catalogue;
     EntryBatch batch;
     size_t listed = 0;
     while (walk.NextBatch(&batch, kStreamBatchFiles)) {
-      catalogue.AddFilesOf(batch.files);
+      catalogue.AddFilesOf(batch.files, [&](size_t index, status_t status) {
+        complainUnreadable(batch.shownNames[index], status);
+      });
       listed += batch.Count();
       progress.Show("listing names, ", listed);
     }
     names = catalogue.Names();
   }
 
-  InputWalk walk(options.paths, options.recursive, [&](const std::string& path, status_t status) {
-    Complain(path, StatusText(status));
-    problems = true;
+  InputWalk walk(paths, options.recursive, [&](const std::string& path, status_t status) {
+    complain(path, StatusReason(status));
   });
   SkipOutputFile(walk, options.output);
-  for (const std::string& path : options.paths) {
+  for (const std::string& path : paths) {
     BEntry selected(path.c_str(), true);
     if (!selected.IsFile() && !selected.IsDirectory()) {
-      Complain(path, "not a file or folder: left out");
-      problems = true;
+      complain(path, "not a file or folder: left out");
     }
   }
   const std::unique_ptr<RowFormat> format = NewFormat(options);
   OutfileBuffer out(sink);
   StreamOptions stream;
   stream.progress = [&](size_t done) { progress.Show("", done); };
-  stream.vanished = [&](const std::string& name) { Complain(name, "vanished while read"); };
+  stream.vanished = [&](const std::string& name) { complain(name, "vanished while read"); };
+  stream.unreadable = complainUnreadable;
   StreamExport(walk, names, *format, out, stream);
+  progress.Clear();
 
   bool complete = out.Status() == B_OK;
   if (file) {
     complete = file->Finish(MimeTypeOf(options.format.value_or(Format::kTsv)), out.Status());
-  } else if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    complete = false;
+  } else if (complete && !StandardOutputWritten()) {
+    return kExitFailure;
   }
   if (!complete) {
-    Complain(outputName, "could not be written completely");
+    const std::string reason = out.Status() != B_OK
+                                   ? StatusReason(out.Status())
+                                   : "the file system did not take it whole";
+    complain(outputName, "could not be written completely: " + reason);
     return kExitFailure;
   }
   return problems ? kExitFailure : 0;

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 #include "app/TabulantIdentity.h"
@@ -31,6 +33,7 @@
 #include "platform/support/TypeConstants.h"
 #include "tools/ExportCommand.h"
 #include "tools/ImportCommand.h"
+#include "tools/ToolText.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 constexpr type_code kMimeStringType = FourCharCode("MIMS");
+constexpr char kPlainNamePrefix[] = "user.";
 constexpr type_code kAppFlagsType = FourCharCode("APPF");
 
 const char kUsage[] =
@@ -51,29 +55,20 @@ const char kUsage[] =
     "Each command takes --help (or -h) for its own usage.\n";
 const char kTypeUsage[] =
     "TYPE: BYTE UBYT SHRT USHT LONG ULNG LLNG ULLG APPF (integers), FLOT DBLE,\n"
-    "      BOOL (true/false/1/0), CSTR MIME MIMS (text), RAWT (hex bytes)\n";
+    "      BOOL (true/false/1/0), CSTR MIME MIMS (text), RAWT (hex bytes)\n"
+    "NAME of set: not beginning with \"user.\" (the plain xattrs' names, which\n"
+    "      setfattr writes); a BOOL is true for any byte but 0.\n"
+    "On a terminal, names, values and paths show control characters escaped\n"
+    "(\\t, \\n, \\e, \\xNN); get writes a value's bytes as they are to a pipe.\n";
 
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "tbt-attr: %s\n%s%s", problem.c_str(), kUsage, kTypeUsage);
+  std::fprintf(stderr, "tbt-attr: %s\n%s%s", TerminalText(problem).c_str(), kUsage,
+               kTypeUsage);
   return kExitUsage;
 }
 
-std::string StatusText(status_t status) {
-  if (status < 0 && status > B_ERROR) return std::strerror(-status);
-  switch (status) {
-    case B_NO_INIT:
-      return "Not initialised";
-    case B_BAD_TYPE:
-      return "Bad type";
-    case B_BAD_DATA:
-      return "Bad data";
-    default:
-      return "Unknown error " + std::to_string(status);
-  }
-}
-
 int Failure(const char* file, const std::string& reason) {
-  std::fprintf(stderr, "tbt-attr: %s: %s\n", file, reason.c_str());
+  PrintProblem(file, reason);
   return kExitFailure;
 }
 
@@ -270,32 +265,36 @@ std::optional<std::string> ValueBytes(type_code type, std::string_view text, std
 
 int List(const char* file) {
   BNode node(file);
-  if (node.InitCheck() != B_OK) return Failure(file, StatusText(node.InitCheck()));
+  if (node.InitCheck() != B_OK) return Failure(file, StatusReason(node.InitCheck()));
   char name[B_ATTR_NAME_LENGTH];
   status_t status;
+  // A typed attribute and a plain xattr may share a name: it is one name to
+  // read, so one line.
+  std::unordered_set<std::string> listed;
   while ((status = node.GetNextAttrName(name)) == B_OK) {
+    if (!listed.insert(name).second) continue;
     attr_info info;
     status_t infoStatus = node.GetAttrInfo(name, &info);
     if (infoStatus == B_ENTRY_NOT_FOUND) continue;  // removed meanwhile
-    if (infoStatus != B_OK) return Failure(file, std::string(name) + ": " + StatusText(infoStatus));
-    std::printf("%s\t%s\t%lld\n", name, TypeCodeText(info.type).c_str(),
+    if (infoStatus != B_OK) return Failure(file, std::string(name) + ": " + StatusReason(infoStatus));
+    std::printf("%s\t%s\t%lld\n", TerminalText(name).c_str(), TypeCodeText(info.type).c_str(),
                 static_cast<long long>(info.size));
   }
-  if (status != B_ENTRY_NOT_FOUND) return Failure(file, StatusText(status));
+  if (status != B_ENTRY_NOT_FOUND) return Failure(file, StatusReason(status));
   return 0;
 }
 
 int Get(const char* file, const char* name) {
   BNode node(file);
-  if (node.InitCheck() != B_OK) return Failure(file, StatusText(node.InitCheck()));
+  if (node.InitCheck() != B_OK) return Failure(file, StatusReason(node.InitCheck()));
   attr_info info;
   status_t status = node.GetAttrInfo(name, &info);
   if (status == B_ENTRY_NOT_FOUND) return Failure(file, std::string(name) + ": no such attribute");
-  if (status != B_OK) return Failure(file, std::string(name) + ": " + StatusText(status));
+  if (status != B_OK) return Failure(file, std::string(name) + ": " + StatusReason(status));
   std::string bytes(static_cast<size_t>(info.size), '\0');
   ssize_t count = node.ReadAttr(name, info.type, 0, bytes.data(), bytes.size());
   if (count < 0) {
-    return Failure(file, std::string(name) + ": " + StatusText(static_cast<status_t>(count)));
+    return Failure(file, std::string(name) + ": " + StatusReason(static_cast<status_t>(count)));
   }
   bytes.resize(static_cast<size_t>(count));
   std::optional<std::string> text = ValueText(info.type, bytes);
@@ -303,43 +302,48 @@ int Get(const char* file, const char* name) {
     return Failure(file, std::string(name) + ": a " + TypeCodeText(info.type) + " value of " +
                              std::to_string(bytes.size()) + " bytes does not fit its type");
   }
-  std::printf("%s\n", text->c_str());
+  // A value is shown on a terminal as one line of plain text; a pipe or a
+  // file gets its bytes.
+  const std::string shown = isatty(STDOUT_FILENO) == 1 ? TerminalText(*text) : *text;
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  std::fputc('\n', stdout);
   return 0;
 }
 
 int Set(const char* file, const char* name, const char* typeText, const char* valueText) {
   std::optional<type_code> type = TypeCodeFrom(typeText);
   if (!type) return UsageError(std::string("TYPE must be four characters: ") + typeText);
+  // Such a name would stand beside the plain xattr of that name and hide it.
+  if (std::string_view(name).starts_with(kPlainNamePrefix)) {
+    return UsageError(std::string("a typed NAME may not begin with \"") + kPlainNamePrefix +
+                      "\", the plain xattrs' names (set those with setfattr): " + name);
+  }
   std::string problem;
   std::optional<std::string> bytes = ValueBytes(*type, valueText, &problem);
   if (!bytes) return UsageError(problem);
   BNode node(file);
-  if (node.InitCheck() != B_OK) return Failure(file, StatusText(node.InitCheck()));
+  if (node.InitCheck() != B_OK) return Failure(file, StatusReason(node.InitCheck()));
   ssize_t count = node.WriteAttr(name, *type, 0, bytes->data(), bytes->size());
   if (count < 0) {
-    return Failure(file, std::string(name) + ": " + StatusText(static_cast<status_t>(count)));
+    return Failure(file, std::string(name) + ": " + StatusReason(static_cast<status_t>(count)));
   }
   return 0;
 }
 
 int Remove(const char* file, const char* name) {
   BNode node(file);
-  if (node.InitCheck() != B_OK) return Failure(file, StatusText(node.InitCheck()));
+  if (node.InitCheck() != B_OK) return Failure(file, StatusReason(node.InitCheck()));
   status_t status = node.RemoveAttr(name);
   if (status == B_ENTRY_NOT_FOUND) return Failure(file, std::string(name) + ": no such attribute");
-  if (status != B_OK) return Failure(file, std::string(name) + ": " + StatusText(status));
+  if (status != B_OK) return Failure(file, std::string(name) + ": " + StatusReason(status));
   return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Before the reader processes' sockets or an output file takes a closed
-  // standard descriptor's number.
-  OccupyStandardDescriptors();
-  // Paths come from a shell, which expanded "~" where it was meant: each
-  // is read and written as it is.
-  UsePathsAsGiven();
+namespace {
+
+int RunCommand(int argc, char** argv) {
   ProgramIdentity identity = TabulantIdentity();
   identity.name = "tbt-attr";
   SetProgramIdentity(identity);
@@ -390,4 +394,19 @@ int main(int argc, char** argv) {
   if (command == "get") return Get(argv[2], argv[3]);
   if (command == "set") return Set(argv[2], argv[3], argv[4], argv[5]);
   return Remove(argv[2], argv[3]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before the reader processes' sockets or an output file takes a closed
+  // standard descriptor's number.
+  OccupyStandardDescriptors();
+  // Paths come from a shell, which expanded "~" where it was meant: each
+  // is read and written as it is.
+  UsePathsAsGiven();
+  const int status = RunCommand(argc, argv);
+  // A table or listing that never arrived is a failure, whatever the command.
+  if (!StandardOutputWritten()) return kExitFailure;
+  return status;
 }

@@ -35,7 +35,7 @@ TEST_F(ExportTest, EveryTypeCodeReadsBackAsItsText) {
        "18446744073709551615"},
       {"Bool0", B_BOOL_TYPE, std::string(1, '\0'), "false"},
       {"Bool1", B_BOOL_TYPE, std::string(1, '\1'), "true"},
-      {"Bool2", B_BOOL_TYPE, std::string(1, '\2'), "false"},
+      {"Bool2", B_BOOL_TYPE, std::string(1, '\2'), "true"},
       {"Float", B_FLOAT_TYPE, BytesOf(0.1f), "0.1"},
       {"Double", B_DOUBLE_TYPE, BytesOf(0.1), "0.1"},
       {"DoubleWide", B_DOUBLE_TYPE, BytesOf(123456789.125), "123456789.125"},

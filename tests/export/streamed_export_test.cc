@@ -186,4 +186,58 @@ TEST_F(ExportTest, FileListStreamsInBatchesAndCountsGoneEntries) {
   EXPECT_EQ(told, expected);
 }
 
+// A wide table is taken in batches of so many cells, not of so many files:
+// rows leave while later ones are still unread, as they do for a narrow one.
+TEST_F(ExportTest, WideTableBatchesAreBoundedByCells) {
+  const size_t columns = 2000;
+  const size_t batch = kStreamBatchCells / columns;
+  std::vector<std::string> names;
+  for (size_t t = 0; t < columns; t++) names.push_back("Name" + std::to_string(t));
+  std::vector<std::string> files;
+  for (size_t i = 0; i < 2 * batch + 1; i++) files.push_back(MakeFile("f" + std::to_string(i)));
+  SetString(files[0], "Name7", "seven");
+  UseFiles(files);
+  const std::unique_ptr<RowFormat> format = NewTableRowFormat(SeparatedValuesTexts(), true);
+
+  FileListOptions options;
+  StringSink sink;
+  std::vector<size_t> done;
+  std::vector<size_t> written;
+  options.progress = [&](size_t filesDone, size_t) {
+    done.push_back(filesDone);
+    written.push_back(sink.text.size());
+  };
+  OutfileBuffer out(&sink);
+  StreamFileList(*app_->fileList, names, *format, out, options);
+
+  const std::vector<size_t> expected = {0, batch, 2 * batch, 2 * batch + 1};
+  EXPECT_EQ(done, expected);
+  ASSERT_EQ(written.size(), expected.size());
+  EXPECT_GT(written[1], 0u) << "nothing was written before the last batch";
+  EXPECT_LT(written[1], sink.text.size());
+  EXPECT_NE(sink.text.find("\nf0\t \t \t \t \t \t \t \tseven\t \t"), std::string::npos);
+}
+
+struct BatchCase {
+  size_t columns;
+  size_t mostFiles;
+  size_t files;
+};
+
+// However wide the table, a batch stays within its cells and takes a file.
+TEST(BatchFilesFor, StaysWithinTheCellsAndTheFiles) {
+  const BatchCase cases[] = {
+      {0, kStreamBatchFiles, kStreamBatchFiles},
+      {10, kStreamBatchFiles, kStreamBatchFiles},
+      {10000, kStreamBatchFiles, kStreamBatchCells / 10000},
+      {kStreamBatchCells * 4, kStreamBatchFiles, 1},
+      {10, 2, 2},
+      {10, 0, 1},
+  };
+  for (const BatchCase& c : cases) {
+    EXPECT_EQ(BatchFilesFor(c.columns, c.mostFiles), c.files)
+        << c.columns << " columns, at most " << c.mostFiles << " files";
+  }
+}
+
 }  // namespace

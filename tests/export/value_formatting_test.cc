@@ -36,6 +36,14 @@ std::string Repeated(const std::string& text, int times) {
 
 const std::string kLongMime = std::string(1100, 'm');
 
+// Texts whose limit falls inside a character: 'a's, then "é" (2 bytes) or
+// "😀" (4 bytes) across the limit.
+std::string SplitAt(size_t limit, size_t before, const std::string& character) {
+  return std::string(limit - before, 'a') + character + "tail";
+}
+const std::string kEAcute = "\xC3\xA9";
+const std::string kGrin = "\xF0\x9F\x98\x80";
+
 INSTANTIATE_TEST_SUITE_P(
     EveryTypeCode, FormatAttributeValueTest,
     testing::Values(
@@ -56,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"LongZero", B_INT32_TYPE, BytesOf<int32>(0), "0"},
         ValueCase{"BoolZero", B_BOOL_TYPE, std::string(1, '\0'), "false"},
         ValueCase{"BoolOne", B_BOOL_TYPE, std::string(1, '\1'), "true"},
-        ValueCase{"BoolTwo", B_BOOL_TYPE, std::string(1, '\2'), "false"},
+        ValueCase{"BoolTwo", B_BOOL_TYPE, std::string(1, '\2'), "true"},
+        ValueCase{"BoolHighByte", B_BOOL_TYPE, std::string(1, '\xFF'), "true"},
         ValueCase{"FloatTenth", B_FLOAT_TYPE, BytesOf(0.1f), "0.1"},
         ValueCase{"FloatNegative", B_FLOAT_TYPE, BytesOf(-2.5f), "-2.5"},
         ValueCase{"DoubleTenth", B_DOUBLE_TYPE, BytesOf(0.1), "0.1"},
@@ -82,7 +91,21 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"XattrBinaryCutToWholeBytes", B_XATTR_TYPE, std::string(300, '\x02'),
                   "0x" + Repeated("02", 126)},
         ValueCase{"UnlistedAsText", FourCharCode("ABCD"), std::string("ab\0cd", 5), "ab"},
-        ValueCase{"UnlistedCutAt255", B_POINTER_TYPE, kLongText, kLongText.substr(0, 255)}),
+        ValueCase{"UnlistedCutAt255", B_POINTER_TYPE, kLongText, kLongText.substr(0, 255)},
+        ValueCase{"StringCutBeforeASplitCharacter", B_STRING_TYPE, SplitAt(255, 1, kEAcute),
+                  std::string(254, 'a')},
+        ValueCase{"StringCutBeforeASplitFourByteCharacter", B_STRING_TYPE,
+                  SplitAt(255, 2, kGrin), std::string(253, 'a')},
+        ValueCase{"StringEndingOnAWholeCharacterKeepsIt", B_STRING_TYPE,
+                  SplitAt(255, 0, kEAcute), std::string(255, 'a')},
+        ValueCase{"StringNotUtf8IsCutAtTheLimit", B_STRING_TYPE,
+                  "\xFF" + SplitAt(254, 1, kEAcute), ("\xFF" + SplitAt(254, 1, kEAcute)).substr(0, 255)},
+        ValueCase{"UnlistedCutBeforeASplitCharacter", B_POINTER_TYPE, SplitAt(255, 1, kEAcute),
+                  std::string(254, 'a')},
+        ValueCase{"XattrCutBeforeASplitCharacter", B_XATTR_TYPE, SplitAt(255, 3, kGrin),
+                  std::string(252, 'a')},
+        ValueCase{"MimeCutBeforeASplitCharacter", B_MIME_TYPE, SplitAt(1024, 1, kEAcute),
+                  std::string(1023, 'a')}),
     [](const testing::TestParamInfo<ValueCase>& info) { return info.param.label; });
 
 // Reads that return fewer bytes than the type's width (or fail) must give the

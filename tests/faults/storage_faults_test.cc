@@ -10,9 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "export/AttributeCatalogue.h"
+#include "export/ExportStream.h"
+#include "export/FormatTexts.h"
+#include "export/InputWalk.h"
 #include "platform/storage/AttrLayout.h"
+#include "platform/storage/StorageDefs.h"
 #include "platform/storage/testing/FaultyStorageCalls.h"
 #include "platform/support/TypeConstants.h"
+#include "tests/export/StringSink.h"
 #include "tests/faults/FaultTest.h"
 
 namespace {
@@ -193,5 +199,67 @@ TEST_F(StorageFaultExportTest, LargeAndChangingValuesAreReadWhole) {
                              std::string(255, 'y'), std::string(255, 'b')}}),
             ReadWholeFile(Path("out")));
 }
+
+struct ReadProblem {
+  const char* label;
+  Call call;
+  int error;
+  bool listingFails;  // the name catalogue's pass is told
+  bool valuesFail;    // the rows' pass is told, and the file's values are missing
+};
+
+// The command line's export tells which files it could not read, and why:
+// the catalogue's pass those whose names could not be listed, the rows'
+// pass those whose values could not be read (their rows stay, the values
+// missing); the other files are read as ever.
+class CommandLineReadProblemTest : public StorageFaultExportTest,
+                                   public testing::WithParamInterface<ReadProblem> {};
+
+TEST_P(CommandLineReadProblemTest, TellsTheFileAndTheReason) {
+  const ReadProblem& c = GetParam();
+  const std::vector<std::string> files = NotedFiles();
+  calls.Fail({.call = c.call, .error = c.error, .path = files[0]});
+
+  std::vector<std::pair<size_t, status_t>> listed;
+  {
+    InputWalk walk({Path("in")}, false);
+    EntryBatch batch;
+    AttributeCatalogue catalogue;
+    while (walk.NextBatch(&batch, kStreamBatchFiles)) {
+      catalogue.AddFilesOf(batch.files, [&](size_t index, status_t status) {
+        listed.emplace_back(index, status);
+      });
+    }
+  }
+  InputWalk walk({Path("in")}, false);
+  std::vector<std::pair<std::string, status_t>> told;
+  StreamOptions options;
+  options.unreadable = [&](const std::string& name, status_t status) {
+    told.emplace_back(name, status);
+  };
+  StringSink sink;
+  OutfileBuffer out(&sink);
+  const std::unique_ptr<RowFormat> format = NewTableRowFormat(SeparatedValuesTexts(), true);
+  StreamExport(walk, {"Note", "Size"}, *format, out, options);
+
+  const status_t reason = StatusFromErrno(c.error);
+  std::vector<std::pair<size_t, status_t>> expectedListed;
+  if (c.listingFails) expectedListed.emplace_back(0, reason);
+  std::vector<std::pair<std::string, status_t>> expectedTold;
+  if (c.valuesFail) expectedTold.emplace_back("a", reason);
+  EXPECT_EQ(listed, expectedListed);
+  EXPECT_EQ(told, expectedTold);
+  EXPECT_EQ(sink.text, std::string("File\tNote\tSize\n") +
+                           (c.valuesFail ? "a\t \t " : "a\tnote a\t1") + "\nb\tnote b\t1");
+  EXPECT_GT(calls.FailuresMade(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CommandLineReadProblemTest,
+    testing::Values(ReadProblem{"ValuesDiskError", Call::kGetXattr, EIO, false, true},
+                    ReadProblem{"ValuesRefused", Call::kGetXattr, EACCES, false, true},
+                    ReadProblem{"ListingRefused", Call::kListXattrs, EACCES, true, false},
+                    ReadProblem{"ListingDiskError", Call::kXattrSize, EIO, true, false}),
+    [](const testing::TestParamInfo<ReadProblem>& info) { return info.param.label; });
 
 }  // namespace

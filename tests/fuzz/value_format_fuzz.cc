@@ -59,8 +59,17 @@ void CheckFloating(std::string_view text, std::string_view bytes) {
 
 void CheckText(std::string_view text, std::string_view bytes, size_t limit) {
   const std::string_view shown = bytes.substr(0, std::min(bytes.size(), limit));
-  Check(text == shown.substr(0, shown.find('\0')),
-        "a text is its bytes up to the first NUL, within its limit");
+  const std::string_view whole = shown.substr(0, shown.find('\0'));
+  if (whole.size() < limit) {
+    Check(text == whole, "a text is its bytes up to the first NUL, within its limit");
+    return;
+  }
+  // At the limit a UTF-8 text may end before the character the limit splits.
+  Check(whole.starts_with(text) && whole.size() - text.size() <= 3,
+        "a text cut at its limit loses at most a split character");
+  const std::string_view dropped = whole.substr(text.size());
+  Check(dropped.empty() || static_cast<unsigned char>(dropped[0]) >= 0xC2,
+        "what a cut drops begins a character");
 }
 
 // A binary plain value: "0x" and two lowercase digits per byte, as many
@@ -100,8 +109,8 @@ void CheckValue(type_code type, std::string_view bytes) {
     case B_FLOAT_TYPE: return CheckFloating<float>(text, bytes);
     case B_DOUBLE_TYPE: return CheckFloating<double>(text, bytes);
     case B_BOOL_TYPE:
-      Check(text == (!bytes.empty() && bytes[0] == 1 ? "true" : "false"),
-            "a bool is true only for the byte 1");
+      Check(text == (!bytes.empty() && bytes[0] != 0 ? "true" : "false"),
+            "a bool is true for any byte but 0");
       return;
     case B_RAW_TYPE:
       Check(text == "*raw data*", "raw data shows as the one fixed text");

@@ -21,6 +21,10 @@
 #   read-only  a read-only medium
 #   no-access  a file the user may not read, and one the user may not change
 #   export     the imported tags in a real export through Tabulant's window
+#   printing   every line printed stays one line of plain text (control
+#              characters in names, tags and errors escaped), a file given
+#              twice counts once, a lost standard output fails, Ctrl-C
+#              prints the summary of what was listed
 # Cases that need a mount or another user are skipped (status 77) where
 # those cannot be had.
 source "$(dirname "$0")/../desktop/lib.sh"
@@ -168,21 +172,21 @@ case "$case_name" in
     grep -qxF "$work/song.ogg"$'\tAudio:Title\tCSTR\tHarbour Lights' "$TEST_TMP/out" ||
       fail "--dry-run does not list the title it would write: $(cat "$TEST_TMP/out")"
     if grep -q $'\tAudio:Artist\t' "$TEST_TMP/out"; then fail "--dry-run would replace a value of the user's"; fi
-    expect_summary "dry run: would import 1 files, 9 attributes; 0 failed"
+    expect_summary "dry run: would import 1 file, 9 attributes; 0 failed"
 
     checksum=$(sha256sum < "$work/song.ogg")
     run_import 0 "$work/song.ogg"
     expect "$work/song.ogg" Audio:Artist CSTR "my own spelling"
     expect "$work/song.ogg" Audio:Year LONG 2001
     expect "$work/song.ogg" Audio:Title CSTR "Harbour Lights"
-    expect_summary "imported 1 files, 9 attributes; 0 failed"
+    expect_summary "imported 1 file, 9 attributes; 0 failed"
     run_import 0 "$work/song.ogg"
-    expect_summary "imported 1 files, 0 attributes; 0 failed"
+    expect_summary "imported 1 file, 0 attributes; 0 failed"
 
     run_import 0 --overwrite "$work/song.ogg"
     expect "$work/song.ogg" Audio:Artist CSTR "The Quiet Tides"
     expect "$work/song.ogg" Audio:Year LONG 1998
-    expect_summary "imported 1 files, 11 attributes; 0 failed"
+    expect_summary "imported 1 file, 11 attributes; 0 failed"
     [ "$(sha256sum < "$work/song.ogg")" = "$checksum" ] || fail "the import changed the song's contents"
     ;;
 
@@ -213,6 +217,53 @@ case "$case_name" in
     expect "$work/doc.pdf" Document:Pages LONG 1
     ;;
 
+  printing)
+    make_song "$work/evil.ogg" 1 title=$'evil\e]0;pwned\a\tTAB\nLF' artist='back\slash'
+    cp "$work/evil.ogg" "$work/"$'odd\tname\n.ogg'
+    make_garbage "$work/"$'bad\e[31m.ogg'
+    run_import 1 --dry-run "$work/evil.ogg" "$work" "$work/evil.ogg"
+    expect_summary "dry run: would import 2 files, 14 attributes; 1 failed"
+    if grep -q $'\e' "$TEST_TMP/out" "$TEST_TMP/err"; then fail "an escape character was printed raw"; fi
+    awk -F'\t' 'NF != 4 { bad = 1 } END { exit bad }' <(sed '$d' "$TEST_TMP/out") ||
+      fail "a listed line is not four fields:"$'\n'"$(cat "$TEST_TMP/out")"
+    grep -qxF "$work/evil.ogg"$'\tAudio:Title\tCSTR\t''evil\e]0;pwned\x07\tTAB\nLF' "$TEST_TMP/out" ||
+      fail "the title is not shown escaped:"$'\n'"$(cat "$TEST_TMP/out")"
+    grep -qxF "$work/evil.ogg"$'\tAudio:Artist\tCSTR\t''back\\slash' "$TEST_TMP/out" ||
+      fail "a backslash is not shown doubled"
+    grep -qF "$work/"'odd\tname\n.ogg'$'\tBEOS:TYPE' "$TEST_TMP/out" || fail "the odd name is not escaped"
+    [ "$(wc -l < "$TEST_TMP/err")" -eq 1 ] && grep -q "^tbt-attr: $work/bad\\\\e\[31m.ogg: ." "$TEST_TMP/err" ||
+      fail "the failed file's line is not one escaped line: $(cat "$TEST_TMP/err")"
+
+    status=0
+    "$tool" import --dry-run "$work/evil.ogg" > /dev/full 2> "$TEST_TMP/err" || status=$?
+    [ "$status" -eq 1 ] || fail "a listing lost on a full disk ended with $status"
+    grep -qxF "tbt-attr: standard output: could not be written: No space left on device" "$TEST_TMP/err" ||
+      fail "no line about the lost listing: $(cat "$TEST_TMP/err")"
+
+    # Ctrl-C: the listing goes into a pipe read only once the signal is
+    # sent, so the run is sure to be under way and not yet done.
+    mkdir "$work/many"
+    for i in $(seq 1000 1999); do cp "$work/evil.ogg" "$work/many/s$i.ogg"; done
+    mkfifo "$TEST_TMP/pipe"
+    "$tool" import --dry-run "$work/many" > "$TEST_TMP/pipe" 2> "$TEST_TMP/err" & pid=$!
+    exec 3< "$TEST_TMP/pipe"
+    IFS= read -r first <&3 || fail "the import listed nothing"
+    kill -INT "$pid"
+    { printf '%s\n' "$first"; cat <&3; } > "$TEST_TMP/out"
+    exec 3<&-
+    status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 130 ] || fail "the interrupted import ended with $status, not 130"
+    summary=$(tail -1 "$TEST_TMP/out")
+    [[ "$summary" =~ ^"interrupted; dry run: would import "([0-9]+)" file"s?", "([0-9]+)" attribute"s?"; 0 failed"$ ]] ||
+      fail "the last line is not the summary so far: '$summary'"
+    listed=$(sed '$d' "$TEST_TMP/out" | cut -f1 | sort -u | wc -l)
+    lines=$(sed '$d' "$TEST_TMP/out" | wc -l)
+    [ "${BASH_REMATCH[1]}" -eq "$listed" ] && [ "${BASH_REMATCH[2]}" -eq "$lines" ] ||
+      fail "the summary '$summary' does not count the $listed files and $lines lines listed"
+    [ "$listed" -lt 1000 ] || fail "the import ran to its end before the signal"
+    ;;
+
   folders)
     mkdir -p "$work/top/sub/deeper" "$work/top/empty"
     printf 'a\n' > "$work/top/a.txt"
@@ -221,7 +272,7 @@ case "$case_name" in
     ln -s a.txt "$work/top/link.txt"
     ln -s sub "$work/top/link-to-sub"
     run_import 0 "$work/top"
-    expect_summary "imported 1 files, 1 attributes; 0 failed"
+    expect_summary "imported 1 file, 1 attribute; 0 failed"
     expect_none "$work/top/sub/song.ogg" BEOS:TYPE
     run_import 0 --recursive "$work/top"
     expect_summary "imported 3 files, 7 attributes; 0 failed"
@@ -241,9 +292,9 @@ case "$case_name" in
     expect "$work/c.txt" BEOS:TYPE MIMS text/plain
     expect "$work/linked.ogg" Audio:Title CSTR Linked
     expect_summary "imported 4 files, 7 attributes; 2 failed"
-    grep -qxF "tbt-attr: $work/links/dangling: No such file or directory" "$TEST_TMP/err" ||
+    grep -qxF "tbt-attr: $work/links/dangling: No such file or folder" "$TEST_TMP/err" ||
       fail "the dangling link is not reported: $(cat "$TEST_TMP/err")"
-    grep -qxF "tbt-attr: $work/top/missing: No such file or directory" "$TEST_TMP/err" ||
+    grep -qxF "tbt-attr: $work/top/missing: No such file or folder" "$TEST_TMP/err" ||
       fail "the missing file is not reported: $(cat "$TEST_TMP/err")"
     [ "$(wc -l < "$TEST_TMP/err")" -eq 2 ] || fail "more than the two failures: $(cat "$TEST_TMP/err")"
     ;;
@@ -406,7 +457,7 @@ PY
       grep -qxF "tbt-attr: $mountpoint/song.ogg: cannot write BEOS:TYPE: read-only file system" "$TEST_TMP/err" ||
         fail "the read-only medium is not reported: $(cat "$TEST_TMP/err")"
       expect "$work/elsewhere.txt" BEOS:TYPE MIMS text/plain
-      expect_summary "imported 1 files, 1 attributes; 1 failed"
+      expect_summary "imported 1 file, 1 attribute; 1 failed"
     fi
     ;;
 

@@ -11,6 +11,7 @@
 
 #include "platform/support/TypeConstants.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PseudoTerminal.h"
 #include "tests/support/RawXattr.h"
 #include "tests/support/TempFolder.h"
 
@@ -33,8 +34,16 @@ class ToolTest : public testing::Test {
 
   Result Run(const std::vector<std::string>& args) {
     const std::string outPath = fFolder.PathOf("stdout");
-    const std::string errPath = fFolder.PathOf("stderr");
     std::filesystem::remove(outPath);
+    Result result = RunTo(args, outPath);
+    result.out = ReadWholeFile(outPath);
+    return result;
+  }
+
+  // Runs the tool with its standard output appended to outPath (a terminal,
+  // a device), its standard error captured.
+  Result RunTo(const std::vector<std::string>& args, const std::string& outPath) {
+    const std::string errPath = fFolder.PathOf("stderr");
     std::filesystem::remove(errPath);
     std::vector<std::string> all = {TBT_ATTR_TOOL};
     all.insert(all.end(), args.begin(), args.end());
@@ -48,7 +57,6 @@ class ToolTest : public testing::Test {
       std::optional<int> status = child.Wait(std::chrono::seconds(20));
       result.exitCode = status.value_or(-1);
     }
-    result.out = ReadWholeFile(outPath);
     result.err = ReadWholeFile(errPath);
     return result;
   }
@@ -145,6 +153,10 @@ TEST_F(ToolTest, UsageErrorsExitTwoAndFailuresOne) {
       {"set", fFile, "n", "LONGER", "1"},
       {"set", fFile, "n", "ZZZZ", "1"},
       {"get", fFile, ""},
+      // Typed names beginning with "user." would stand beside the plain
+      // xattr of that name and hide it.
+      {"set", fFile, "user.xdg.comment", "CSTR", "x"},
+      {"set", fFile, "user.", "LONG", "1"},
   };
   for (const std::vector<std::string>& args : usage) {
     Result result = Run(args);
@@ -157,9 +169,85 @@ TEST_F(ToolTest, UsageErrorsExitTwoAndFailuresOne) {
   const std::string missing = fFolder.PathOf("missing");
   Result result = Run({"get", missing, "x"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "tbt-attr: " + missing + ": No such file or directory\n");
+  EXPECT_EQ(result.err, "tbt-attr: " + missing + ": No such file or folder\n");
   EXPECT_EQ(Run({"get", fFile, "absent"}).exitCode, 1);
   EXPECT_EQ(Run({"list", missing}).exitCode, 1);
+}
+
+// A typed attribute and a plain xattr of the same name (made by another
+// tool) are one name to read, so list shows it once.
+TEST_F(ToolTest, ListShowsEachNameOnce) {
+  SetRawXattr(fFile, "user.xdg.comment", "plain");
+  const type_code cstr = FourCharCode("CSTR");
+  std::string typed(reinterpret_cast<const char*>(&cstr), 4);
+  typed += std::string("typed\0", 6);
+  SetRawXattr(fFile, "user.haiku.user.xdg.comment", typed);
+  Result list = Run({"list", fFile});
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  size_t lines = 0;
+  for (size_t at = list.out.find("user.xdg.comment\t"); at != std::string::npos;
+       at = list.out.find("user.xdg.comment\t", at + 1)) {
+    lines++;
+  }
+  EXPECT_EQ(lines, 1u) << list.out;
+}
+
+struct ShownName {
+  const char* label;
+  std::string name;   // as stored
+  std::string shown;  // as printed
+};
+
+// Names, values and paths reach a terminal as one line of plain text:
+// control characters and bytes that are not UTF-8 are shown escaped. A pipe
+// or a file gets a value's own bytes from get.
+TEST_F(ToolTest, PrintsControlCharactersEscaped) {
+  const ShownName cases[] = {
+      {"TabAndLineFeed", "a\tb\nc\rd", "a\\tb\\nc\\rd"},
+      {"TitleSequence", "\x1b]0;pwned\x07", "\\e]0;pwned\\x07"},
+      {"ColourSequence", "\x1b[31mred", "\\e[31mred"},
+      {"Backslash", "back\\slash", "back\\\\slash"},
+      {"C1Control", "csi\xc2\x9b" "2J", "csi\\u009b2J"},
+      {"NotUtf8", "caf\xe9", "caf\\xe9"},
+      {"Utf8", "Gr\xc3\xb6\xc3\x9f" "e \xe6\x9b\xb2", "Gr\xc3\xb6\xc3\x9f" "e \xe6\x9b\xb2"},
+  };
+  PseudoTerminal terminal;
+  ASSERT_FALSE(terminal.Path().empty());
+  for (const ShownName& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string file = fFolder.MakeFile(std::string("file ") + c.label);
+    ASSERT_EQ(Run({"set", file, c.name, "CSTR", c.name}).exitCode, 0);
+
+    const Result list = Run({"list", file});
+    EXPECT_EQ(list.out, c.shown + "\tCSTR\t" + std::to_string(c.name.size() + 1) + "\n");
+
+    const size_t before = terminal.Read().size();
+    EXPECT_EQ(RunTo({"get", file, c.name}, terminal.Path()).exitCode, 0);
+    EXPECT_EQ(terminal.Read(100).substr(before), c.shown + "\n");
+    EXPECT_EQ(Run({"get", file, c.name}).out, c.name + "\n");
+
+    const Result absent = Run({"get", file + c.name, "x"});
+    EXPECT_EQ(absent.err, "tbt-attr: " + file + c.shown + ": No such file or folder\n");
+  }
+}
+
+// Output that never arrived is a failure, whatever the command.
+TEST_F(ToolTest, LostStandardOutputFailsEveryCommand) {
+  ASSERT_EQ(Run({"set", fFile, "caption", "CSTR", "words"}).exitCode, 0);
+  const std::vector<std::vector<std::string>> commands = {
+      {"list", fFile},
+      {"get", fFile, "caption"},
+      {"help"},
+      {"export", "--help"},
+      {"export", fFile},
+      {"export", "--json", fFile},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    const Result result = RunTo(args, "/dev/full");
+    EXPECT_EQ(result.exitCode, 1) << args[0] << " " << args.back();
+    EXPECT_EQ(result.err, "tbt-attr: standard output: could not be written: No space left on device\n")
+        << args[0] << " " << args.back();
+  }
 }
 
 }  // namespace

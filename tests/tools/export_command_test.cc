@@ -243,6 +243,27 @@ TEST_F(ExportCommandTest, OutputInsideTheFolderIsLeftOut) {
   EXPECT_EQ(ReadWholeFile(input_ + "/out.tsv"), "File\tTitle\na\tone\nsub\t \nsub/out.tsv\t ");
 }
 
+// A separator that a reader can still split by is taken: a quote in TSV,
+// where fields are quoted by their contents.
+TEST_F(ExportCommandTest, TsvTakesAQuoteInItsSeparator) {
+  SetString(In("a"), "Title", "one");
+  const ToolRun run = RunExport({"--sep", "\"", "-a", "Title", input_});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "File\"Title\na\"one");
+}
+
+// "-o /dev/stdout" is standard output, also on a pipe, which opening the
+// name would refuse.
+TEST_F(ExportCommandTest, DevStdoutIsStandardOutput) {
+  SetString(In("a"), "Title", "one");
+  std::string out;
+  const int status =
+      ChildProcess::Run({TBT_ATTR_PATH, "export", "-a", "Title", "-o", "/dev/stdout", input_}, {},
+                        &out, std::chrono::seconds(30));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out, "File\tTitle\na\tone");
+}
+
 // A link given as a path is taken as what it points to.
 TEST_F(ExportCommandTest, LinkGivenAsAPathIsFollowed) {
   SetString(In("a"), "Title", "inside");
@@ -313,8 +334,24 @@ TEST_P(ExportErrorTest, FailsClearlyAndReportsNothingWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, ExportErrorTest,
     testing::Values(
+        // A missing path is told and left out; the others are written.
         ErrorCase{"MissingPath", {"-o", "$out", "$in", "/no/such/place"}, 1,
-                  "tbt-attr: /no/such/place: no such file or folder", false},
+                  "tbt-attr: /no/such/place: No such file or folder\n", true},
+        ErrorCase{"EveryPathMissing", {"-o", "$out", "/no/such/place", "/nor/here"}, 1,
+                  "tbt-attr: /nor/here: No such file or folder\n", false},
+        // Separators no reader could split the table by.
+        ErrorCase{"CsvSeparatorWithAQuote", {"--csv", "--sep", "'\"", "-o", "$out", "$in"}, 2,
+                  "--sep: the separator of --csv may not hold a double quote", false},
+        ErrorCase{"CsvSeparatorWithALineBreak", {"--csv", "--sep", ";\n", "-o", "$out", "$in"},
+                  2, "--sep: the separator may not hold a line break", false},
+        ErrorCase{"TsvSeparatorWithALineBreak", {"--sep", "\n", "-o", "$out", "$in"}, 2,
+                  "--sep: the separator may not hold a line break", false},
+        ErrorCase{"TsvSeparatorWithACarriageReturn", {"--tsv", "--sep=\r", "-o", "$out", "$in"},
+                  2, "--sep: the separator may not hold a line break", false},
+        ErrorCase{"TsvEmptySeparator", {"--sep", "", "-o", "$out", "$in"}, 2,
+                  "--sep: the separator may not be empty", false},
+        ErrorCase{"CsvEmptySeparator", {"--csv", "--sep=", "-o", "$out", "$in"}, 2,
+                  "--sep: the separator may not be empty", false},
         ErrorCase{"NoPath", {"-o", "$out"}, 2, "no PATH given", false},
         ErrorCase{"UnknownOption", {"--colour", "-o", "$out", "$in"}, 2,
                   "unknown option: --colour", false},
@@ -329,7 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"OutputInAMissingFolder", {"-o", "/no/such/folder/out", "$in"}, 1,
                   "tbt-attr: /no/such/folder/out: cannot be created", false},
         ErrorCase{"OutputFull", {"-o", "/dev/full", "$in"}, 1,
-                  "tbt-attr: /dev/full: could not be written completely", false}),
+                  "tbt-attr: /dev/full: could not be written completely: No space left on device",
+                  false}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.label; });
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """tbt-attr export --csv / --json, read back with Python's csv and json
 modules to exactly the attributes set: every type code, hostile names and
-values, missing attributes.
+values (an attribute named like the file's key among them), missing
+attributes.
 
 usage: export_readback_test.py TBT_ATTR csv|json
 """
@@ -43,7 +44,7 @@ TYPED = {
     "Float": ("FLOT", struct.pack("=f", 0.1), "0.1", f32(0.1)),
     "Double": ("DBLE", struct.pack("=d", 123456789.125), "123456789.125", 123456789.125),
     "BoolOne": ("BOOL", b"\x01", "true", True),
-    "BoolTwo": ("BOOL", b"\x02", "false", False),
+    "BoolTwo": ("BOOL", b"\x02", "true", True),
     "Mime": ("MIME", b"audio/flac\0", "audio/flac", "audio/flac"),
     "Raw": ("RAWT", b"\x89PNG", "*raw data*", "0x89504e47"),
     "Unlisted": ("ABCD", b"odd\0tail", "odd", "odd"),
@@ -54,6 +55,9 @@ TYPED = {
     "Bytes": ("CSTR", b"caf\xe9 \xff\xfe\0", "caf\udce9 \udcff\udcfe", "caf\udce9 \udcff\udcfe"),
     "Empty": ("CSTR", b"\0", "", ""),
     "with/slash%pct": ("LONG", struct.pack("=i", 7), "7", 7),
+    # Named like the file's own key: neither may hide the other.
+    "File": ("CSTR", b"not the name\0", "not the name", "not the name"),
+    "file": ("CSTR", b"nor this\0", "nor this", "nor this"),
 }
 # xattr -> (stored bytes, text in CSV, value in JSON)
 PLAIN = {
@@ -96,8 +100,8 @@ def main():
             objects = json.loads(text)
             got = {}
             for obj in objects:
-                name = obj.pop("File")
-                got[name] = obj
+                assert set(obj) == {"file", "attributes"}, obj
+                got[obj["file"]] = obj["attributes"]
         assert list(got) == sorted(FILES, key=lambda n: n.encode()), list(got)
         for name in FILES:
             for attr in set(expected[name]) | set(got[name]):
