@@ -341,7 +341,7 @@ PY
     status=0
     "$tool" import "$work/missing" >&- 2> "$TEST_TMP/err" || status=$?
     [ "$status" -eq 1 ] || fail "a failed import with standard output closed ended with $status"
-    grep -qxF "tbt-attr: $work/missing: No such file or directory" "$TEST_TMP/err" ||
+    grep -qxF "tbt-attr: $work/missing: No such file or folder" "$TEST_TMP/err" ||
       fail "the failure went elsewhere: $(cat "$TEST_TMP/err")"
     ;;
 
@@ -368,7 +368,7 @@ PY
     done
     make_song "$work/hostile/real.ogg" 1 title=Real
     run_import 1 "$work/hostile"
-    expect_summary "imported 1 files, 6 attributes; 4 failed"
+    expect_summary "imported 1 file, 6 attributes; 4 failed"
     expect "$work/hostile/real.ogg" Audio:Title CSTR Real
     for n in 1 2 3 4; do
       grep -qE "^tbt-attr: $work/hostile/claims-3g-$n.m4a: reading it needs more memory than a reader may use \([0-9]+ MiB\)$" \
@@ -384,7 +384,7 @@ PY
     for format in mp3 m4a flac jpg pdf; do truncate -s 2G "$work/zeros/sparse-2g.$format"; done
     make_song "$work/zeros/real.ogg" 1 title=Real
     run_import 1 "$work/zeros"
-    expect_summary "imported 1 files, 6 attributes; 6 failed"
+    expect_summary "imported 1 file, 6 attributes; 6 failed"
     expect "$work/zeros/real.ogg" Audio:Title CSTR Real
     for file in zeros-200m.mp3 sparse-2g.mp3 sparse-2g.m4a sparse-2g.flac sparse-2g.jpg sparse-2g.pdf; do
       grep -qxF "tbt-attr: $work/zeros/$file: the file begins with zero bytes only, no header (an unfinished download?)" \
