@@ -23,6 +23,7 @@
 #include "export/RowFormat.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/StorageDefs.h"
+#include "tools/ToolMessages.h"
 
 const char kExportUsage[] =
     "usage: tbt-attr export [options] PATH...\n"
@@ -33,6 +34,7 @@ const char kExportUsage[] =
     "                    the order wanted (default: every name found, in the\n"
     "                    order first found, as the window lists them)\n"
     "  --no-names        no file-name column\n"
+    "  --full-paths      the file-name column holds each file's absolute path\n"
     "  --tsv             TAB-separated values, as the window writes (default)\n"
     "  --csv             comma-separated values (RFC 4180)\n"
     "  --html            the window's HTML table\n"
@@ -54,6 +56,7 @@ enum class Format { kTsv, kCsv, kHtml, kJson };
 struct Options {
   bool recursive = false;
   bool listNames = true;
+  bool fullPaths = false;
   std::optional<Format> format;
   std::optional<std::string> separator;
   std::optional<std::string> emptyText;
@@ -65,15 +68,6 @@ struct Options {
 int UsageError(const std::string& problem) {
   std::fprintf(stderr, "tbt-attr export: %s\n%s", problem.c_str(), kExportUsage);
   return kExitUsage;
-}
-
-void Complain(const std::string& subject, const std::string& reason) {
-  std::fprintf(stderr, "tbt-attr: %s: %s\n", subject.c_str(), reason.c_str());
-}
-
-std::string StatusText(status_t status) {
-  if (status < 0 && status > B_ERROR) return std::strerror(-status);
-  return "error " + std::to_string(status);
 }
 
 // Parses argv into options; returns an exit status when it should end here
@@ -115,6 +109,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
       options->recursive = true;
     } else if (option == "--no-names") {
       options->listNames = false;
+    } else if (option == "--full-paths") {
+      options->fullPaths = true;
     } else if (option == "--tsv" || option == "--csv" || option == "--html" ||
                option == "--json") {
       const Format format = option == "--tsv"   ? Format::kTsv
@@ -279,6 +275,7 @@ int RunExportCommand(int argc, char** argv) {
     problems = true;
   });
   SkipOutputFile(walk, options.output);
+  if (options.fullPaths) walk.ShowFullPaths();
   for (const std::string& path : options.paths) {
     BEntry selected(path.c_str(), true);
     if (!selected.IsFile() && !selected.IsDirectory()) {
