@@ -47,6 +47,7 @@ const char kUsage[] =
     "       tbt-attr remove FILE NAME\n"
     "       tbt-attr import [--dry-run] [--overwrite] [-r|--recursive] PATH...\n"
     "       tbt-attr export [options] PATH...   (tbt-attr export --help)\n"
+    "       tbt-attr apply [options] TABLE      (tbt-attr apply --help)\n"
     "       tbt-attr help\n"
     "Each command takes --help (or -h) for its own usage.\n";
 const char kTypeUsage[] =
