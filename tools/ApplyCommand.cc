@@ -28,6 +28,7 @@
 #include "tools/OneLineText.h"
 #include "tools/SeparatedTableReader.h"
 #include "tools/ToolMessages.h"
+#include "tools/UndoApply.h"
 #include "tools/UndoJournal.h"
 
 const char kApplyUsage[] =
@@ -71,11 +72,6 @@ struct Options {
 int UsageError(const std::string& problem) {
   std::fprintf(stderr, "tbt-attr apply: %s\n%s", problem.c_str(), kApplyUsage);
   return kExitUsage;
-}
-
-// An error line, its subject (paths, names) kept on one line.
-void ComplainAbout(const std::string& subject, const std::string& reason) {
-  Complain(OneLineText(subject), reason);
 }
 
 std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
@@ -200,12 +196,12 @@ class Planner {
       std::string path = PathOf(row.file);
       struct stat info {};
       if (row.file.empty()) {
-        ComplainAbout("line " + std::to_string(row.line), "no file named");
+        ComplainOnOneLine("line " + std::to_string(row.line), "no file named");
         ++*failed;
         continue;
       }
       if (lstat(path.c_str(), &info) != 0) {
-        ComplainAbout(path, std::strerror(errno));
+        ComplainOnOneLine(path, std::strerror(errno));
         ++*failed;
         continue;
       }
@@ -217,13 +213,13 @@ class Planner {
       std::error_code error;
       const std::string key = std::filesystem::absolute(path, error).lexically_normal().string();
       if (!seen.insert(key).second) {
-        ComplainAbout(path, "listed again: this row left out");
+        ComplainOnOneLine(path, "listed again: this row left out");
         ++*failed;
         continue;
       }
       LoadedRow entry{&row, path, {}};
       if (status_t status = entry.xattrs.Load(path); status != B_OK) {
-        ComplainAbout(path, StatusText(status));
+        ComplainOnOneLine(path, StatusText(status));
         ++*failed;
         continue;
       }
@@ -247,7 +243,7 @@ class Planner {
         std::optional<Change> change =
             CellChange(fTable.names[c], entry.row->cells[c], entry.xattrs, columnTypes[c], &problem);
         if (!problem.empty()) {
-          ComplainAbout(entry.path + ": " + fTable.names[c], problem);
+          ComplainOnOneLine(entry.path + ": " + fTable.names[c], problem);
           problems++;
         } else if (change) {
           plan.before.push_back(entry.xattrs.Raw(change->xattrName));
@@ -255,7 +251,7 @@ class Planner {
         }
       }
       if (problems > 0) {
-        ComplainAbout(entry.path, "nothing of this file written");
+        ComplainOnOneLine(entry.path, "nothing of this file written");
         *failed += problems;
         continue;
       }
@@ -317,61 +313,12 @@ bool UserAgrees(size_t changes, size_t files) {
   return answer[0] == 'y' || answer[0] == 'Y';
 }
 
-int Undo(const Options& options) {
-  std::vector<JournalEntry> entries;
-  std::string problem;
-  if (!LoadJournal(*options.undo, &entries, &problem)) {
-    std::fprintf(stderr, "tbt-attr: %s\n", problem.c_str());
-    return kExitFailure;
-  }
-  std::set<std::string> changed;
-  std::vector<const JournalEntry*> restore;
-  for (const JournalEntry& entry : entries) {
-    FileXattrs now;
-    if (now.Load(entry.path) != B_OK) {
-      changed.insert(entry.path);
-      continue;
-    }
-    const std::optional<std::string> value = now.Raw(entry.xattrName);
-    if (value == entry.before) continue;  // never written, or put back already
-    if (value != entry.after) {
-      changed.insert(entry.path);
-      continue;
-    }
-    restore.push_back(&entry);
-  }
-  if (!changed.empty()) {
-    for (const std::string& path : changed) ComplainAbout(path, "changed since the apply");
-    std::fprintf(stderr, "tbt-attr: nothing restored\n");
-    return kExitFailure;
-  }
-  std::set<std::string> files;
-  size_t failed = 0, restored = 0;
-  for (const JournalEntry* entry : restore) {
-    std::printf("%s: %s: restored\n", OneLineText(entry->path).c_str(),
-                OneLineText(entry->xattrName).c_str());
-    if (options.dryRun) continue;
-    if (status_t status = FileXattrs::Put(entry->path, entry->xattrName, entry->before);
-        status != B_OK) {
-      ComplainAbout(entry->path + ": " + entry->xattrName, StatusText(status));
-      failed++;
-      continue;
-    }
-    restored++;
-    files.insert(entry->path);
-  }
-  std::printf("%s %zu values in %zu files; %zu failed\n",
-              options.dryRun ? "would restore" : "restored", options.dryRun ? restore.size() : restored,
-              files.size(), failed);
-  return failed > 0 ? kExitFailure : 0;
-}
-
 }  // namespace
 
 int RunApplyCommand(int argc, char** argv) {
   Options options;
   if (std::optional<int> status = ParseOptions(argc, argv, &options)) return *status;
-  if (options.undo) return Undo(options);
+  if (options.undo) return UndoApply(*options.undo, options.dryRun);
   const std::string& tablePath = *options.table;
   for (std::string_view sheet : {".xlsx", ".ods"}) {
     if (tablePath.ends_with(sheet)) {
@@ -380,7 +327,7 @@ int RunApplyCommand(int argc, char** argv) {
   }
   std::string text;
   if (!ReadWholeFile(tablePath, &text)) {
-    ComplainAbout(tablePath, std::strerror(errno));
+    ComplainOnOneLine(tablePath, std::strerror(errno));
     return kExitFailure;
   }
   ReadTable table;
@@ -389,7 +336,7 @@ int RunApplyCommand(int argc, char** argv) {
                                         : ReadSeparatedTable(text, options.separator, &table,
                                                              &problem);
   if (!read) {
-    ComplainAbout(tablePath, problem);
+    ComplainOnOneLine(tablePath, problem);
     return kExitUsage;
   }
 
@@ -441,7 +388,7 @@ int RunApplyCommand(int argc, char** argv) {
     for (const Change& change : plan.changes) {
       if (status_t status = FileXattrs::Put(plan.path, change.xattrName, change.newRaw);
           status != B_OK) {
-        ComplainAbout(plan.path + ": " + change.name, StatusText(status));
+        ComplainOnOneLine(plan.path + ": " + change.name, StatusText(status));
         failed++;
         continue;
       }

@@ -143,6 +143,8 @@ def hostile_folder():
         set_typed(path, HOSTILE_NAME, "CSTR",
                   HOSTILE_VALUE.encode("utf-8", "surrogateescape") + b"\0")
         set_typed(path, "Rating", "UBYT", b"\x03")
+        # Longer than a separated table shows: an unedited cell must not cut it.
+        set_typed(path, "Long", "CSTR", "é".encode() * 200 + b"\0")
         os.setxattr(path, b"user.xdg.comment", b"plain, \"comment\"\n")
         os.setxattr(path, b"user.blob", b"\0\x01\xff")
     return folder
@@ -223,6 +225,24 @@ def group_full_paths():
         check(run.returncode == 0, "%r %r: %r" % (cell, extra, run.stderr))
         value = os.getxattr(path, typed_xattr("Audio:Year"))
         check(value == typed_value("LONG", struct.pack("=i", year)), "%r %r: %r" % (cell, extra, value))
+
+
+def group_table_itself():
+    """The table's own row, where it lies in the folder it lists, is never
+    written: its type stays what the export gave it."""
+    folder = Folder()
+    set_typed(folder.make("f"), "BEOS:TYPE", "MIMS", b"text/plain\0")
+    table = folder.path("t.tsv")
+    open(table, "wb").close()
+    set_typed(table, "BEOS:TYPE", "MIMS", b"text/plain\0")
+    with open(table, "wb") as out:
+        out.write(tsv_table(["BEOS:TYPE"], [("f", ["text/csv"]), ("t.tsv", ["text/csv"])]))
+    run = folder.run("apply", "--yes", table, cwd=folder.files)
+    check(run.returncode == 0, run.stderr.decode())
+    attrs = dump(folder.files)
+    check(attrs[b"f"][typed_xattr("BEOS:TYPE")] == typed_value("MIMS", b"text/csv\0"), "f: %r" % attrs)
+    check(attrs[b"t.tsv"][typed_xattr("BEOS:TYPE")] == typed_value("MIMS", b"text/plain\0"),
+          "the table's own type was written: %r" % attrs)
 
 
 # (what the file holds: (type, bytes) or plain bytes or None, cell, column
