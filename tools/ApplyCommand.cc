@@ -47,6 +47,7 @@ const char kApplyUsage[] =
     "  --in DIR         the folder relative paths of the File column are in\n"
     "                   (default: the current folder)\n"
     "  --sep TEXT       the field separator (default: read off the heading)\n"
+    "  --empty TEXT     a cell of this text is empty too (export's --empty)\n"
     "  --undo JOURNAL   put back what an apply changed, as its journal keeps it\n"
     "Before writing, the undo journal is saved under $XDG_STATE_HOME/tabulant\n"
     "(~/.local/state/tabulant) and its path shown. --undo refuses, naming the\n"
@@ -65,6 +66,7 @@ struct Options {
   bool removeEmpty = false;
   std::string folder;
   std::optional<std::string> separator;
+  std::optional<std::string> emptyText;
   std::optional<std::string> undo;
   std::optional<std::string> table;
 };
@@ -98,6 +100,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
       options->yes = true;
     } else if (arg == "--remove-empty") {
       options->removeEmpty = true;
+    } else if (arg == "--empty") {
+      std::optional<std::string> text = value();
+      if (!text) return UsageError("--empty needs a value");
+      options->emptyText = *text;
     } else if (arg == "--in" || arg == "--sep" || arg == "--undo") {
       std::optional<std::string> text = value();
       if (!text || text->empty()) return UsageError(std::string(arg) + " needs a value");
@@ -270,7 +276,7 @@ class Planner {
                                    const FileXattrs& xattrs, std::optional<type_code> columnType,
                                    std::string* problem) const {
     const std::optional<FoundAttribute> found = xattrs.Find(name);
-    if (!cell || cell->empty()) {
+    if (!cell || cell->empty() || cell == fOptions.emptyText) {
       if (!fOptions.removeEmpty || !found) return std::nullopt;
       return Change{name, found->xattrName, WholeText(found->type, found->bytes), std::nullopt,
                     std::nullopt};

@@ -306,12 +306,14 @@ def group_types():
 
 def group_empty_cells():
     """An empty cell (the export's space, an empty CSV field, an empty JSON
-    string or a missing key) keeps the attribute; --remove-empty removes it."""
+    string or null, the --empty text given) keeps the attribute;
+    --remove-empty removes it."""
     tables = {
         "t.tsv": b"File\tTitle\tYear\nf\t \tx",
         "t.csv": b"File,Title,Year\r\nf,,x\r\n",
         "t.json": b'[{"File": "f", "Title": "", "Year": "x"}]',
         "u.json": b'[{"File": "f", "Title": null, "Year": "x"}]',
+        "v.tsv": b"File\tTitle\tYear\nf\tn/a\tx",
     }
     for name, text in tables.items():
         for remove in [False, True]:
@@ -320,6 +322,8 @@ def group_empty_cells():
             set_typed(path, "Title", "CSTR", b"kept\0")
             table = folder.write(name, text)
             extra = ["--remove-empty"] if remove else []
+            if name == "v.tsv":
+                extra.extend(["--empty", "n/a"])
             run = folder.run("apply", "--yes", *extra, "--in", folder.files, table)
             check(run.returncode == 0, "%s %r: %r" % (name, extra, run.stderr))
             attrs = dump(folder.files)[b"f"]
