@@ -105,9 +105,18 @@ std::optional<std::string> SaveJournal(const std::vector<JournalEntry>& entries,
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) break;
     const bool written = WriteAll(fd, text) && fsync(fd) == 0;
+    const int error = errno;
     const bool closed = close(fd) == 0;
-    if (written && closed) return path;
-    *problem = path + ": " + std::strerror(errno);
+    if (written && closed) {
+      // The folder's entry too, so that the journal outlives a crash.
+      const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (folderFd >= 0) {
+        fsync(folderFd);
+        close(folderFd);
+      }
+      return path;
+    }
+    *problem = path + ": " + std::strerror(written ? errno : error);
     unlink(path.c_str());
     return std::nullopt;
   }
