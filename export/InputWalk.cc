@@ -1,6 +1,18 @@
 #include "export/InputWalk.h"
 
+#include <filesystem>
 #include <utility>
+
+namespace {
+
+// The path from the root, without "." and ".." steps; links are kept.
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
+}
+
+}  // namespace
 
 struct InputWalk::Level {
   BDirectory folder;
@@ -35,6 +47,7 @@ bool InputWalk::Next(BEntry* entry, std::string* shownName) {
         if (fSkip && fSkip(*entry, leaf)) continue;
         *shownName = level.prefix + leaf;
         if (fRecursive && entry->IsDirectory()) Enter(entry->PathText(), *shownName + "/");
+        if (fFullPaths) *shownName = AbsolutePath(entry->PathText());
         return true;
       }
       if (status != B_ENTRY_NOT_FOUND && fProblem) fProblem(level.path, status);
@@ -50,7 +63,7 @@ bool InputWalk::Next(BEntry* entry, std::string* shownName) {
     if (selected.IsDirectory()) {
       Enter(selected.PathText(), "");
     } else if (selected.IsFile()) {
-      *shownName = leaf;
+      *shownName = fFullPaths ? AbsolutePath(selected.PathText()) : leaf;
       *entry = std::move(selected);
       return true;
     }

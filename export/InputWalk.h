@@ -6,7 +6,8 @@
 // sorted by name, as BDirectory yields them.
 //
 // Each entry comes with the name its row shows: its leaf name, or with
-// recursion the path below the folder it was found in ("sub/a.txt").
+// recursion the path below the folder it was found in ("sub/a.txt"), or
+// when asked its absolute path.
 // Entries are handed out in batches, a BList of BEntry* over them for the
 // table code. A folder that cannot be read (or read to its end) is told to
 // the problem callback, once, and walked as far as it could be read.
@@ -42,6 +43,8 @@ class InputWalk {
 
   // Leaves out every entry the test accepts (a folder with its contents).
   void SkipWhen(SkipTest skip) { fSkip = std::move(skip); }
+  // Each entry's shown name becomes its absolute path.
+  void ShowFullPaths() { fFullPaths = true; }
 
   // Fills batch with up to most entries; false when none is left.
   bool NextBatch(EntryBatch* batch, size_t most);
@@ -57,5 +60,6 @@ class InputWalk {
   bool fRecursive;
   ProblemCallback fProblem;
   SkipTest fSkip;
+  bool fFullPaths = false;
   std::vector<std::unique_ptr<Level>> fLevels;
 };

@@ -38,6 +38,7 @@ const char kExportUsage[] =
     "                    the order wanted (default: every name found, in the\n"
     "                    order first found, as the window lists them)\n"
     "  --no-names        no file-name column\n"
+    "  --full-paths      the file-name column holds each file's absolute path\n"
     "  --tsv             TAB-separated values, as the window writes (default)\n"
     "  --csv             comma-separated values (RFC 4180)\n"
     "  --html            the window's HTML table\n"
@@ -64,6 +65,7 @@ enum class Format { kTsv, kCsv, kHtml, kJson };
 struct Options {
   bool recursive = false;
   bool listNames = true;
+  bool fullPaths = false;
   std::optional<Format> format;
   std::optional<std::string> separator;
   std::optional<std::string> emptyText;
@@ -129,6 +131,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
       options->recursive = true;
     } else if (option == "--no-names") {
       options->listNames = false;
+    } else if (option == "--full-paths") {
+      options->fullPaths = true;
     } else if (option == "--tsv" || option == "--csv" || option == "--html" ||
                option == "--json") {
       const Format format = option == "--tsv"   ? Format::kTsv
@@ -351,6 +355,7 @@ int RunExportCommand(int argc, char** argv) {
     complain(path, StatusReason(status));
   });
   SkipOutputFile(walk, options.output);
+  if (options.fullPaths) walk.ShowFullPaths();
   for (const std::string& path : paths) {
     BEntry selected(path.c_str(), true);
     if (!selected.IsFile() && !selected.IsDirectory()) {

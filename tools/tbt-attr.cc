@@ -8,6 +8,7 @@
 //                                       typed attributes from what files hold
 //   tbt-attr export [options] PATH...   a table of many files' attributes
 //   tbt-attr help                       this usage (also --help, -h)
+//   tbt-attr apply [options] TABLE      writes an edited table back
 //   tbt-attr COMMAND --help             that command's usage (also -h)
 //
 // Exit status: 0 on success and for help, 1 when the file system refuses, 2
@@ -33,6 +34,8 @@
 #include "platform/support/TypeConstants.h"
 #include "tools/ExportCommand.h"
 #include "tools/ImportCommand.h"
+#include "tools/ApplyCommand.h"
+#include "tools/AttributeValueText.h"
 #include "tools/ToolText.h"
 
 namespace {
@@ -40,9 +43,7 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-constexpr type_code kMimeStringType = FourCharCode("MIMS");
 constexpr char kPlainNamePrefix[] = "user.";
-constexpr type_code kAppFlagsType = FourCharCode("APPF");
 
 const char kUsage[] =
     "usage: tbt-attr list FILE\n"
@@ -51,6 +52,7 @@ const char kUsage[] =
     "       tbt-attr remove FILE NAME\n"
     "       tbt-attr import [--dry-run] [--overwrite] [-r|--recursive] PATH...\n"
     "       tbt-attr export [options] PATH...   (tbt-attr export --help)\n"
+    "       tbt-attr apply [options] TABLE      (tbt-attr apply --help)\n"
     "       tbt-attr help\n"
     "Each command takes --help (or -h) for its own usage.\n";
 const char kTypeUsage[] =
@@ -70,197 +72,6 @@ int UsageError(const std::string& problem) {
 int Failure(const char* file, const std::string& reason) {
   PrintProblem(file, reason);
   return kExitFailure;
-}
-
-std::string TypeCodeText(type_code type) {
-  std::string text;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    char c = static_cast<char>((type >> shift) & 0xFF);
-    if (!std::isprint(static_cast<unsigned char>(c))) {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "0x%08x", type);
-      return hex;
-    }
-    text += c;
-  }
-  return text;
-}
-
-std::optional<type_code> TypeCodeFrom(std::string_view text) {
-  if (text.size() != 4) return std::nullopt;
-  type_code type = 0;
-  for (char c : text) type = (type << 8) | static_cast<uint8>(c);
-  return type;
-}
-
-// The width in bytes of an integer type and whether it is signed; 0 for
-// every other type.
-struct IntegerKind {
-  size_t width;
-  bool isSigned;
-};
-
-IntegerKind IntegerKindOf(type_code type) {
-  switch (type) {
-    case B_INT8_TYPE: return {1, true};
-    case B_UINT8_TYPE: return {1, false};
-    case B_INT16_TYPE: return {2, true};
-    case B_UINT16_TYPE: return {2, false};
-    case B_INT32_TYPE: return {4, true};
-    case B_UINT32_TYPE: return {4, false};
-    case kAppFlagsType: return {4, false};
-    case B_INT64_TYPE: return {8, true};
-    case B_UINT64_TYPE: return {8, false};
-    default: return {0, false};
-  }
-}
-
-std::string HexText(std::string_view bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char byte : bytes) {
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0xF];
-  }
-  return text;
-}
-
-std::optional<std::string> BytesFromHex(std::string_view text) {
-  if (text.size() % 2 != 0) return std::nullopt;
-  std::string bytes;
-  for (size_t i = 0; i < text.size(); i += 2) {
-    unsigned value = 0;
-    auto result = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
-    if (result.ec != std::errc() || result.ptr != text.data() + i + 2) return std::nullopt;
-    bytes += static_cast<char>(value);
-  }
-  return bytes;
-}
-
-template <typename T>
-std::string NumberText(T value) {
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-template <typename T>
-T Load(std::string_view bytes) {
-  T value;
-  std::memcpy(&value, bytes.data(), sizeof value);
-  return value;
-}
-
-template <typename T>
-std::string Store(T value) {
-  std::string bytes(sizeof value, '\0');
-  std::memcpy(bytes.data(), &value, sizeof value);
-  return bytes;
-}
-
-std::string IntegerText(std::string_view bytes, IntegerKind kind) {
-  switch (kind.width) {
-    case 1: return kind.isSigned ? NumberText(Load<int8>(bytes)) : NumberText(Load<uint8>(bytes));
-    case 2:
-      return kind.isSigned ? NumberText(Load<int16>(bytes)) : NumberText(Load<uint16>(bytes));
-    case 4:
-      return kind.isSigned ? NumberText(Load<int32>(bytes)) : NumberText(Load<uint32>(bytes));
-    default:
-      return kind.isSigned ? NumberText(Load<int64>(bytes)) : NumberText(Load<uint64>(bytes));
-  }
-}
-
-// The value as text by its type; nullopt when the bytes do not fit the type.
-std::optional<std::string> ValueText(type_code type, std::string_view bytes) {
-  IntegerKind kind = IntegerKindOf(type);
-  if (kind.width > 0) {
-    if (bytes.size() != kind.width) return std::nullopt;
-    return IntegerText(bytes, kind);
-  }
-  switch (type) {
-    case B_FLOAT_TYPE:
-      if (bytes.size() != sizeof(float)) return std::nullopt;
-      return NumberText(Load<float>(bytes));
-    case B_DOUBLE_TYPE:
-      if (bytes.size() != sizeof(double)) return std::nullopt;
-      return NumberText(Load<double>(bytes));
-    case B_BOOL_TYPE:
-      if (bytes.size() != 1) return std::nullopt;
-      return std::string(bytes[0] != 0 ? "true" : "false");
-    case B_STRING_TYPE:
-    case B_MIME_TYPE:
-    case kMimeStringType:
-    case B_XATTR_TYPE:
-      return std::string(bytes.substr(0, bytes.find('\0')));
-    default:
-      return HexText(bytes);
-  }
-}
-
-template <typename T>
-std::optional<std::string> ParsedInteger(std::string_view text) {
-  T value{};
-  auto result = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-  if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return Store(value);
-}
-
-template <typename T>
-std::optional<std::string> ParsedFloat(std::string_view text) {
-  T value{};
-  auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return Store(value);
-}
-
-std::optional<std::string> ParsedIntegerOf(IntegerKind kind, std::string_view text) {
-  switch (kind.width) {
-    case 1: return kind.isSigned ? ParsedInteger<int8>(text) : ParsedInteger<uint8>(text);
-    case 2: return kind.isSigned ? ParsedInteger<int16>(text) : ParsedInteger<uint16>(text);
-    case 4: return kind.isSigned ? ParsedInteger<int32>(text) : ParsedInteger<uint32>(text);
-    default: return kind.isSigned ? ParsedInteger<int64>(text) : ParsedInteger<uint64>(text);
-  }
-}
-
-// The bytes for VALUE as TYPE; nullopt with *problem set when VALUE does not
-// fit TYPE or TYPE cannot be written.
-std::optional<std::string> ValueBytes(type_code type, std::string_view text, std::string* problem) {
-  IntegerKind kind = IntegerKindOf(type);
-  std::optional<std::string> bytes;
-  if (kind.width > 0) {
-    bytes = ParsedIntegerOf(kind, text);
-    if (!bytes) *problem = "not a " + TypeCodeText(type) + " integer in range: " + std::string(text);
-    return bytes;
-  }
-  switch (type) {
-    case B_FLOAT_TYPE:
-      bytes = ParsedFloat<float>(text);
-      break;
-    case B_DOUBLE_TYPE:
-      bytes = ParsedFloat<double>(text);
-      break;
-    case B_BOOL_TYPE:
-      if (text == "true" || text == "1") bytes = std::string(1, '\1');
-      if (text == "false" || text == "0") bytes = std::string(1, '\0');
-      break;
-    case B_STRING_TYPE:
-    case B_MIME_TYPE:
-    case kMimeStringType:
-      if (text.find('\0') == std::string_view::npos) bytes = std::string(text) + '\0';
-      break;
-    case B_RAW_TYPE:
-      bytes = BytesFromHex(text);
-      break;
-    default:
-      *problem = "cannot write type " + TypeCodeText(type);
-      return std::nullopt;
-  }
-  if (!bytes) *problem = "not a " + TypeCodeText(type) + " value: " + std::string(text);
-  return bytes;
 }
 
 int List(const char* file) {
@@ -357,6 +168,7 @@ int RunCommand(int argc, char** argv) {
   }
   if (command == "import") return RunImportCommand({args.begin() + 1, args.end()});
   if (command == "export") return RunExportCommand(argc - 2, argv + 2);
+  if (command == "apply") return RunApplyCommand(argc - 2, argv + 2);
   struct CommandShape {
     std::string_view name;
     size_t argumentCount;

@@ -16,6 +16,7 @@ cases=(
   "remove|usage: tbt-attr remove FILE NAME"
   "import|usage: tbt-attr import [--dry-run] [--overwrite] [-r|--recursive] PATH..."
   "export|usage: tbt-attr export [options] PATH..."
+  "apply|usage: tbt-attr apply [--dry-run] [--yes] [--remove-empty] [--in DIR] TABLE"
 )
 for entry in "${cases[@]}"; do
   command=${entry%%|*} usage=${entry#*|}
