@@ -3,10 +3,10 @@
 // terminal once a run takes longer than a second.
 #include "tools/ExportCommand.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -20,6 +20,7 @@
 #include "export/FormatTexts.h"
 #include "export/InputWalk.h"
 #include "export/OutputFile.h"
+#include "export/OutputTarget.h"
 #include "export/RowFormat.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/StorageDefs.h"
@@ -177,17 +178,65 @@ const char* MimeTypeOf(Format format) {
   }
 }
 
-// Leaves the output file out of the input when it lies in a folder being
-// exported: only entries of its leaf name are compared, by identity.
-void SkipOutputFile(InputWalk& walk, const std::optional<std::string>& output) {
-  if (!output || *output == "-") return;
-  const std::string leaf = std::filesystem::path(*output).filename().string();
-  walk.SkipWhen([path = *output, leaf](const BEntry& entry, const char* entryLeaf) {
-    if (leaf != entryLeaf) return false;
-    std::error_code error;
-    return std::filesystem::equivalent(entry.PathText(), path, error);
+// Leaves the output file, and the new file that is to replace it, out of
+// the input when they lie in a folder being exported.
+void SkipOutputFile(InputWalk& walk, const OutputFile* file) {
+  if (file == nullptr) return;
+  walk.SkipWhen([file](const BEntry& entry, const char* entryLeaf) {
+    return file->Is(entry, entryLeaf);
   });
 }
+
+// The file given as a PATH that the output would replace, if any.
+const std::string* InputAtOutput(const Options& options) {
+  if (!options.output || *options.output == "-") return nullptr;
+  const OutputTarget target(options.output->c_str());
+  if (!target.Exists()) return nullptr;
+  for (const std::string& path : options.paths) {
+    const BEntry entry(path.c_str(), true);
+    char leaf[B_FILE_NAME_LENGTH];
+    if (entry.GetName(leaf) == B_OK && target.Is(entry, leaf)) return &path;
+  }
+  return nullptr;
+}
+
+// The unfinished output file while there is one: an interrupted run
+// removes it and leaves the previous file as it was. Read by the handler.
+const char* volatile gUnfinishedOutput = nullptr;
+
+void RemoveUnfinishedOutputAndStop(int signal) {
+  if (const char* path = gUnfinishedOutput) unlink(path);
+  // The handler was reset on entry: the signal now ends the run as usual.
+  raise(signal);
+}
+
+// While it lives, SIGINT, SIGTERM and SIGHUP remove the unfinished file
+// before they end the process.
+class UnfinishedOutputGuard {
+ public:
+  explicit UnfinishedOutputGuard(const std::string& path) : fPath(path) {
+    if (fPath.empty()) return;
+    gUnfinishedOutput = fPath.c_str();
+    struct sigaction action {};
+    action.sa_handler = RemoveUnfinishedOutputAndStop;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < kSignalCount; i++) sigaction(kSignals[i], &action, &fPrevious[i]);
+  }
+  ~UnfinishedOutputGuard() {
+    if (fPath.empty()) return;
+    for (int i = 0; i < kSignalCount; i++) sigaction(kSignals[i], &fPrevious[i], nullptr);
+    gUnfinishedOutput = nullptr;
+  }
+  UnfinishedOutputGuard(const UnfinishedOutputGuard&) = delete;
+  UnfinishedOutputGuard& operator=(const UnfinishedOutputGuard&) = delete;
+
+ private:
+  static constexpr int kSignalCount = 3;
+  static constexpr int kSignals[kSignalCount] = {SIGINT, SIGTERM, SIGHUP};
+  const std::string fPath;
+  struct sigaction fPrevious[kSignalCount];
+};
 
 class StandardOutput : public ByteSink {
  public:
@@ -243,6 +292,12 @@ int RunExportCommand(int argc, char** argv) {
   }
   if (missing) return kExitFailure;
 
+  if (const std::string* input = InputAtOutput(options)) {
+    Complain(*options.output,
+             "the output is one of the files to export (" + *input + "): nothing written");
+    return kExitFailure;
+  }
+
   bool problems = false;
   std::unique_ptr<OutputFile> file;
   StandardOutput standardOutput;
@@ -256,13 +311,15 @@ int RunExportCommand(int argc, char** argv) {
     }
     sink = file.get();
   }
+  // Set up before the first row is written, let go after the file is in place.
+  const UnfinishedOutputGuard guard(file ? file->UnfinishedPath() : std::string());
 
   ProgressLine progress;
   std::vector<std::string> names = options.names;
   if (names.empty()) {
     // The columns are every name found: one pass over the files for them.
     InputWalk walk(options.paths, options.recursive);
-    SkipOutputFile(walk, options.output);
+    SkipOutputFile(walk, file.get());
     AttributeCatalogue catalogue;
     EntryBatch batch;
     size_t listed = 0;
@@ -278,7 +335,7 @@ int RunExportCommand(int argc, char** argv) {
     Complain(path, StatusText(status));
     problems = true;
   });
-  SkipOutputFile(walk, options.output);
+  SkipOutputFile(walk, file.get());
   for (const std::string& path : options.paths) {
     BEntry selected(path.c_str(), true);
     if (!selected.IsFile() && !selected.IsDirectory()) {
