@@ -299,6 +299,8 @@ int RunExportCommand(int argc, char** argv) {
   }
 
   bool problems = false;
+  // Declared first, so that it lets go only after the file is gone.
+  std::optional<UnfinishedOutputGuard> guard;
   std::unique_ptr<OutputFile> file;
   StandardOutput standardOutput;
   ByteSink* sink = &standardOutput;
@@ -311,8 +313,7 @@ int RunExportCommand(int argc, char** argv) {
     }
     sink = file.get();
   }
-  // Set up before the first row is written, let go after the file is in place.
-  const UnfinishedOutputGuard guard(file ? file->UnfinishedPath() : std::string());
+  if (file) guard.emplace(file->UnfinishedPath());
 
   ProgressLine progress;
   std::vector<std::string> names = options.names;
