@@ -2,8 +2,8 @@
 // application's input, chosen names and export texts.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "export/AttributeTable.h"
 #include "export/ExportStream.h"
 #include "export/OutputFile.h"
+#include "export/OutputTarget.h"
 #include "export/RowFormat.h"
 #include "export/TableWriter.h"
 #include "platform/interface/BAlert.h"
@@ -64,22 +65,25 @@ class DiscardedBytes : public ByteSink {
   ssize_t Write(const void*, size_t size) override { return static_cast<ssize_t>(size); }
 };
 
-// The entries that do not exist now and bear the output file's leaf name,
-// by index. Making the output file may bring one of them into being; it
-// still counts as gone, as it did when the table was read before the file
-// was made.
-std::vector<size_t> AbsentNamesakes(const BList& files, const char* outfile) {
-  std::vector<size_t> absent;
-  char outLeaf[B_FILE_NAME_LENGTH] = {};
-  if (BEntry(outfile).GetName(outLeaf) != B_OK || outLeaf[0] == '\0') return absent;
+// The file of the list that the output file would replace, if any: an
+// export never writes its table over one of its own files.
+const BEntry* InputAtOutfile(const BList& files, const char* outfile) {
+  const OutputTarget target(outfile);
+  if (!target.Exists()) return nullptr;
   char leaf[B_FILE_NAME_LENGTH];
   for (int32 i = 0; i < files.CountItems(); i++) {
     const auto* entry = static_cast<const BEntry*>(files.ItemAt(i));
-    if (entry == nullptr || entry->GetName(leaf) != B_OK || std::strcmp(leaf, outLeaf) != 0)
-      continue;
-    if (!entry->Exists()) absent.push_back(static_cast<size_t>(i));
+    if (entry != nullptr && entry->GetName(leaf) == B_OK && target.Is(*entry, leaf)) return entry;
   }
-  return absent;
+  return nullptr;
+}
+
+void ShowOutfileIsAnInput(const BEntry& input) {
+  char leaf[B_FILE_NAME_LENGTH] = {};
+  input.GetName(leaf);
+  const std::string text =
+      std::string("File could not be created:\n\"") + leaf + "\" is one of the files exported";
+  ShowFailureAlert("outfile_create_fail", text.c_str());
 }
 
 }  // namespace
@@ -103,7 +107,17 @@ void mytbtApp::CopyAttributesToVector() {
                      static_cast<size_t>(attrCount));
 }
 
+bool mytbtApp::OutfileIsAnInput() {
+  BAutolock lock(sharedStateLock);
+  return InputAtOutfile(FilesOf(fileList), outfilePath.Path()) != nullptr;
+}
+
 void mytbtApp::CopyVectorToOutfile() {
+  BAutolock lock(sharedStateLock);
+  if (const BEntry* input = InputAtOutfile(FilesOf(fileList), outfilePath.Path())) {
+    ShowOutfileIsAnInput(*input);
+    return;
+  }
   ShowWriteResult(
       WriteTable(outfilePath.Path(), TextsOf(*this), outfileType.Std(), attrVector, listFilenames));
 }
@@ -118,25 +132,27 @@ void mytbtApp::StreamTableToOutfile(const std::function<void(size_t done, size_t
     names.emplace_back(name != nullptr ? name->String() : "");
   }
   const std::unique_ptr<RowFormat> format = NewTableRowFormat(TextsOf(*this), listFilenames);
-  const std::vector<size_t> absent = AbsentNamesakes(files, outfilePath.Path());
   FileListOptions options;
   options.progress = progress;
-  options.gone = [&absent](size_t index) {
-    return std::binary_search(absent.begin(), absent.end(), index);
-  };
 
-  // The file is made first and the rows follow; reading an input file that
-  // is also the output after the file was emptied reads the same attributes.
-  OutputFile file(outfilePath.Path());
-  if (!file.Created()) {
+  // The new file is made first and the rows follow; it takes the output's
+  // place only once complete, so the rows never see it.
+  const BEntry* input = InputAtOutfile(files, outfilePath.Path());
+  std::optional<OutputFile> file;
+  if (input == nullptr) file.emplace(outfilePath.Path());
+  if (!file || !file->Created()) {
     DiscardedBytes nowhere;
     OutfileBuffer out(&nowhere);
     PrintVanishedLines(StreamFileList(files, names, *format, out, options), names.size());
-    ShowWriteResult(WriteResult::kNotCreated);
+    if (input != nullptr) {
+      ShowOutfileIsAnInput(*input);
+    } else {
+      ShowWriteResult(WriteResult::kNotCreated);
+    }
     return;
   }
-  OutfileBuffer out(&file);
+  OutfileBuffer out(&*file);
   PrintVanishedLines(StreamFileList(files, names, *format, out, options), names.size());
-  ShowWriteResult(file.Finish(outfileType.Std(), out.Status()) ? WriteResult::kWritten
+  ShowWriteResult(file->Finish(outfileType.Std(), out.Status()) ? WriteResult::kWritten
                                                                 : WriteResult::kIncomplete);
 }

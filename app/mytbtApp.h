@@ -50,6 +50,9 @@ class mytbtApp : public BApplication {
   // told the files done and the files in all after each block of rows, on
   // the calling thread.
   void StreamTableToOutfile(const std::function<void(size_t done, size_t all)>& progress);
+  // Whether outfilePath leads to one of the files of fileList, which the
+  // writers refuse to replace.
+  bool OutfileIsAnInput();
 
   BList* fileList = nullptr;                       // of BEntry*
   std::vector<std::vector<BString*>> attrVector;   // columns of cells

@@ -16,14 +16,18 @@ bool SyncLostData(status_t status) {
 
 }  // namespace
 
-OutputFile::OutputFile(const char* path)
-    : fFile(path, B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE) {}
+OutputFile::OutputFile(const char* path) : fTarget(path), fFile(path) {
+  fTarget.AddWritten(fFile);
+}
 
 bool OutputFile::Finish(std::string_view type, status_t writtenStatus) {
   const std::string text(type);
   fFile.WriteAttr(kTypeAttribute, B_STRING_TYPE, 0, text.c_str(), text.size() + 1);
   bool complete = writtenStatus == B_OK;
   if (SyncLostData(fFile.Sync())) complete = false;
-  if (fFile.Close() != B_OK) complete = false;
-  return complete;
+  if (!complete) {
+    fFile.Abandon();
+    return false;
+  }
+  return fFile.Commit() == B_OK;
 }

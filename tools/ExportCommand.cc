@@ -3,12 +3,12 @@
 // terminal once a run takes longer than a second.
 #include "tools/ExportCommand.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,6 +23,7 @@
 #include "export/FormatTexts.h"
 #include "export/InputWalk.h"
 #include "export/OutputFile.h"
+#include "export/OutputTarget.h"
 #include "export/RowFormat.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/HostPath.h"
@@ -206,17 +207,65 @@ bool ToStandardOutput(const std::optional<std::string>& output) {
   return !output || *output == "-" || *output == "/dev/stdout";
 }
 
-// Leaves the output file out of the input when it lies in a folder being
-// exported: only entries of its leaf name are compared, by identity.
-void SkipOutputFile(InputWalk& walk, const std::optional<std::string>& output) {
-  if (ToStandardOutput(output)) return;
-  const std::string leaf = std::filesystem::path(*output).filename().string();
-  walk.SkipWhen([path = *output, leaf](const BEntry& entry, const char* entryLeaf) {
-    if (leaf != entryLeaf) return false;
-    std::error_code error;
-    return std::filesystem::equivalent(entry.PathText(), path, error);
+// Leaves the output file, and the new file that is to replace it, out of
+// the input when they lie in a folder being exported.
+void SkipOutputFile(InputWalk& walk, const OutputFile* file) {
+  if (file == nullptr) return;
+  walk.SkipWhen([file](const BEntry& entry, const char* entryLeaf) {
+    return file->Is(entry, entryLeaf);
   });
 }
+
+// The file given as a PATH that the output would replace, if any.
+const std::string* InputAtOutput(const Options& options) {
+  if (ToStandardOutput(options.output)) return nullptr;
+  const OutputTarget target(options.output->c_str());
+  if (!target.Exists()) return nullptr;
+  for (const std::string& path : options.paths) {
+    const BEntry entry(path.c_str(), true);
+    char leaf[B_FILE_NAME_LENGTH];
+    if (entry.GetName(leaf) == B_OK && target.Is(entry, leaf)) return &path;
+  }
+  return nullptr;
+}
+
+// The unfinished output file while there is one: an interrupted run
+// removes it and leaves the previous file as it was. Read by the handler.
+const char* volatile gUnfinishedOutput = nullptr;
+
+void RemoveUnfinishedOutputAndStop(int signal) {
+  if (const char* path = gUnfinishedOutput) unlink(path);
+  // The handler was reset on entry: the signal now ends the run as usual.
+  raise(signal);
+}
+
+// While it lives, SIGINT, SIGTERM and SIGHUP remove the unfinished file
+// before they end the process.
+class UnfinishedOutputGuard {
+ public:
+  explicit UnfinishedOutputGuard(const std::string& path) : fPath(path) {
+    if (fPath.empty()) return;
+    gUnfinishedOutput = fPath.c_str();
+    struct sigaction action {};
+    action.sa_handler = RemoveUnfinishedOutputAndStop;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < kSignalCount; i++) sigaction(kSignals[i], &action, &fPrevious[i]);
+  }
+  ~UnfinishedOutputGuard() {
+    if (fPath.empty()) return;
+    for (int i = 0; i < kSignalCount; i++) sigaction(kSignals[i], &fPrevious[i], nullptr);
+    gUnfinishedOutput = nullptr;
+  }
+  UnfinishedOutputGuard(const UnfinishedOutputGuard&) = delete;
+  UnfinishedOutputGuard& operator=(const UnfinishedOutputGuard&) = delete;
+
+ private:
+  static constexpr int kSignalCount = 3;
+  static constexpr int kSignals[kSignalCount] = {SIGINT, SIGTERM, SIGHUP};
+  const std::string fPath;
+  struct sigaction fPrevious[kSignalCount];
+};
 
 class StandardOutput : public ByteSink {
  public:
@@ -310,6 +359,14 @@ int RunExportCommand(int argc, char** argv) {
   }
   if (paths.empty()) return kExitFailure;
 
+  if (const std::string* input = InputAtOutput(options)) {
+    complain(*options.output,
+             "the output is one of the files to export (" + *input + "): nothing written");
+    return kExitFailure;
+  }
+
+  // Declared first, so that it lets go only after the file is gone.
+  std::optional<UnfinishedOutputGuard> guard;
   std::unique_ptr<OutputFile> file;
   StandardOutput standardOutput;
   ByteSink* sink = &standardOutput;
@@ -323,6 +380,7 @@ int RunExportCommand(int argc, char** argv) {
     }
     sink = file.get();
   }
+  if (file) guard.emplace(file->UnfinishedPath());
 
   // A file whose attributes cannot be read is told once, whichever pass
   // meets it first.
@@ -337,7 +395,7 @@ int RunExportCommand(int argc, char** argv) {
   if (names.empty()) {
     // The columns are every name found: one pass over the files for them.
     InputWalk walk(paths, options.recursive);
-    SkipOutputFile(walk, options.output);
+    SkipOutputFile(walk, file.get());
     AttributeCatalogue catalogue;
     EntryBatch batch;
     size_t listed = 0;
@@ -354,7 +412,7 @@ int RunExportCommand(int argc, char** argv) {
   InputWalk walk(paths, options.recursive, [&](const std::string& path, status_t status) {
     complain(path, StatusReason(status));
   });
-  SkipOutputFile(walk, options.output);
+  SkipOutputFile(walk, file.get());
   if (options.fullPaths) walk.ShowFullPaths();
   for (const std::string& path : paths) {
     BEntry selected(path.c_str(), true);

@@ -1,6 +1,7 @@
 // The main window's commands: what each control's message does.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/mytbtApp.h"
 #include "platform/app/BMessenger.h"
@@ -8,6 +9,7 @@
 #include "platform/interface/BFilePanel.h"
 #include "platform/interface/BStringItem.h"
 #include "platform/storage/BDirectory.h"
+#include "platform/storage/BPath.h"
 #include "ui/myWindow.h"
 
 namespace {
@@ -78,6 +80,10 @@ void myWindow::MessageReceived(BMessage* message) {
   // are shared with its other windows and its own thread. Once the run ends
   // (a "Go!" in any window, or the application's quit) every command of
   // every window is ignored.
+  if (message->what == 'btgo') {
+    GoWhenConfirmed();
+    return;
+  }
   if (IsDialogCommand(message->what)) {
     bool runEnding;
     {
@@ -122,15 +128,13 @@ void myWindow::MessageReceived(BMessage* message) {
       break;
     case 'tcof':
       tbtApp->outfilePath.SetTo(outfileTxtCtrl->Text(), nullptr, false);
+      confirmedOutfile = "";
       break;
     case 'btbr':
       ShowSavePanel(this);
       break;
     case 'fpof':
       ChooseOutfile(message);
-      break;
-    case 'btgo':
-      Go();
       break;
   }
 }
@@ -173,6 +177,50 @@ void myWindow::ChooseOutfile(BMessage* message) {
   tbtApp->outfileString.Append(name, static_cast<int32>(strlen(name)));
   tbtApp->outfilePath.SetTo(tbtApp->outfileString.String(), nullptr, false);
   outfileTxtCtrl->SetText(tbtApp->outfileString.String());
+  // The panel asked before it answered with a file that exists.
+  confirmedOutfile = tbtApp->outfileString;
+}
+
+void myWindow::GoWhenConfirmed() {
+  std::string answered;  // the path the user agreed to replace
+  for (;;) {
+    std::string path;
+    {
+      BAutolock lock(tbtApp->sharedStateLock);
+      if (tbtApp->runEnding) return;
+      path = OutfileToConfirm();
+      if (path.empty() || path == answered) {
+        Go();
+        return;
+      }
+    }
+    // The question waits for the user without holding the shared state;
+    // whatever changed meanwhile is looked at again.
+    if (!AskToReplace(path)) return;
+    answered = path;
+  }
+}
+
+std::string myWindow::OutfileToConfirm() const {
+  const char* path = tbtApp->outfilePath.Path();
+  if (path == nullptr || confirmedOutfile == path) return "";
+  // Only a file is replaced: a device is written, anything else refused.
+  // Neither is a file of the export, which is refused without a question.
+  if (!BEntry(path, true).IsFile() || tbtApp->OutfileIsAnInput()) return "";
+  return path;
+}
+
+bool myWindow::AskToReplace(const std::string& path) {
+  const BPath typed(path.c_str());
+  BPath folder;
+  std::string text = "\"" + std::string(typed.Leaf() != nullptr ? typed.Leaf() : path.c_str()) +
+                     "\" already exists";
+  if (typed.GetParent(&folder) == B_OK && std::strcmp(folder.Path(), ".") != 0) text += " in \"" + std::string(folder.Path()) + "\"";
+  text += ".\nDo you want to replace it?";
+  BAlert* question = new BAlert("outfile_exists_alert", text.c_str(), "Cancel", "Replace",
+                                nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  question->SetShortcut(0, B_ESCAPE);
+  return question->Go() == 1;
 }
 
 void myWindow::Go() {

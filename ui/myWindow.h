@@ -4,6 +4,8 @@
 // thread, where its commands run.
 #pragma once
 
+#include <string>
+
 #include "platform/interface/BBox.h"
 #include "platform/interface/BButton.h"
 #include "platform/interface/BCheckBox.h"
@@ -51,6 +53,14 @@ class myWindow : public BWindow {
 
  private:
   void ChooseOutfile(BMessage* message);
+  // Go, once the user has agreed to replace the file that the output path
+  // names, unless the save panel asked already; Cancel leaves all as it was.
+  void GoWhenConfirmed();
+  // The output path when Go would replace a file there that nobody
+  // confirmed; "" when there is nothing to ask.
+  std::string OutfileToConfirm() const;
+  // Asks whether to replace the file at path; true for "Replace".
+  bool AskToReplace(const std::string& path);
   void Go();
   // The export's progress on the "Go!" button while rows remain, its own
   // label again once all are read.
@@ -60,4 +70,5 @@ class myWindow : public BWindow {
   void RunDialogCommand(uint32 code);
 
   BString goLabel;  // the button's own label while it shows progress
+  BString confirmedOutfile;  // the output path the save panel confirmed
 };

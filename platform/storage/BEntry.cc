@@ -98,6 +98,14 @@ bool BEntry::Exists() const {
   return fStatus == B_OK && LstatPath(PathText(), &info);
 }
 
+status_t BEntry::GetStat(struct stat* info) const {
+  if (fStatus != B_OK) return fStatus;
+  if (info == nullptr) return B_BAD_VALUE;
+  TheStorageCounters().stats++;
+  const int result = TheStorageCalls().Stat(HostPathFor(PathText().c_str()).c_str(), false, info);
+  return result == 0 ? B_OK : StatusFromErrno(-result);
+}
+
 bool BEntry::HasMode(unsigned int type) const {
   struct stat info;
   return fStatus == B_OK && LstatPath(PathText(), &info) && (info.st_mode & S_IFMT) == type;

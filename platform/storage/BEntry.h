@@ -14,6 +14,8 @@
 // names. Not thread-safe.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -34,6 +36,9 @@ class BEntry {
   status_t InitCheck() const { return fStatus; }
 
   bool Exists() const;
+  // The entry's own status (an lstat: a link is the link); B_ENTRY_NOT_FOUND
+  // when nothing is there.
+  status_t GetStat(struct stat* info) const;
   bool IsFile() const;       // a regular file
   bool IsDirectory() const;
   bool IsSymLink() const;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cerrno>
 
 namespace {
@@ -58,6 +59,12 @@ class SystemCalls : public StorageCalls {
   }
   int RemoveXattr(StorageNode node, const char* name) override {
     return Outcome(node.fd >= 0 ? fremovexattr(node.fd, name) : lremovexattr(node.path, name));
+  }
+  int Rename(const char* from, const char* to) override { return Outcome(rename(from, to)); }
+  int Unlink(const char* path) override { return Outcome(unlink(path)); }
+  int ChangeMode(int fd, mode_t mode) override { return Outcome(fchmod(fd, mode)); }
+  int ChangeOwner(int fd, uid_t owner, gid_t group) override {
+    return Outcome(fchown(fd, owner, group));
   }
 };
 

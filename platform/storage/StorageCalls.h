@@ -48,6 +48,13 @@ class StorageCalls {
   virtual ssize_t GetXattr(StorageNode node, const char* name, void* buffer, size_t size) = 0;
   virtual int SetXattr(StorageNode node, const char* name, const void* value, size_t size) = 0;
   virtual int RemoveXattr(StorageNode node, const char* name) = 0;
+
+  // rename, replacing what is at to.
+  virtual int Rename(const char* from, const char* to) = 0;
+  virtual int Unlink(const char* path) = 0;
+  // fchmod and fchown (-1 keeps that id).
+  virtual int ChangeMode(int fd, mode_t mode) = 0;
+  virtual int ChangeOwner(int fd, uid_t owner, gid_t group) = 0;
 };
 
 // The calls of the operating system.

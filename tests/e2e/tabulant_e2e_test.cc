@@ -390,6 +390,31 @@ TEST_F(EndToEnd, WriteFailureShowsTheAlertAndEnds) {
   EXPECT_FALSE(TabulantSession::Exists(session_.PathOf("missing")));
 }
 
+// A file already at the typed path is replaced only once the user says so:
+// Escape keeps the file and the window, which goes on working; Return
+// replaces the file with the table.
+TEST_F(EndToEnd, ExistingOutputIsReplacedOnlyOnceConfirmed) {
+  ASSERT_TRUE(session_.MakeFile("table.out", "my notes\n"));
+  WindowId window = Open();
+  ASSERT_NE(window, 0u);
+  ASSERT_NO_FATAL_FAILURE(Do(window, TypeOutputPath()));
+  ASSERT_TRUE(screen_.ClickIn(window, kGoButton.x, kGoButton.y));
+  WindowId question = screen_.WaitForWindow("outfile_exists_alert");
+  ASSERT_NE(question, 0u) << "no outfile_exists_alert";
+  ASSERT_TRUE(screen_.Keys(question, {"Escape"}));
+  EXPECT_TRUE(screen_.WaitForNoWindow("outfile_exists_alert"));
+  EXPECT_EQ(ReadWholeFile(OutPath()), "my notes\n");
+  EXPECT_EQ(session_.Instances().size(), 1u);
+
+  ASSERT_NO_FATAL_FAILURE(Do(window, Click(kToggleButton)));
+  ASSERT_TRUE(screen_.ClickIn(window, kGoButton.x, kGoButton.y));
+  question = screen_.WaitForWindow("outfile_exists_alert");
+  ASSERT_NE(question, 0u) << "no outfile_exists_alert the second time";
+  ASSERT_TRUE(screen_.Keys(question, {"Return"}));
+  ASSERT_TRUE(session_.WaitForNoInstance()) << "the instance did not end after Replace";
+  EXPECT_EQ(ReadWholeFile(OutPath()), "File\na.txt\nb.txt\nc.txt\nd.txt");
+}
+
 TEST_F(EndToEnd, SecondInvocationOpensASecondWindowInTheSameInstance) {
   WindowId first = Open({"a.txt"});
   ASSERT_NE(first, 0u);

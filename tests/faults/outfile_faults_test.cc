@@ -39,7 +39,10 @@ struct OutfileFault {
   const char* alert;  // nullptr: the file is written
   bool unprivileged;  // run the export as another user than root
   std::function<void(FaultTest&, const Place&)> check;
+  bool asked = false;          // a file was there: "Go!" asks first (and is told Replace)
+  const char* text = nullptr;  // the alert's text, when not the usual one
 };
+
 
 // Two files with one attribute each.
 Place TwoFiles(FaultTest& t, std::string outfile) {
@@ -95,7 +98,8 @@ const OutfileFault kFaults[] = {
        return place;
      },
      kCreateFail, false,
-     [](FaultTest& t, const Place&) { EXPECT_EQ("last week's table", Text(t.Path("ro/out"))); }},
+     [](FaultTest& t, const Place&) { EXPECT_EQ("last week's table", Text(t.Path("ro/out"))); },
+     true},
     {"NoSpaceAtAll", [](FaultTest& t) { return TwoFiles(t, "/dev/full"); }, kWriteFail, false,
      [](FaultTest&, const Place&) {}},
     {"FileSystemFullMidway",
@@ -114,16 +118,16 @@ const OutfileFault kFaults[] = {
        }
        place.table = SeparatedTable(rows);  // about 52 KB, on 16 KiB
        if (!MountSmallFileSystem(t.Path("small"), 16 * 1024, &why)) place.skip = why;
+       t.MakeFile("small/out", "last week's table");
        return place;
      },
      kWriteFail, false,
-     [](FaultTest&, const Place& place) {
-       // What was written stays: the table's beginning.
-       const std::string written = Text(place.outfile);
-       EXPECT_GT(written.size(), 0u);
-       EXPECT_LT(written.size(), place.table.size());
-       EXPECT_EQ(place.table.substr(0, written.size()), written);
-     }},
+     [](FaultTest& t, const Place& place) {
+       // The previous file stays whole, and nothing is left beside it.
+       EXPECT_EQ("last week's table", Text(place.outfile));
+       EXPECT_EQ(std::vector<std::string>{"out"}, LeavesOf(t.Path("small")));
+     },
+     true},
     {"OutfileIsAFifo",
      [](FaultTest& t) {
        mkfifo(t.Path("fifo").c_str(), 0644);
@@ -161,7 +165,8 @@ const OutfileFault kFaults[] = {
      [](FaultTest& t, const Place& place) {
        EXPECT_TRUE(fs::is_symlink(t.Path("link")));
        EXPECT_EQ(place.table, Text(t.Path("target")));
-     }},
+     },
+     true},
     {"OutfileIsADanglingLink",
      [](FaultTest& t) {
        t.MakeLink("dangling", t.Path("made-by-export"));
@@ -184,14 +189,15 @@ const OutfileFault kFaults[] = {
        place.outfile = place.selection[0];
        return place;
      },
-     nullptr, false,
-     [](FaultTest&, const Place& place) {
-       // The table was read before the file was replaced by it, and the
-       // file keeps its attributes.
-       EXPECT_EQ(place.table, Text(place.outfile));
+     kCreateFail, false,
+     [](FaultTest& t, const Place& place) {
+       // Refused: the file keeps its text and its attributes.
+       EXPECT_EQ("content", Text(place.outfile));
        const std::string xattr = attr_layout::XattrNameFor("Note");
        EXPECT_GT(lgetxattr(place.outfile.c_str(), xattr.c_str(), nullptr, 0), 0);
-     }},
+       EXPECT_EQ((std::vector<std::string>{"a", "b"}), LeavesOf(t.Path("in")));
+     },
+     false, "File could not be created:\n\"a\" is one of the files exported"},
 };
 
 void PrintTo(const OutfileFault& fault, std::ostream* out) { *out << fault.name; }
@@ -212,7 +218,7 @@ TEST_P(OutfileFaultTest, EndsWithItsAlertAndLosesNothing) {
   }
 
   EXPECT_TRUE(Ended());
-  ExpectWriterAlert(alerts, fault.alert);
+  ExpectWriterAlert(fault.asked ? AfterReplaceQuestion(alerts) : alerts, fault.alert, fault.text);
   fault.check(*this, place);
 }
 

@@ -6,6 +6,7 @@
 // its fault was met, which alert the user got, and what is on disk.
 #include <sys/xattr.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,6 +59,7 @@ struct ExportFault {
   const char* alert;  // nullptr: the export ends without one
   Rows table;         // the output, when it is written whole
   std::function<void(StorageFaultExportTest&)> check;
+  bool asked = false;  // an output file was there: "Go!" asks first (and is told Replace)
 };
 
 void NoMore(StorageFaultExportTest&) {}
@@ -71,8 +73,23 @@ std::function<std::vector<std::string>(StorageFaultExportTest&)> OutfileOpenFail
   };
 }
 
+// The output file from an earlier run, and the fault that then meets the
+// export of the selection.
+std::function<std::vector<std::string>(StorageFaultExportTest&)> LastWeeksTableAnd(
+    FaultyStorageCalls::Fault fault) {
+  return [fault](StorageFaultExportTest& t) {
+    t.MakeFile("out", "last week's table");
+    t.calls.Fail(fault);
+    return t.NotedFiles();
+  };
+}
+
+// The earlier table is whole, and no new file is left beside it.
 void KeepsLastWeeksTable(StorageFaultExportTest& t) {
   EXPECT_EQ("last week's table", ReadWholeFile(t.Path("out")));
+  for (const std::string& leaf : LeavesOf(t.Path("."))) {
+    EXPECT_FALSE(leaf.starts_with(".out")) << leaf;
+  }
 }
 
 const ExportFault kExportFaults[] = {
@@ -107,15 +124,25 @@ const ExportFault kExportFaults[] = {
      },
      nullptr, {{"File", "Note", "Size"}, {"a", "note a", "1"}, {"b", "note b", "1"}},
      [](StorageFaultExportTest& t) { EXPECT_EQ("<none>", t.TypeOf(t.Path("out"))); }},
-    {"OutfileOpenRefusedWithEACCES", OutfileOpenFails(EACCES), kCreateFail, {}, KeepsLastWeeksTable},
-    {"OutfileOnAReadOnlyFileSystem", OutfileOpenFails(EROFS), kCreateFail, {}, KeepsLastWeeksTable},
+    {"OutfileOpenRefusedWithEACCES", OutfileOpenFails(EACCES), kCreateFail, {},
+     KeepsLastWeeksTable, true},
+    {"OutfileOnAReadOnlyFileSystem", OutfileOpenFails(EROFS), kCreateFail, {},
+     KeepsLastWeeksTable, true},
     {"DiskErrorAtTheSync",
      [](StorageFaultExportTest& t) {
-       t.calls.Fail({.call = Call::kSync, .error = EIO, .path = t.Path("out")});
+       t.calls.Fail({.call = Call::kSync, .error = EIO});
        return t.NotedFiles();
      },
-     kWriteFail, {{"File", "Note", "Size"}, {"a", "note a", "1"}, {"b", "note b", "1"}},
-     [](StorageFaultExportTest& t) { EXPECT_EQ(kPlainType, t.TypeOf(t.Path("out"))); }},
+     kWriteFail, {},
+     [](StorageFaultExportTest& t) { EXPECT_FALSE(std::filesystem::exists(t.Path("out"))); }},
+    // The output's writes, sync and rename are the only ones of an export.
+    {"NoSpaceForTheFirstWriteOverLastWeeksTable",
+     LastWeeksTableAnd({.call = Call::kWrite, .error = ENOSPC}), kWriteFail, {},
+     KeepsLastWeeksTable, true},
+    {"DiskErrorAtTheSyncOverLastWeeksTable", LastWeeksTableAnd({.call = Call::kSync, .error = EIO}),
+     kWriteFail, {}, KeepsLastWeeksTable, true},
+    {"RenameIntoPlaceFails", LastWeeksTableAnd({.call = Call::kRename, .error = EIO}), kWriteFail,
+     {}, KeepsLastWeeksTable, true},
 };
 
 void PrintTo(const ExportFault& fault, std::ostream* out) { *out << fault.name; }
@@ -130,7 +157,7 @@ TEST_P(ExportFaultTest, EndsAsTheUserIsToldAndKeepsWhatIsThere) {
 
   EXPECT_GE(calls.FailuresMade(), 1);
   EXPECT_TRUE(Ended());
-  ExpectWriterAlert(alerts, fault.alert);
+  ExpectWriterAlert(fault.asked ? AfterReplaceQuestion(alerts) : alerts, fault.alert);
   if (!fault.table.empty()) {
     EXPECT_EQ(SeparatedTable(fault.table), ReadWholeFile(Path("out")));
   }
@@ -142,27 +169,23 @@ INSTANTIATE_TEST_SUITE_P(Storage, ExportFaultTest, testing::ValuesIn(kExportFaul
                            return std::string(info.param.name);
                          });
 
-// A full disk after the first chunk: the user is told, and what was
-// written stays, the table's beginning.
-TEST_F(StorageFaultExportTest, DiskFullMidwayKeepsTheTablesBeginning) {
+// A full disk after the first chunk: the user is told, and the earlier
+// table is as it was, with nothing left beside it.
+TEST_F(StorageFaultExportTest, DiskFullMidwayKeepsThePreviousFile) {
   std::vector<std::string> files;
-  Rows rows = {{"File", "Note"}};
   for (int i = 0; i < 300; i++) {
     const std::string name = "file" + std::to_string(1000 + i);
-    const std::string value(250, static_cast<char>('a' + i % 26));
     files.push_back(MakeFile("in/" + name));
-    SetString(files.back(), "Note", value);
-    rows.push_back({name, value});
+    SetString(files.back(), "Note", std::string(250, static_cast<char>('a' + i % 26)));
   }
-  const std::string table = SeparatedTable(rows);  // more than one chunk of writing
-  calls.Fail({.call = Call::kWrite, .error = ENOSPC, .path = Path("out"), .skip = 1});
+  MakeFile("out", "last week's table");
+  // More than one chunk of writing: the second fails.
+  calls.Fail({.call = Call::kWrite, .error = ENOSPC, .skip = 1});
   Open(files);
 
-  ExpectWriterAlert(Export(Path("out")), kWriteFail);
-  const std::string written = ReadWholeFile(Path("out"));
-  EXPECT_GT(written.size(), 0u);
-  EXPECT_LT(written.size(), table.size());
-  EXPECT_EQ(table.substr(0, written.size()), written);
+  ExpectWriterAlert(AfterReplaceQuestion(Export(Path("out"))), kWriteFail);
+  EXPECT_EQ(calls.FailuresMade(), 1);
+  KeepsLastWeeksTable(*this);
 }
 
 // Values larger than this file system keeps, and one rewritten while it is

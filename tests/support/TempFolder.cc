@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "tests/support/TempFolder.h"
 
 #include <sys/stat.h>
@@ -32,6 +33,16 @@ TempFolder::~TempFolder() {
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> LeavesOf(const std::string& folder) {
+  std::vector<std::string> leaves;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    leaves.push_back(it->path().filename().string());
+  }
+  std::sort(leaves.begin(), leaves.end());
+  return leaves;
 }
 
 std::string TempFolder::MakeFile(const std::string& leaf, std::string_view content) const {

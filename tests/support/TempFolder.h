@@ -6,9 +6,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The whole content of a file, byte for byte; "" when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+// The leaf names of what a folder holds, sorted; none when it cannot be read.
+std::vector<std::string> LeavesOf(const std::string& folder);
 
 class TempFolder {
  public:

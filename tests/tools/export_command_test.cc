@@ -1,10 +1,14 @@
 // tbt-attr export as a real process: the same bytes as the window's export
 // for the same files and choices, the recursive walk, the chosen order, the
 // output's type attribute, and its errors.
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,11 +23,16 @@
 #include "platform/storage/BNode.h"
 #include "platform/support/TypeConstants.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/export/BytesOf.h"
 #include "tests/export/ExportFixture.h"
 #include "tests/export/StringSink.h"
 
 namespace {
+
+void WriteWholeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
 
 struct ToolRun {
   int status = -1;
@@ -263,6 +272,153 @@ TEST_F(ExportCommandTest, DevStdoutIsStandardOutput) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(out, "File\tTitle\na\tone");
 }
+
+// The output file is no row of its own table by any of its names: a link
+// or a second name elsewhere, or the new file that is to replace it. (A
+// second name gets a file of its own: the one it shared stays as it was.)
+struct OutputName {
+  const char* label;
+  // Makes the output's name for the file at in/out.tsv (made or not);
+  // returns the name to give -o.
+  std::function<std::string(const std::string& dir, const std::string& target)> name;
+};
+
+void PrintTo(const OutputName& c, std::ostream* out) { *out << c.label; }
+
+class OutputNameTest : public ExportCommandTest, public testing::WithParamInterface<OutputName> {};
+
+TEST_P(OutputNameTest, OutputInsideTheFolderIsNoRowByAnyName) {
+  SetString(In("a"), "Title", "one");
+  const std::string output = GetParam().name(dir_, input_ + "/out.tsv");
+  const ToolRun run = RunExport({"-a", "Title", "-o", output, input_});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadWholeFile(output), "File\tTitle\na\tone");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OutputNameTest,
+    testing::Values(
+        OutputName{"NewFile", [](const std::string&, const std::string& target) { return target; }},
+        OutputName{"ExistingFile",
+                   [](const std::string&, const std::string& target) {
+                     WriteWholeFile(target, "last week");
+                     return target;
+                   }},
+        OutputName{"LinkElsewhere",
+                   [](const std::string& dir, const std::string& target) {
+                     WriteWholeFile(target, "last week");
+                     std::filesystem::create_symlink(target, dir + "/link");
+                     return dir + "/link";
+                   }},
+        OutputName{"SecondNameElsewhere",
+                   [](const std::string& dir, const std::string& target) {
+                     WriteWholeFile(target, "last week");
+                     std::filesystem::create_hard_link(target, dir + "/second-name");
+                     return dir + "/second-name";
+                   }}),
+    [](const testing::TestParamInfo<OutputName>& info) { return std::string(info.param.label); });
+
+// An output that is one of the files given, by any name, is refused before
+// anything is written: the file keeps its bytes and attributes.
+TEST_F(ExportCommandTest, OutputThatIsAGivenFileIsRefused) {
+  const std::string given = In("a");
+  WriteWholeFile(given, "my notes");
+  SetString(given, "Title", "one");
+  std::filesystem::create_symlink(given, dir_ + "/link");
+  std::filesystem::create_hard_link(given, dir_ + "/second-name");
+  for (const std::string& output :
+       {given, input_ + "/./a", dir_ + "/link", dir_ + "/second-name"}) {
+    const ToolRun run = RunExport({"-o", output, input_ + "/../in/a", In("b")});
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_NE(run.err.find("tbt-attr: " + output + ": the output is one of the files to export"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadWholeFile(given), "my notes") << output;
+    char title[16] = {};
+    EXPECT_EQ(BNode(given.c_str()).ReadAttr("Title", B_STRING_TYPE, 0, title, sizeof title), 4);
+  }
+  EXPECT_EQ(LeavesOf(input_), (std::vector<std::string>{"a", "b"}));
+}
+
+// The table replaces the file a link leads to, keeping its permissions and
+// its attributes; the link stays a link.
+TEST_F(ExportCommandTest, ReplacedFileKeepsItsPermissionsAndAttributes) {
+  SetString(In("a"), "Title", "one");
+  const std::string target = dir_ + "/out.tsv";
+  WriteWholeFile(target, "last week");
+  SetPlainXattr(target, "user.xdg.comment", "my table");
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  std::filesystem::create_symlink("out.tsv", dir_ + "/link");
+
+  const ToolRun run = RunExport({"-a", "Title", "-o", dir_ + "/link", input_});
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/link"));
+  EXPECT_EQ(ReadWholeFile(target), "File\tTitle\na\tone");
+  struct stat info;
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  char comment[16] = {};
+  EXPECT_EQ(lgetxattr(target.c_str(), "user.xdg.comment", comment, sizeof comment), 8);
+  EXPECT_EQ(std::string(comment), "my table");
+  EXPECT_EQ(LeavesOf(dir_), (std::vector<std::string>{"in", "link", "out.tsv"}));
+}
+
+// An export interrupted while it writes leaves the previous file whole:
+// SIGINT and SIGTERM also remove the unfinished new file, and SIGKILL,
+// which nothing can catch, still leaves the previous file as it was.
+struct Interruption {
+  const char* label;
+  int signal;
+  bool newFileRemoved;
+};
+
+void PrintTo(const Interruption& c, std::ostream* out) { *out << c.label; }
+
+class InterruptedExportTest : public ExportCommandTest,
+                              public testing::WithParamInterface<Interruption> {};
+
+TEST_P(InterruptedExportTest, LeavesThePreviousFileWhole) {
+  const Interruption& c = GetParam();
+  SetString(In("a"), "Title", "one");
+  const std::string target = dir_ + "/out.tsv";
+  WriteWholeFile(target, "last week's table");
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  // Each FIFO given is reported on standard error once the output file is
+  // being made; nobody reads that until the signal, so the export waits
+  // there, its new file unfinished.
+  std::filesystem::create_directory(dir_ + "/fifos");
+  std::vector<std::string> argv = {TBT_ATTR_PATH, "export", "-a", "Title", "-o", target, input_};
+  for (int i = 0; i < 3000; i++) {
+    argv.push_back(dir_ + "/fifos/fifo-number-" + std::to_string(i));
+    ASSERT_EQ(mkfifo(argv.back().c_str(), 0600), 0);
+  }
+  ChildProcess child(argv, {});
+  auto unfinished = [&] {
+    for (const std::string& leaf : LeavesOf(dir_)) {
+      if (leaf.starts_with(".out.tsv.")) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(WaitUntil(unfinished, std::chrono::seconds(20))) << "no new file was made";
+
+  ASSERT_EQ(kill(child.Pid(), c.signal), 0);
+  EXPECT_EQ(child.Wait(std::chrono::seconds(20)), 128 + c.signal);
+
+  EXPECT_EQ(ReadWholeFile(target), "last week's table");
+  struct stat info;
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(unfinished(), !c.newFileRemoved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedExportTest,
+                         testing::Values(Interruption{"Interrupt", SIGINT, true},
+                                         Interruption{"Terminate", SIGTERM, true},
+                                         Interruption{"Kill", SIGKILL, false}),
+                         [](const testing::TestParamInfo<Interruption>& info) {
+                           return std::string(info.param.label);
+                         });
 
 // A link given as a path is taken as what it points to.
 TEST_F(ExportCommandTest, LinkGivenAsAPathIsFollowed) {

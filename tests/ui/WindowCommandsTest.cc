@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <optional>
 
 #include "platform/storage/StorageCalls.h"
 #include "tests/app/AppFixture.h"
@@ -89,6 +94,19 @@ class WindowCommandsTest : public AppTest {
     EXPECT_EQ(B_OK, display().Click(window, "goButton"));
     EXPECT_TRUE(WaitForLoopEnd());
     return ReadWholeFile(outfile);
+  }
+
+  // Presses Go!, expects the alert that the file could not be created, with
+  // its text, answers it and waits for the run to end.
+  void GoExpectingCreationAlert(const char* text) {
+    ASSERT_EQ(B_OK, display().Click(window, "goButton"));
+    AlertState alert;
+    ASSERT_TRUE(display().WaitForAlert(&alert));
+    EXPECT_EQ("outfile_create_fail", alert.title);
+    EXPECT_EQ(text, alert.text);
+    EXPECT_EQ(Names{"Hm..."}, alert.buttons);
+    ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
+    EXPECT_TRUE(WaitForLoopEnd());
   }
 
   std::string Setting(const BString& setting) {
@@ -239,15 +257,242 @@ TEST_F(WindowCommandsTest, GoWithNothingActiveListsTheFileNames) {
 TEST_F(WindowCommandsTest, GoWithAWriteFailureAlertsAndStillQuits) {
   outfile = folder / "missing-folder/out.txt";
   ASSERT_EQ(B_OK, display().EnterText(window, "outfileTxtCtrl", outfile.c_str()));
-  ASSERT_EQ(B_OK, display().Click(window, "goButton"));
-  AlertState alert;
-  ASSERT_TRUE(display().WaitForAlert(&alert));
-  EXPECT_EQ("outfile_create_fail", alert.title);
-  EXPECT_EQ("File could not be created", alert.text);
-  EXPECT_EQ(Names{"Hm..."}, alert.buttons);
-  ASSERT_EQ(B_OK, display().AnswerAlert(alert.id, 0));
-  EXPECT_TRUE(WaitForLoopEnd());
+  GoExpectingCreationAlert("File could not be created");
 }
+
+// The question "Go!" asks before it replaces a file, and what each answer
+// does: Cancel (its button or Escape) writes nothing and leaves the window
+// working; Replace (its button or Enter) writes the table.
+struct ReplaceAnswer {
+  const char* label;
+  bool byKey;
+  bool replace;
+};
+
+void PrintTo(const ReplaceAnswer& a, std::ostream* out) { *out << a.label; }
+
+class ReplaceQuestionTest : public WindowCommandsTest,
+                            public testing::WithParamInterface<ReplaceAnswer> {
+ protected:
+  // Presses Go! and gives the question's answer; the question as shown.
+  AlertState PressGoAndAnswer(bool replace, bool byKey) {
+    EXPECT_EQ(B_OK, display().Click(window, "goButton"));
+    AlertState question;
+    EXPECT_TRUE(display().WaitForAlert(&question));
+    const status_t answered =
+        byKey ? display().PressAlertKey(question.id, replace ? B_ENTER : B_ESCAPE)
+              : display().AnswerAlert(question.id, replace ? 1 : 0);
+    EXPECT_EQ(B_OK, answered);
+    return question;
+  }
+};
+
+TEST_P(ReplaceQuestionTest, GoAsksBeforeReplacingAFile) {
+  const ReplaceAnswer& a = GetParam();
+  folder.MakeFile("out.txt", "my notes");
+  ASSERT_EQ(B_OK, display().EnterText(window, "outfileTxtCtrl", outfile.c_str()));
+
+  const AlertState question = PressGoAndAnswer(a.replace, a.byKey);
+  EXPECT_EQ("outfile_exists_alert", question.title);
+  EXPECT_EQ("\"out.txt\" already exists in \"" + folder.Path() + "\".\nDo you want to replace it?",
+            question.text);
+  EXPECT_EQ((Names{"Cancel", "Replace"}), question.buttons);
+  EXPECT_EQ((std::vector<char>{B_ESCAPE, 0}), question.shortcuts);
+  if (a.replace) {
+    EXPECT_TRUE(WaitForLoopEnd());
+    EXPECT_EQ(kWholeTable, ReadWholeFile(outfile));
+    return;
+  }
+  Settle();
+  EXPECT_EQ("my notes", ReadWholeFile(outfile));
+  EXPECT_TRUE(display().PendingAlerts().empty());
+  // The window goes on: a name disabled now is left out of the table, once
+  // the file is replaced after all.
+  SelectItems("activeList", {"Name"});
+  Click("deactButton");
+  PressGoAndAnswer(true, false);
+  EXPECT_TRUE(WaitForLoopEnd());
+  EXPECT_EQ("File\tSize\tTitle\tYear\na\t \t \t \nb\t2\t \t \nc\t \tgamma\t \nd\t \t \t4",
+            ReadWholeFile(outfile));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReplaceQuestionTest,
+                         testing::Values(ReplaceAnswer{"CancelButton", false, false},
+                                         ReplaceAnswer{"EscapeKey", true, false},
+                                         ReplaceAnswer{"ReplaceButton", false, true},
+                                         ReplaceAnswer{"EnterKey", true, true}),
+                         [](const testing::TestParamInfo<ReplaceAnswer>& info) {
+                           return std::string(info.param.label);
+                         });
+
+// Which output paths "Go!" asks about: a file there that the save panel did
+// not confirm, however the path came; never a new file, nor a device.
+struct OutputChoice {
+  const char* label;
+  // Prepares the output; the file the table should end up in, or "" when
+  // nothing is to be written there.
+  std::function<std::string(AppFolder&, display_id)> choose;
+  bool asks;
+};
+
+void PrintTo(const OutputChoice& c, std::ostream* out) { *out << c.label; }
+
+class ReplaceWhenTest : public WindowCommandsTest,
+                        public testing::WithParamInterface<OutputChoice> {};
+
+// The folder that "/boot/home" stands for while a case runs.
+class ScopedHome {
+ public:
+  explicit ScopedHome(const std::string& home) {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+      const char* value = std::getenv(name);
+      fSaved.emplace_back(name, value != nullptr ? std::optional<std::string>(value)
+                                                  : std::nullopt);
+    }
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  }
+  ~ScopedHome() {
+    for (const auto& [name, value] : fSaved) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> fSaved;
+};
+
+TEST_P(ReplaceWhenTest, GoAsksOnlyAboutAFileNobodyConfirmed) {
+  const OutputChoice& c = GetParam();
+  ScopedHome home(folder.MakeFolder("home"));
+  const std::string written = c.choose(folder, window);
+  Settle();
+  ASSERT_EQ(B_OK, display().Click(window, "goButton"));
+  if (c.asks) {
+    AlertState question;
+    ASSERT_TRUE(display().WaitForAlert(&question)) << "no question";
+    EXPECT_EQ("outfile_exists_alert", question.title);
+    ASSERT_EQ(B_OK, display().PressAlertKey(question.id, B_ENTER));
+  }
+  // A question nobody answers would keep the run from ending.
+  ASSERT_TRUE(WaitForLoopEnd()) << "the run did not end";
+  EXPECT_TRUE(display().PendingAlerts().empty());
+  if (!written.empty()) {
+    EXPECT_EQ(kWholeTable, ReadWholeFile(written));
+  }
+}
+
+std::string TypeOutput(display_id window, const std::string& path) {
+  EXPECT_EQ(B_OK, HeadlessDisplay::Get().EnterText(window, "outfileTxtCtrl", path.c_str()));
+  return path;
+}
+
+// Saves in the panel under the name in the folder; the saved path.
+std::string SaveInPanel(display_id window, const std::string& folder, const char* name) {
+  HeadlessDisplay& display = HeadlessDisplay::Get();
+  EXPECT_EQ(B_OK, display.Click(window, "browseButton"));
+  FilePanelState panel;
+  EXPECT_TRUE(display.WaitForFilePanel(&panel));
+  EXPECT_EQ(B_OK, display.SaveInFilePanel(panel.id, folder.c_str(), name));
+  EXPECT_EQ(B_OK, display.Sync(window));
+  return folder + "/" + name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, ReplaceWhenTest,
+    testing::Values(
+        OutputChoice{"NewFile",
+                     [](AppFolder& f, display_id w) {
+                       return TypeOutput(w, f / "new.txt");
+                     },
+                     false},
+        OutputChoice{"TypedExistingFile",
+                     [](AppFolder& f, display_id w) {
+                       return TypeOutput(w, f.MakeFile("old.txt", "old"));
+                     },
+                     true},
+        OutputChoice{"DefaultPathOnAnExistingFile",
+                     [](AppFolder& f, display_id) {
+                       return f.MakeFile("home/Desktop/Tbt Outfile", "notes");
+                     },
+                     true},
+        OutputChoice{"LinkToAnExistingFile",
+                     [](AppFolder& f, display_id w) {
+                       const std::string target = f.MakeFile("target.txt", "old");
+                       std::filesystem::create_symlink(target, f / "link");
+                       TypeOutput(w, f / "link");
+                       return target;
+                     },
+                     true},
+        OutputChoice{"ConfirmedInTheSavePanel",
+                     [](AppFolder& f, display_id w) {
+                       f.MakeFile("chosen.txt", "old");
+                       return SaveInPanel(w, f.Path(), "chosen.txt");
+                     },
+                     false},
+        OutputChoice{"TypedAgainAfterTheSavePanel",
+                     [](AppFolder& f, display_id w) {
+                       const std::string path = f.MakeFile("chosen.txt", "old");
+                       SaveInPanel(w, f.Path(), "chosen.txt");
+                       return TypeOutput(w, path);
+                     },
+                     true},
+        OutputChoice{"CharacterDevice",
+                     [](AppFolder&, display_id w) {
+                       TypeOutput(w, "/dev/null");
+                       return std::string();
+                     },
+                     false}),
+    [](const testing::TestParamInfo<OutputChoice>& info) { return std::string(info.param.label); });
+
+// An output that is one of the exported files, by any name, is refused with
+// the creation alert, which says why; the file stays as it was.
+struct InputSpelling {
+  const char* label;
+  std::function<std::string(const std::string& input, AppFolder& folder)> spell;
+};
+
+void PrintTo(const InputSpelling& c, std::ostream* out) { *out << c.label; }
+
+class OutputIsAnInputTest : public WindowCommandsTest,
+                            public testing::WithParamInterface<InputSpelling> {};
+
+TEST_P(OutputIsAnInputTest, GoRefusesToWriteOverAnExportedFile) {
+  const std::string input = files[2];
+  ASSERT_EQ(B_OK, display().EnterText(window, "outfileTxtCtrl",
+                                      GetParam().spell(input, folder).c_str()));
+  GoExpectingCreationAlert("File could not be created:\n\"c\" is one of the files exported");
+  EXPECT_EQ("content", ReadWholeFile(input));
+  EXPECT_TRUE(display().PendingAlerts().empty());
+  EXPECT_EQ((Names{"a", "b", "c", "d"}), LeavesOf(folder / "input"))
+      << "a file was left beside the inputs";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, OutputIsAnInputTest,
+    testing::Values(
+        InputSpelling{"ItsPath", [](const std::string& input, AppFolder&) { return input; }},
+        InputSpelling{"AnotherSpelling",
+                      [](const std::string&, AppFolder& folder) {
+                        return folder / "input/../input//c";
+                      }},
+        InputSpelling{"ALinkToIt",
+                      [](const std::string& input, AppFolder& folder) {
+                        std::filesystem::create_symlink(input, folder / "link");
+                        return folder / "link";
+                      }},
+        InputSpelling{"AHardLinkToIt",
+                      [](const std::string& input, AppFolder& folder) {
+                        std::filesystem::create_hard_link(input, folder / "second-name");
+                        return folder / "second-name";
+                      }}),
+    [](const testing::TestParamInfo<InputSpelling>& info) {
+      return std::string(info.param.label);
+    });
 
 // While the test holds the shared state, as a long export does, the
 // windows' commands queue up behind it.
@@ -344,9 +589,9 @@ TEST_F(TwoWindowsTest, CommandsAfterTheQuitWasAcceptedAreIgnored) {
   EXPECT_NE(0, stat(outfile.c_str(), &info)) << "nothing is written";
 }
 
-// The real storage calls, except that the output's first write and its sync
-// wait, each in turn, until the test lets them go: the export is then surely
-// at that point while the test looks.
+// The real storage calls, except that the output's first write and its
+// first sync wait, each in turn, until the test lets them go: the export is
+// then surely at that point while the test looks.
 class GatedOutput : public StorageCalls {
  public:
   enum Point { kNone, kFirstWrite, kSync };
@@ -368,7 +613,7 @@ class GatedOutput : public StorageCalls {
     return Real().Write(fd, buffer, size);
   }
   int Sync(int fd) override {
-    Hold(kSync);
+    if (!fSynced.exchange(true)) Hold(kSync);
     return Real().Sync(fd);
   }
   int Open(const char* path, int flags, mode_t mode) override {
@@ -399,6 +644,12 @@ class GatedOutput : public StorageCalls {
   int RemoveXattr(StorageNode node, const char* name) override {
     return Real().RemoveXattr(node, name);
   }
+  int Rename(const char* from, const char* to) override { return Real().Rename(from, to); }
+  int Unlink(const char* path) override { return Real().Unlink(path); }
+  int ChangeMode(int fd, mode_t mode) override { return Real().ChangeMode(fd, mode); }
+  int ChangeOwner(int fd, uid_t owner, gid_t group) override {
+    return Real().ChangeOwner(fd, owner, group);
+  }
 
  private:
   static StorageCalls& Real() { return RealStorageCalls(); }
@@ -410,6 +661,7 @@ class GatedOutput : public StorageCalls {
   }
 
   std::atomic<bool> fWritten{false};
+  std::atomic<bool> fSynced{false};
   std::mutex fLock;
   std::condition_variable fChanged;
   Point fWaitingAt = kNone;

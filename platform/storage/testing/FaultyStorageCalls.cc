@@ -148,3 +148,23 @@ int FaultyStorageCalls::RemoveXattr(StorageNode node, const char* name) {
   if (int fault = FaultFor(Call::kRemoveXattr, PathOf(node), name)) return fault;
   return fReal.RemoveXattr(node, name);
 }
+
+int FaultyStorageCalls::Rename(const char* from, const char* to) {
+  if (int fault = FaultFor(Call::kRename, from)) return fault;
+  return fReal.Rename(from, to);
+}
+
+int FaultyStorageCalls::Unlink(const char* path) {
+  if (int fault = FaultFor(Call::kUnlink, path)) return fault;
+  return fReal.Unlink(path);
+}
+
+int FaultyStorageCalls::ChangeMode(int fd, mode_t mode) {
+  if (int fault = FaultFor(Call::kChangeMode, PathOf(fd))) return fault;
+  return fReal.ChangeMode(fd, mode);
+}
+
+int FaultyStorageCalls::ChangeOwner(int fd, uid_t owner, gid_t group) {
+  if (int fault = FaultFor(Call::kChangeOwner, PathOf(fd))) return fault;
+  return fReal.ChangeOwner(fd, owner, group);
+}

@@ -49,6 +49,10 @@ class FaultyStorageCalls : public StorageCalls {
     kGetXattr,
     kSetXattr,
     kRemoveXattr,
+    kRename,  // about the path renamed from
+    kUnlink,
+    kChangeMode,
+    kChangeOwner,
   };
 
   struct Fault {
@@ -85,6 +89,10 @@ class FaultyStorageCalls : public StorageCalls {
   ssize_t GetXattr(StorageNode node, const char* name, void* buffer, size_t size) override;
   int SetXattr(StorageNode node, const char* name, const void* value, size_t size) override;
   int RemoveXattr(StorageNode node, const char* name) override;
+  int Rename(const char* from, const char* to) override;
+  int Unlink(const char* path) override;
+  int ChangeMode(int fd, mode_t mode) override;
+  int ChangeOwner(int fd, uid_t owner, gid_t group) override;
 
  private:
   struct ArmedFault {
