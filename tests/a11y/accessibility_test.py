@@ -398,6 +398,38 @@ class ScreenReaderTest(AccessibilityCase):
         self.assertIsNotNone(ds.wait_until(lambda: not self.desktop.windows("Tabulant: Save")))
 
 
+class NotUtf8Test(AccessibilityCase):
+    """Names and texts that are not UTF-8: an attribute, a file in the
+    panel's folder and the question that names it."""
+
+    def before_launch(self):
+        os.setxattr(self.songs[0], b"user.caf\xe9", b"x")
+        ds.write_file(os.path.join(os.fsencode(self.desktop.home), b"caf\xe9.tsv"), "old")
+
+    def test_texts_are_read_with_replacement_characters_and_the_program_lives(self):
+        self.window()
+        self.assertEqual(self.items("Attributes to be listed:"),
+                         ["Title", "Year", "user.caf\ufffd", "user.xdg.comment"])
+        self.run_action(self.find("push button", "Browse"), "press")
+        panel = self.wait_for("dialog", "Tabulant: Save")
+        lines = self.find("list", "", under=panel)
+        names = [lines.getChildAtIndex(i).name for i in range(lines.childCount)]
+        self.assertEqual(names, ["../", "Desktop/", "caf\ufffd.tsv"])
+        # The line taken puts the bytes into the field; the question that
+        # names the file reads with the same replacement.
+        self.run_action(lines.getChildAtIndex(2), "select")
+        name = self.find("entry", "Save as:", under=panel).queryText()
+        self.assertIsNotNone(ds.wait_until(lambda: name.getText(0, -1) == "caf\ufffd.tsv"))
+        self.run_action(self.find("push button", "Save", under=panel), "press")
+        question = self.wait_for("alert", "Tabulant: Replace")
+        self.assertIn('"caf\ufffd.tsv" already exists', question.description)
+        self.run_action(self.find("push button", "Replace", under=question), "press")
+        field = self.find("entry", "Specify Outfile:").queryText()
+        expected = os.path.join(self.desktop.home, "caf\ufffd.tsv")
+        self.assertIsNotNone(ds.wait_until(lambda: field.getText(0, -1) == expected))
+        self.assertTrue(self.desktop.instances(), "the program ended")
+
+
 ORCA = "orca"
 
 

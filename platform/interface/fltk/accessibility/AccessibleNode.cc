@@ -145,7 +145,7 @@ void InitAction(AtkActionIface* iface) {
 const std::string& TextOf(gpointer object) {
   static const std::string kNone;
   AccessibleNode* node = NodeOf(object);
-  return node != nullptr ? node->Text() : kNone;
+  return node != nullptr ? node->ShownText() : kNone;
 }
 
 gint CharacterCount(AtkText* text) {
@@ -428,31 +428,42 @@ void AccessibleNode::RemoveChild(int index) {
   g_signal_emit_by_name(fObject, "children-changed::remove", index, child->fObject);
 }
 
+std::string AccessibleNode::ValidText(const std::string& text) {
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+  gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  std::string made = valid;
+  g_free(valid);
+  return made;
+}
+
 void AccessibleNode::SetName(const std::string& name) {
   if (name == fName && atk_object_get_name(fObject) != nullptr) return;
   fName = name;
-  atk_object_set_name(fObject, fName.c_str());
+  atk_object_set_name(fObject, ValidText(fName).c_str());
 }
 
 void AccessibleNode::SetDescription(const std::string& description) {
+  const std::string valid = ValidText(description);
   const char* now = atk_object_get_description(fObject);
-  if (now != nullptr && description == now) return;
-  atk_object_set_description(fObject, description.c_str());
+  if (now != nullptr && valid == now) return;
+  atk_object_set_description(fObject, valid.c_str());
 }
 
 void AccessibleNode::SetText(const std::string& text) {
   if (text == fText) return;
   if (fKind != AccessibleKind::kLabel && fKind != AccessibleKind::kTextField) {
     fText = text;
+    fShownText = ValidText(text);
     return;
   }
   // The old text goes as a whole and the new one comes.
-  const std::string old = fText;
+  const std::string old = fShownText;
   gint oldLength = CharacterCount(ATK_TEXT(fObject));
   fText = text;
+  fShownText = ValidText(text);
   if (oldLength > 0) g_signal_emit_by_name(fObject, "text-remove", 0, oldLength, old.c_str());
   gint newLength = CharacterCount(ATK_TEXT(fObject));
-  if (newLength > 0) g_signal_emit_by_name(fObject, "text-insert", 0, newLength, fText.c_str());
+  if (newLength > 0) g_signal_emit_by_name(fObject, "text-insert", 0, newLength, fShownText.c_str());
 }
 
 bool AccessibleNode::HasState(AtkStateType state) const {

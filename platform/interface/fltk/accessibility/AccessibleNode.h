@@ -10,7 +10,9 @@
 // actions are deferred to the next turn of the FLTK loop, so a bridge call
 // never sees the tree change under it. When a node is destroyed its ATK
 // object turns defunct: an assistive technology still holding it reads an
-// empty object. Display thread only.
+// empty object. Names and texts are kept as given (the builder compares
+// them with what the screen shows) and handed to ATK as valid UTF-8, each
+// invalid byte as U+FFFD. Display thread only.
 #pragma once
 
 #include <atk/atk.h>
@@ -58,12 +60,16 @@ class AccessibleNode {
   AccessibleNode* AddChild(std::unique_ptr<AccessibleNode> child);
   void RemoveChild(int index);
 
+  // As given; ATK reads them made valid.
   const std::string& Name() const { return fName; }
   void SetName(const std::string& name);
   void SetDescription(const std::string& description);
-  // The text of labels and text fields.
+  // The text of labels and text fields, as given and as ATK reads it.
   const std::string& Text() const { return fText; }
+  const std::string& ShownText() const { return fShownText; }
   void SetText(const std::string& text);
+  // text, with each byte that is not part of valid UTF-8 as U+FFFD.
+  static std::string ValidText(const std::string& text);
 
   bool HasState(AtkStateType state) const;
   void SetState(AtkStateType state, bool on);
@@ -91,5 +97,6 @@ class AccessibleNode {
   std::vector<std::unique_ptr<AccessibleNode>> fChildren;
   std::string fName;
   std::string fText;
+  std::string fShownText;
   uint64_t fStates = 0;  // bit n: AtkStateType n
 };
