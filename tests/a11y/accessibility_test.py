@@ -430,6 +430,56 @@ class NotUtf8Test(AccessibilityCase):
         self.assertTrue(self.desktop.instances(), "the program ended")
 
 
+class HelpOpenerTest(AccessibilityCase):
+    """Help ... with a stand-in desktop opener (xdg-open) on PATH."""
+
+    OPENER = None  # the stand-in's text, set by each test before the launch
+
+    def before_launch(self):
+        self.bin = os.path.join(self.desktop.root, "bin")
+        os.makedirs(self.bin)
+        self.record = os.path.join(self.desktop.root, "opener.txt")
+        self.desktop.env["PATH"] = self.bin + os.pathsep + self.desktop.env.get("PATH", "")
+
+    def use_opener(self, text):
+        path = os.path.join(self.bin, "xdg-open")
+        ds.write_file(path, text)
+        os.chmod(path, 0o755)
+
+    def test_the_opener_keeps_no_descriptor_of_the_program(self):
+        self.use_opener("#!/usr/bin/python3 -S\nimport os\n"
+                        "lines = []\n"
+                        "for fd in sorted(os.listdir('/proc/self/fd'), key=int):\n"
+                        "    try:\n"
+                        "        lines.append(fd + ' ' + os.readlink('/proc/self/fd/' + fd))\n"
+                        "    except OSError:\n"
+                        "        pass\n"
+                        "with open(%r, 'w') as out:\n"
+                        "    out.write('\\n'.join(lines))\n"
+                        "os.rename(%r, %r)\n" % (self.record + ".part", self.record + ".part",
+                                                  self.record))
+        self.window()
+        self.run_action(self.find("push button", "Help ..."), "press")
+        self.assertIsNotNone(ds.wait_until(lambda: os.path.exists(self.record)),
+                             "the opener was not run")
+        lines = ds.read_file(self.record).decode().splitlines()
+        self.assertEqual([line.split()[0] for line in lines], ["0", "1", "2"], lines)
+
+    def test_an_opener_that_fails_is_told_in_an_alert_of_the_window(self):
+        self.use_opener("#!/bin/sh\nexit 3\n")
+        self.window()
+        self.run_action(self.find("push button", "Help ..."), "press")
+        alert = self.wait_for("alert", "open_fail_alert")
+        self.assertRegex(alert.description,
+                         r'^".*/Tabulant\.html" could not be opened: xdg-open ended with '
+                         r'status 3: no program to open it was found\.$')
+        self.assertEqual([(c.getRoleName(), c.name) for c in self.walk(alert)][2:],
+                         [("push button", "OK")])
+        self.run_action(self.find("push button", "OK", under=alert), "press")
+        self.assertIsNotNone(ds.wait_until(lambda: self.find("alert", "open_fail_alert") is None))
+        self.assertTrue(self.desktop.windows("Tabulant"))
+
+
 ORCA = "orca"
 
 
