@@ -284,6 +284,32 @@ TEST_F(DisplayTest, HeldReturnOnAnItemInvokesItOnce) {
   EXPECT_EQ(invoked, 1) << Printed();
 }
 
+// A key let go while another program had the keyboard sent its release
+// there: held when the alert came up, it is forgotten once the program has
+// the keyboard back, so its next press answers the alert.
+TEST_F(DisplayTest, AKeyLetGoInAnotherProgramIsNotHeldHere) {
+  unsigned long window = StartProbe("", "Tabulant");
+  ASSERT_NE(window, 0u);
+  Click(Row(1));
+  ExpectLine("selection activeList=1");
+  // Another program's window: a second probe.
+  ChildProcess other({PROBE_PATH}, ProbeEnvironment());
+  ASSERT_TRUE(other.WaitForLine("ready", kWait)) << other.ErrorOutput();
+  std::vector<unsigned long> both = fScreen.WaitForWindows("Tabulant", 2);
+  ASSERT_EQ(both.size(), 2u);
+  const std::string elsewhere = std::to_string(both[0] == window ? both[1] : both[0]);
+  ASSERT_EQ(fScreen.Run({"xdotool", "windowfocus", "--sync", std::to_string(window)}), 0);
+  ASSERT_EQ(fScreen.Run({"xdotool", "keydown", "Return"}), 0);
+  ExpectLine("invoked index=1");
+  unsigned long alert = fScreen.WaitForWindow("invoc_alert");
+  ASSERT_NE(alert, 0u);
+  ASSERT_EQ(fScreen.Run({"xdotool", "windowfocus", "--sync", elsewhere}), 0);
+  ASSERT_EQ(fScreen.Run({"xdotool", "keyup", "Return"}), 0);
+  ASSERT_TRUE(fScreen.Keys(alert, {"Return"}));
+  ExpectLine("alert answer=0");
+  EXPECT_TRUE(fScreen.WaitForNoWindow("invoc_alert"));
+}
+
 // What a window manager reads of a dialog: the window it belongs to (0:
 // none), the dialog type, and whether it is modal.
 void ExpectDialogHints(XServer& screen, unsigned long dialog, unsigned long owner,
