@@ -23,6 +23,7 @@ del sys.argv[1:3]
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 REGISTRY = "/usr/libexec/at-spi2-registryd"
 STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in_portal.py")
+STAND_IN_BUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in_a11y_bus.py")
 
 # What a walk of the window finds, in tree order: role and name.
 WINDOW_CONTROLS = [
@@ -478,6 +479,68 @@ class HelpOpenerTest(AccessibilityCase):
         self.run_action(self.find("push button", "OK", under=alert), "press")
         self.assertIsNotNone(ds.wait_until(lambda: self.find("alert", "open_fail_alert") is None))
         self.assertTrue(self.desktop.windows("Tabulant"))
+
+
+class SlowBusTest(unittest.TestCase):
+    """An accessibility bus whose launcher holds its answer: a private bus
+    with the real registry on it, found through a stand-in for the launcher
+    on the session bus that answers only when the test says so."""
+
+    def setUp(self):
+        ds.need_tools(REGISTRY, "dbus-daemon")
+        if importlib.util.find_spec("pyatspi") is None:
+            self.skipTest("python3-pyatspi is not installed")
+        self.desktop = ds.Desktop(IMAGE, ATTR_TOOL)
+        self.addCleanup(self.desktop.close)
+        config = os.path.join(self.desktop.root, "a11y-bus.conf")
+        ds.write_file(config, ds.CLOSED_SESSION_BUS)
+        bus = self.desktop.start(["dbus-daemon", "--nofork", "--print-address=1",
+                                  "--config-file=" + config], stdout=subprocess.PIPE, text=True)
+        self.address = bus.stdout.readline().strip()
+        self.assertTrue(self.address, "the accessibility bus did not start")
+        self.desktop.start([REGISTRY], env=dict(self.desktop.env, AT_SPI_BUS_ADDRESS=self.address))
+        self.assertTrue(ds.wait_until(
+            lambda: ds.bus_name_owned("org.a11y.atspi.Registry", self.address)),
+            "the registry did not start")
+        self.launcher = self.desktop.start(["/usr/bin/python3", STAND_IN_BUS, self.address],
+                                           stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                           text=True)
+        self.assertEqual(self.launcher.stdout.readline().strip(), "ready")
+        self.song = self.desktop.make_file("a.txt", "a", typed=[("Title", "CSTR", "Harbour")])
+        self.assertEqual(self.desktop.launch(self.song), 0, self.desktop.output())
+        self.assertEqual(self.launcher.stdout.readline().strip(), "asked")
+
+    def test_the_window_shows_at_once_and_joins_when_the_bus_answers(self):
+        self.assertTrue(self.desktop.wait_for_window("Tabulant"),
+                        "no window while the accessibility bus has not answered")
+        self.launcher.stdin.write("answer\n")
+        self.launcher.stdin.flush()
+        os.environ["AT_SPI_BUS_ADDRESS"] = self.address
+        import pyatspi
+
+        def window():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for index in range(desktop.childCount):
+                app = desktop.getChildAtIndex(index)
+                if app is not None and app.name == "tabulant" and app.childCount > 0:
+                    frame = app.getChildAtIndex(0)
+                    return frame is not None and frame.name == "Tabulant"
+            return False
+        self.assertTrue(ds.wait_until(window), "the program never joined the accessibility bus")
+
+    def test_a_bus_that_never_answers_holds_up_nothing(self):
+        window = self.desktop.wait_for_window("Tabulant")
+        self.assertTrue(window, "no window while the accessibility bus has not answered")
+        out = os.path.join(self.desktop.root, "export.txt")
+        self.desktop.xdotool("windowfocus", "--sync", str(window))
+        # The output field typed into and taken with Enter; then Go!.
+        self.desktop.click(window, 250, 430)
+        self.desktop.xdotool("key", "End", "shift+Home")
+        self.desktop.xdotool("type", out)
+        self.desktop.xdotool("key", "Return")
+        self.desktop.click(window, 215, 500)
+        self.assertTrue(self.desktop.wait_for_no_instance(), "the program did not end after Go!")
+        self.assertEqual(ds.read_file(out), b"File\tTitle\na.txt\tHarbour")
 
 
 ORCA = "orca"

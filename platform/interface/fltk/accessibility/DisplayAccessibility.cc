@@ -5,10 +5,13 @@
 #include <FL/Fl_Window.H>
 #include <atk-bridge.h>
 #include <atk/atk.h>
+#include <atspi/atspi.h>
 
 #include <cstdlib>
 #include <limits>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "platform/interface/UserInput.h"
 #include "platform/interface/fltk/AlertWindow.h"
@@ -39,6 +42,21 @@ void InstallUtil() {
 }
 
 void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+// The bridge warns on standard error when it finds no bus; without one the
+// program simply goes on as before.
+bool QuietlyConnected() {
+  GLogFunc before = g_log_set_default_handler(Quiet, nullptr);
+  bool connected = atspi_get_a11y_bus() != nullptr;
+  g_log_set_default_handler(before, nullptr);
+  return connected;
+}
+
+// What the bus worker hands the display thread.
+struct BusJoined {
+  DisplayAccessibility* access;
+  std::shared_ptr<bool> alive;  // read and cleared on the display thread only
+};
 
 std::string Trimmed(const std::string& text) {
   size_t end = text.find_last_not_of(" \t");
@@ -94,17 +112,48 @@ std::unique_ptr<DisplayAccessibility> DisplayAccessibility::Start(
   gRoot = access->fRoot->Object();
   InstallUtil();
   Fl::add_check(&DisplayAccessibility::EachTurnThunk, access.get());
-  // The bridge warns on standard error when it finds no registry; without
-  // one the program simply goes on as before.
-  GLogFunc before = g_log_set_default_handler(Quiet, nullptr);
-  int failed = atk_bridge_adaptor_init(nullptr, nullptr);
-  g_log_set_default_handler(before, nullptr);
-  if (failed != 0) return nullptr;
-  access->fBridged = true;
+  access->fAlive = std::make_shared<bool>(true);
+  // Finding and joining the accessibility bus asks the session bus and the
+  // bus itself and waits for their answers: that is done on a thread of its
+  // own (the connection is kept by the bus library), and the display thread
+  // then registers the tree on the connection that is ready. A bus that
+  // never answers leaves the worker waiting and the display untouched.
+  auto* joined = new BusJoined{access.get(), access->fAlive};
+  try {
+    std::thread([joined] {
+      if (!QuietlyConnected()) {
+        // Deleted on the display thread, where the flag is read.
+        g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
+          delete static_cast<BusJoined*>(data);
+          return G_SOURCE_REMOVE;
+        }, joined, nullptr);
+        return;
+      }
+      // GLib's default context is served on the display thread (GlibPump).
+      g_idle_add_full(G_PRIORITY_DEFAULT, &DisplayAccessibility::BusJoinedThunk, joined,
+                      nullptr);
+    }).detach();
+  } catch (const std::system_error&) {
+    delete joined;
+  }
   return access;
 }
 
+gboolean DisplayAccessibility::BusJoinedThunk(gpointer data) {
+  std::unique_ptr<BusJoined> joined(static_cast<BusJoined*>(data));
+  if (*joined->alive) joined->access->JoinBus();
+  return G_SOURCE_REMOVE;
+}
+
+void DisplayAccessibility::JoinBus() {
+  GLogFunc before = g_log_set_default_handler(Quiet, nullptr);
+  int failed = atk_bridge_adaptor_init(nullptr, nullptr);
+  g_log_set_default_handler(before, nullptr);
+  fBridged = failed == 0;
+}
+
 DisplayAccessibility::~DisplayAccessibility() {
+  if (fAlive) *fAlive = false;
   Fl::remove_check(&DisplayAccessibility::EachTurnThunk, this);
   CancelDeferred();
   if (fBridged) atk_bridge_adaptor_cleanup();
