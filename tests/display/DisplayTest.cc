@@ -4,6 +4,8 @@
 // message it receives.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -518,6 +520,39 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"MissingFolder", "nosuch/report.txt", false, nullptr, nullptr,
                                nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A folder whose listing waits (a hung mount) holds up neither the windows
+// nor the panel: the listing shows when it comes.
+TEST_F(DisplayTest, AFolderThatListsSlowlyHoldsUpNothing) {
+  fs::create_directories(fHome + "/hung");
+  std::ofstream(fHome + "/hung/inside.txt") << "x";
+  const std::string gate = fHome + "/hung.gate";
+  ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+  ASSERT_NE(StartProbe("gated", "Tabulant"), 0u);
+  Click(kBrowseButton);
+  ExpectLine("message btbr");
+  unsigned long panel = fScreen.WaitForWindow("Probe App: Save");
+  ASSERT_NE(panel, 0u);
+  // Clear of the window's list.
+  fScreen.Run({"xdotool", "windowmove", "--sync", std::to_string(panel), "570", "200"});
+  ASSERT_TRUE(fScreen.Type(panel, "hung"));
+  ASSERT_TRUE(fScreen.Keys(panel, {"Return"}));
+  ExpectLine("gate " + gate);
+  // The window takes clicks and the panel keys while the folder is read; a
+  // name saved meanwhile goes into that folder once it is read.
+  // (The radio buttons leave the keyboard with the panel.)
+  Click(InWindow(40, 360));
+  ExpectLine("message btht");
+  ASSERT_TRUE(fScreen.Type(panel, "report.txt"));
+  ASSERT_TRUE(fScreen.Keys(panel, {"Return"}));
+  Click(InWindow(40, 330));
+  ExpectLine("message btcs");
+  for (const std::string& line : fProbe->Lines()) EXPECT_EQ(line.rfind("saved", 0), std::string::npos);
+  int writer = open(gate.c_str(), O_WRONLY | O_NONBLOCK);  // lets the listing go on
+  ASSERT_GE(writer, 0);
+  close(writer);
+  ExpectLine("saved folder=" + fHome + "/hung name=report.txt");
+}
 
 TEST_F(DisplayTest, SeveralSavePanelsCanBeOpenAtOnce) {
   ASSERT_NE(StartProbe("", "Tabulant"), 0u);
