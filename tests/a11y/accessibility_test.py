@@ -102,9 +102,12 @@ class AccessibilityCase(unittest.TestCase):
                 return app
         return None
 
-    # Walking the tree.
+    # Walking the tree, as a screen reader does: a node that manages its
+    # descendants is asked for the ones wanted, not walked.
     def walk(self, node):
         yield node
+        if node.getState().contains(self.pyatspi.STATE_MANAGES_DESCENDANTS):
+            return
         for index in range(node.childCount):
             child = node.getChildAtIndex(index)
             if child is not None:
@@ -273,6 +276,29 @@ class ScreenReaderTest(AccessibilityCase):
             and self.find("alert", "Tabulant: Replace") is None))
         field = self.find("entry", "Specify Outfile:").queryText()
         self.assertIsNotNone(ds.wait_until(lambda: field.getText(0, -1) == existing))
+
+    def test_a_long_folder_s_lines_are_made_when_asked_for(self):
+        # The list says it manages its lines, so a screen reader asks for
+        # the ones it reads instead of walking them all.
+        self.window()
+        lines = 20000
+        for i in range(lines):
+            open(os.path.join(self.desktop.home, "file-%05d.txt" % i), "w").close()
+        self.run_action(self.find("push button", "Browse"), "press")
+        panel = self.wait_for("dialog", "Tabulant: Save")
+        listed = self.find("list", "", under=panel)
+        self.assertIsNotNone(ds.wait_until(lambda: listed.childCount == lines + 2))  # "../", Desktop/
+        self.assertIn("manages descendants", self.states(listed))
+        far = listed.getChildAtIndex(12347)
+        self.assertEqual((far.getRoleName(), far.name), ("list item", "file-12345.txt"))
+        self.assertEqual(far.getIndexInParent(), 12347)
+        self.run_action(far, "select")
+        name = self.find("entry", "Save as:", under=panel).queryText()
+        self.assertIsNotNone(ds.wait_until(lambda: name.getText(0, -1) == "file-12345.txt"))
+        self.assertIsNotNone(ds.wait_until(lambda: "selected" in self.states(far)))
+        selection = listed.querySelection()
+        self.assertEqual(selection.nSelectedChildren, 1)
+        self.assertEqual(selection.getSelectedChild(0).name, "file-12345.txt")
 
     def test_focus_moves_selections_and_texts_are_announced(self):
         from gi.repository import GLib

@@ -3,7 +3,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
-#include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
 
@@ -13,6 +12,7 @@
 
 #include "platform/interface/fltk/AlertWindow.h"
 #include "platform/interface/fltk/DialogHints.h"
+#include "platform/interface/fltk/EntryList.h"
 #include "platform/interface/fltk/Look.h"
 #include "platform/interface/fltk/WindowNames.h"
 
@@ -55,10 +55,8 @@ SavePanelWindow::SavePanelWindow(const FilePanelState& state, FolderReader& read
   fFolderField->callback(&SavePanelWindow::FolderEntered, this);
   y += kRow + kMargin;
   int listHeight = kHeight - y - 3 * kRow - 4 * kMargin;
-  fEntries = new Fl_Hold_Browser(px(kMargin), px(y), px(kWidth - 2 * kMargin), px(listHeight));
+  fEntries = new EntryList(px(kMargin), px(y), px(kWidth - 2 * kMargin), px(listHeight));
   fEntries->color(look::ToFlColor(look::kDocument));
-  // Entry names are shown as they are: no "@" formatting codes.
-  fEntries->format_char(0);
   fEntries->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
   fEntries->callback(&SavePanelWindow::EntryPicked, this);
   y += listHeight + kMargin;
@@ -122,9 +120,11 @@ void SavePanelWindow::Enter(const std::string& folder, std::function<void()> mis
 void SavePanelWindow::ShowListing(const FolderListing& listing) {
   fFolder = listing.folder;
   fFolderField->value(fFolder.c_str());
-  fEntries->clear();
-  if (fFolder != "/") fEntries->add(kParentEntry);
-  for (const std::string& name : listing.entries) fEntries->add(name.c_str());
+  std::vector<std::string> lines;
+  lines.reserve(listing.entries.size() + 1);
+  if (fFolder != "/") lines.push_back(kParentEntry);
+  lines.insert(lines.end(), listing.entries.begin(), listing.entries.end());
+  fEntries->ShowLines(lines);
   Say("");
 }
 

@@ -29,7 +29,7 @@
 class AlertWindow;
 class Fl_Box;
 class Fl_Button;
-class Fl_Hold_Browser;
+class EntryList;
 class Fl_Input;
 
 class SavePanelWindow : public Fl_Double_Window {
@@ -76,7 +76,7 @@ class SavePanelWindow : public Fl_Double_Window {
   std::string fFolder;
   std::string fStatusText;
   Fl_Input* fFolderField;
-  Fl_Hold_Browser* fEntries;
+  EntryList* fEntries;
   Fl_Input* fNameField;
   Fl_Box* fStatus;
   Fl_Button* fCancel;

@@ -238,12 +238,7 @@ void InitEditableText(AtkEditableTextIface* iface) { iface->set_text_contents = 
 // AtkSelection: the selected children of a list.
 
 std::vector<int> SelectedChildren(AccessibleNode* node) {
-  std::vector<int> chosen;
-  if (node == nullptr) return chosen;
-  for (int i = 0; i < node->ChildCount(); i++) {
-    if (node->ChildAt(i)->HasState(ATK_STATE_SELECTED)) chosen.push_back(i);
-  }
-  return chosen;
+  return node != nullptr ? node->SelectedIndices() : std::vector<int>();
 }
 
 gboolean ChooseChildren(AccessibleNode* node, std::vector<int> chosen) {
@@ -385,6 +380,7 @@ AccessibleNode::AccessibleNode(AccessibleKind kind, AtkRole role)
 }
 
 AccessibleNode::~AccessibleNode() {
+  fMade.clear();
   while (!fChildren.empty()) fChildren.pop_back();
   reinterpret_cast<TbtAccessible*>(fObject)->node = nullptr;
   atk_object_notify_state_change(fObject, ATK_STATE_DEFUNCT, TRUE);
@@ -400,15 +396,48 @@ AccessibleNode* AccessibleNode::FromObject(AtkObject* object) {
 
 int AccessibleNode::IndexInParent() const {
   if (fParent == nullptr) return -1;
+  if (fParent->fMake) return fIndex;
   for (int i = 0; i < fParent->ChildCount(); i++) {
     if (fParent->fChildren[i].get() == this) return i;
   }
   return -1;
 }
 
+int AccessibleNode::ChildCount() const {
+  return fMake ? fCount() : static_cast<int>(fChildren.size());
+}
+
 AccessibleNode* AccessibleNode::ChildAt(int index) const {
   if (index < 0 || index >= ChildCount()) return nullptr;
-  return fChildren[index].get();
+  if (!fMake) return fChildren[index].get();
+  auto found = fMade.find(index);
+  if (found != fMade.end()) return found->second.get();
+  std::unique_ptr<AccessibleNode> made = fMake(index);
+  if (!made) return nullptr;
+  made->fParent = const_cast<AccessibleNode*>(this);
+  made->fIndex = index;
+  atk_object_set_parent(made->fObject, fObject);
+  return (fMade[index] = std::move(made)).get();
+}
+
+void AccessibleNode::MakeChildrenOnDemand(
+    std::function<int()> count, std::function<std::unique_ptr<AccessibleNode>(int)> make,
+    std::function<std::vector<int>()> chosen) {
+  fCount = std::move(count);
+  fMake = std::move(make);
+  fChosen = std::move(chosen);
+  SetState(ATK_STATE_MANAGES_DESCENDANTS, true);
+}
+
+void AccessibleNode::ForgetMadeChildren() { fMade.clear(); }
+
+std::vector<int> AccessibleNode::SelectedIndices() const {
+  if (fChosen) return fChosen();
+  std::vector<int> chosen;
+  for (int i = 0; i < ChildCount(); i++) {
+    if (ChildAt(i)->HasState(ATK_STATE_SELECTED)) chosen.push_back(i);
+  }
+  return chosen;
 }
 
 AccessibleNode* AccessibleNode::AddChild(std::unique_ptr<AccessibleNode> child) {
@@ -474,6 +503,10 @@ void AccessibleNode::SetState(AtkStateType state, bool on) {
   if (state < 0 || state >= 64 || HasState(state) == on) return;
   fStates ^= uint64_t{1} << state;
   atk_object_notify_state_change(fObject, state, on);
+}
+
+void AccessibleNode::AnnounceState(AtkStateType state) {
+  atk_object_notify_state_change(fObject, state, HasState(state));
 }
 
 void AccessibleNode::Emit(const char* signal) { g_signal_emit_by_name(fObject, signal); }

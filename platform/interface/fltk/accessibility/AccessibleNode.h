@@ -18,6 +18,7 @@
 #include <atk/atk.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,10 +56,25 @@ class AccessibleNode {
   // removal and destroys it.
   AccessibleNode* Parent() const { return fParent; }
   int IndexInParent() const;
-  int ChildCount() const { return static_cast<int>(fChildren.size()); }
+  int ChildCount() const;
   AccessibleNode* ChildAt(int index) const;
   AccessibleNode* AddChild(std::unique_ptr<AccessibleNode> child);
   void RemoveChild(int index);
+
+  // Children made on demand instead (a long list's lines): count says how
+  // many there are, make makes the one at an index when it is first asked
+  // for, and the node keeps it until ForgetMadeChildren (when the lines have
+  // changed), which destroys them unannounced. Such a node says it manages
+  // its descendants, so the bridge walks none of them ahead. chosen, when
+  // set, gives the selected indices without making the children.
+  void MakeChildrenOnDemand(std::function<int()> count,
+                            std::function<std::unique_ptr<AccessibleNode>(int)> make,
+                            std::function<std::vector<int>()> chosen);
+  // The children made so far, by index.
+  const std::map<int, std::unique_ptr<AccessibleNode>>& MadeChildren() const { return fMade; }
+  void ForgetMadeChildren();
+  // The selected children's indices.
+  std::vector<int> SelectedIndices() const;
 
   // As given; ATK reads them made valid.
   const std::string& Name() const { return fName; }
@@ -73,6 +89,8 @@ class AccessibleNode {
 
   bool HasState(AtkStateType state) const;
   void SetState(AtkStateType state, bool on);
+  // Announces the state as it is, changed or not.
+  void AnnounceState(AtkStateType state);
   // Emits a signal of the object's ATK interfaces ("selection-changed",
   // "activate", "deactivate", ...), without arguments.
   void Emit(const char* signal);
@@ -95,6 +113,13 @@ class AccessibleNode {
   AtkObject* fObject;
   AccessibleNode* fParent = nullptr;
   std::vector<std::unique_ptr<AccessibleNode>> fChildren;
+  // On demand (see above); fMade is filled by ChildAt, which is const to
+  // its callers.
+  std::function<int()> fCount;
+  std::function<std::unique_ptr<AccessibleNode>(int)> fMake;
+  std::function<std::vector<int>()> fChosen;
+  mutable std::map<int, std::unique_ptr<AccessibleNode>> fMade;
+  int fIndex = -1;  // this node's index among made children
   std::string fName;
   std::string fText;
   std::string fShownText;

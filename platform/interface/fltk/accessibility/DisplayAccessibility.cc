@@ -29,16 +29,47 @@ namespace {
 
 // What AtkUtil hands the bridge: the one application object.
 AtkObject* gRoot = nullptr;
+// The tree the bridge reads; display thread only.
+DisplayAccessibility* gAccess = nullptr;
 
 AtkObject* GetRoot() { return gRoot; }
 const gchar* GetToolkitName() { return "FLTK"; }
 const gchar* GetToolkitVersion() { return "1.3"; }
+
+// The bridge starts listening once it knows of an assistive technology,
+// which may be after the window was shown and took the keyboard: what it
+// missed is said again then.
+guint (*gAddListener)(GSignalEmissionHook, const gchar*) = nullptr;
+bool gAnnouncing = false;  // once for all the listeners added in one turn
+
+guint AddListener(GSignalEmissionHook listener, const gchar* event) {
+  guint id = gAddListener != nullptr ? gAddListener(listener, event) : 0;
+  if (!gAnnouncing) {
+    gAnnouncing = true;
+    Defer([] {
+      gAnnouncing = false;
+      if (gAccess != nullptr) gAccess->AnnounceActive();
+    });
+  }
+  return id;
+}
 
 void InstallUtil() {
   auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
   util->get_root = GetRoot;
   util->get_toolkit_name = GetToolkitName;
   util->get_toolkit_version = GetToolkitVersion;
+  if (util->add_global_event_listener != AddListener) {
+    gAddListener = util->add_global_event_listener;
+    util->add_global_event_listener = AddListener;
+  }
+}
+
+// The focused nodes under node, leaving out lines made on demand.
+void AnnounceFocus(AccessibleNode* node) {
+  if (node->HasState(ATK_STATE_FOCUSED)) node->AnnounceState(ATK_STATE_FOCUSED);
+  if (node->HasState(ATK_STATE_MANAGES_DESCENDANTS)) return;
+  for (int i = 0; i < node->ChildCount(); i++) AnnounceFocus(node->ChildAt(i));
 }
 
 void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
@@ -110,6 +141,7 @@ std::unique_ptr<DisplayAccessibility> DisplayAccessibility::Start(
   access->fRoot = std::make_unique<AccessibleNode>(AccessibleKind::kPlain, ATK_ROLE_APPLICATION);
   access->fRoot->SetName(applicationName);
   gRoot = access->fRoot->Object();
+  gAccess = access.get();
   InstallUtil();
   Fl::add_check(&DisplayAccessibility::EachTurnThunk, access.get());
   access->fAlive = std::make_shared<bool>(true);
@@ -162,6 +194,8 @@ DisplayAccessibility::~DisplayAccessibility() {
   fActive = nullptr;
   fRoot.reset();
   gRoot = nullptr;
+  if (gAccess == this) gAccess = nullptr;
+  gAnnouncing = false;
   fPump.reset();
 }
 
@@ -239,6 +273,12 @@ void DisplayAccessibility::TrackActive() {
     fActive->SetState(ATK_STATE_ACTIVE, true);
     fActive->Emit("activate");
   }
+}
+
+void DisplayAccessibility::AnnounceActive() {
+  if (fActive == nullptr) return;
+  fActive->Emit("activate");
+  AnnounceFocus(fActive);
 }
 
 bool DisplayAccessibility::TakesInput(display_id window) const {

@@ -62,6 +62,8 @@ class DisplayAccessibility {
   void WindowTitled(display_id window, const char* title);
   void WindowHidden(display_id window);
   void WindowRemoved(display_id window);
+  // Says again which window is active and what has the focus in it.
+  void AnnounceActive();
 
  private:
   struct Window {
