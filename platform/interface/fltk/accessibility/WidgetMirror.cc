@@ -192,8 +192,6 @@ void WidgetMirror::Refresh() {
   }
 }
 
-// The browser's lines as list items, made when asked for; the chosen line
-// holds the focus while the browser has the keyboard.
 bool WidgetMirror::LinesChanged(Mirrored& mirrored) {
   auto* browser = static_cast<Fl_Browser*>(mirrored.widget);
   if (auto* counted = dynamic_cast<CountedLines*>(browser)) {
@@ -216,6 +214,9 @@ bool WidgetMirror::LinesChanged(Mirrored& mirrored) {
   return true;
 }
 
+// The browser's lines are made when asked for (and made again once they
+// changed); the chosen line holds the focus while the browser has the
+// keyboard.
 void WidgetMirror::RefreshLines(Mirrored& mirrored) {
   auto* browser = static_cast<Fl_Browser*>(mirrored.widget);
   AccessibleNode* list = mirrored.node;
