@@ -1,7 +1,7 @@
 """What our own save panel costs on a large folder, with and without a
 screen reader on the accessibility bus.
 
-Usage: /usr/bin/python3 bench/save_panel_a11y.py IMAGE ATTR_TOOL [FILES]
+Usage: /usr/bin/python3 bench/save_panel_a11y.py build/tabulant build/tools/tbt-attr [FILES]
 
 Makes a home folder of FILES empty files (200000 unless given), then for
 each mode (no accessibility bus; the bus, its registry and a client that

@@ -15,7 +15,8 @@ class EntryList : public Fl_Hold_Browser, public CountedLines {
  public:
   EntryList(int x, int y, int w, int h);
 
-  void ShowLines(const std::vector<std::string>& lines);
+  // first (unless null), then lines.
+  void ShowLines(const char* first, const std::vector<std::string>& lines);
   uint64_t LinesGeneration() const override { return fGeneration; }
 
  private:

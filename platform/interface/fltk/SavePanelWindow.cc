@@ -120,11 +120,7 @@ void SavePanelWindow::Enter(const std::string& folder, std::function<void()> mis
 void SavePanelWindow::ShowListing(const FolderListing& listing) {
   fFolder = listing.folder;
   fFolderField->value(fFolder.c_str());
-  std::vector<std::string> lines;
-  lines.reserve(listing.entries.size() + 1);
-  if (fFolder != "/") lines.push_back(kParentEntry);
-  lines.insert(lines.end(), listing.entries.begin(), listing.entries.end());
-  fEntries->ShowLines(lines);
+  fEntries->ShowLines(fFolder != "/" ? kParentEntry : nullptr, listing.entries);
   Say("");
 }
 
