@@ -14,6 +14,7 @@ struct Hooks {
   std::vector<std::function<void()>> quit;
   std::function<int()> fileManagerRole;
   std::function<void(const std::string&)> launchFailureNotice;
+  std::function<OpenFailureNotice()> openFailureNotice;
 };
 
 Hooks& TheHooks() {
@@ -95,4 +96,20 @@ void NoticeLaunchFailure(const std::string& reason) {
     notice = h.launchFailureNotice;
   }
   if (notice) notice(reason);
+}
+
+void SetOpenFailureNotice(std::function<OpenFailureNotice()> noticeForCaller) {
+  Hooks& h = TheHooks();
+  std::lock_guard<std::mutex> guard(h.lock);
+  h.openFailureNotice = std::move(noticeForCaller);
+}
+
+OpenFailureNotice OpenFailureNoticeForCaller() {
+  Hooks& h = TheHooks();
+  std::function<OpenFailureNotice()> maker;
+  {
+    std::lock_guard<std::mutex> guard(h.lock);
+    maker = h.openFailureNotice;
+  }
+  return maker ? maker() : OpenFailureNotice();
 }

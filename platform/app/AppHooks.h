@@ -26,6 +26,14 @@ void SetFileManagerRole(std::function<int()> role);
 // the notice returns once the user has seen it, or at once when it cannot
 // be shown.
 void SetLaunchFailureNotice(std::function<void(const std::string& reason)> notice);
+// How a file that the desktop's opener could not open is shown (reason, and
+// the file's path), from any thread; it may return before the user has seen
+// it. The kit that can show it sets a maker, which is asked on the thread
+// that opens the file, so that what it shows belongs with that thread's
+// window; without a maker the failure is not shown.
+using OpenFailureNotice = std::function<void(const std::string& reason, const std::string& path)>;
+void SetOpenFailureNotice(std::function<OpenFailureNotice()> noticeForCaller);
+OpenFailureNotice OpenFailureNoticeForCaller();
 
 // Run by BApplication.
 status_t RunStartupHooks();

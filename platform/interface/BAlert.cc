@@ -133,6 +133,23 @@ const char* BAlert::ButtonLabel(int32 index) const {
   return index >= 0 && index < CountButtons() ? fButtons[index].c_str() : nullptr;
 }
 
+namespace {
+
+// Shows the alert through the display and waits for its answer.
+int32 ShowAndWait(const AlertState& state) {
+  const int32 buttons = static_cast<int32>(state.buttons.size());
+  auto reply = std::make_shared<Reply>();
+  if (!OpenAlerts::Get().Add(state.id, reply)) return -1;
+  TheDisplay().ShowAlert(state, [reply, buttons](int32 index) {
+    reply->Give(index >= 0 && index < buttons ? index : -1);
+  });
+  const int32 index = reply->Wait();
+  OpenAlerts::Get().Remove(state.id);
+  return index;
+}
+
+}  // namespace
+
 int32 BAlert::Go() {
   AlertState state;
   state.id = NewDisplayId();
@@ -144,17 +161,8 @@ int32 BAlert::Go() {
   state.width = fWidth;
   state.spacing = fSpacing;
   state.type = fType;
-  const int32 buttons = CountButtons();
   delete this;
-
-  auto reply = std::make_shared<Reply>();
-  if (!OpenAlerts::Get().Add(state.id, reply)) return -1;
-  TheDisplay().ShowAlert(state, [reply, buttons](int32 index) {
-    reply->Give(index >= 0 && index < buttons ? index : -1);
-  });
-  const int32 index = reply->Wait();
-  OpenAlerts::Get().Remove(state.id);
-  return index;
+  return ShowAndWait(state);
 }
 
 namespace {
@@ -164,6 +172,23 @@ const bool kLaunchNoticeRegistered = (SetLaunchFailureNotice([](const std::strin
   BAlert* alert = new BAlert("launch_fail_alert", reason.c_str(), "OK", nullptr, nullptr,
                              B_WIDTH_AS_USUAL, B_STOP_ALERT);
   alert->Go();
+}), true);
+
+// A file the desktop's opener could not open (the help page) is told in an
+// alert of the window that asked for it, with the reason and the path.
+const bool kOpenNoticeRegistered = (SetOpenFailureNotice([] {
+  const display_id owner = BWindow::CallingWindowId();
+  return OpenFailureNotice([owner](const std::string& reason, const std::string& path) {
+    AlertState state;
+    state.id = NewDisplayId();
+    state.owner = owner;
+    state.title = "open_fail_alert";
+    state.text = "\"" + path + "\" could not be opened: " + reason + ".";
+    state.buttons = {"OK"};
+    state.shortcuts = {0};
+    state.type = B_STOP_ALERT;
+    ShowAndWait(state);
+  });
 }), true);
 
 }  // namespace

@@ -23,6 +23,7 @@ del sys.argv[1:3]
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 REGISTRY = "/usr/libexec/at-spi2-registryd"
 STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in_portal.py")
+STAND_IN_BUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in_a11y_bus.py")
 
 # What a walk of the window finds, in tree order: role and name.
 WINDOW_CONTROLS = [
@@ -101,9 +102,12 @@ class AccessibilityCase(unittest.TestCase):
                 return app
         return None
 
-    # Walking the tree.
+    # Walking the tree, as a screen reader does: a node that manages its
+    # descendants is asked for the ones wanted, not walked.
     def walk(self, node):
         yield node
+        if node.getState().contains(self.pyatspi.STATE_MANAGES_DESCENDANTS):
+            return
         for index in range(node.childCount):
             child = node.getChildAtIndex(index)
             if child is not None:
@@ -283,6 +287,29 @@ class ScreenReaderTest(AccessibilityCase):
         field = self.find("entry", "Specify Outfile:").queryText()
         self.assertIsNotNone(ds.wait_until(lambda: field.getText(0, -1) == existing))
 
+    def test_a_long_folder_s_lines_are_made_when_asked_for(self):
+        # The list says it manages its lines, so a screen reader asks for
+        # the ones it reads instead of walking them all.
+        self.window()
+        lines = 20000
+        for i in range(lines):
+            open(os.path.join(self.desktop.home, "file-%05d.txt" % i), "w").close()
+        self.run_action(self.find("push button", "Browse"), "press")
+        panel = self.wait_for("dialog", "Tabulant: Save")
+        listed = self.find("list", "", under=panel)
+        self.assertIsNotNone(ds.wait_until(lambda: listed.childCount == lines + 2))  # "../", Desktop/
+        self.assertIn("manages descendants", self.states(listed))
+        far = listed.getChildAtIndex(12347)
+        self.assertEqual((far.getRoleName(), far.name), ("list item", "file-12345.txt"))
+        self.assertEqual(far.getIndexInParent(), 12347)
+        self.run_action(far, "select")
+        name = self.find("entry", "Save as:", under=panel).queryText()
+        self.assertIsNotNone(ds.wait_until(lambda: name.getText(0, -1) == "file-12345.txt"))
+        self.assertIsNotNone(ds.wait_until(lambda: "selected" in self.states(far)))
+        selection = listed.querySelection()
+        self.assertEqual(selection.nSelectedChildren, 1)
+        self.assertEqual(selection.getSelectedChild(0).name, "file-12345.txt")
+
     def test_focus_moves_selections_and_texts_are_announced(self):
         from gi.repository import GLib
         self.window()
@@ -407,6 +434,150 @@ class ScreenReaderTest(AccessibilityCase):
         self.assertTrue(self.desktop.windows("Tabulant: Save"), "the panel took Cancel")
         self.run_action(self.find("push button", "Cancel", under=panel), "press")
         self.assertIsNotNone(ds.wait_until(lambda: not self.desktop.windows("Tabulant: Save")))
+
+
+class NotUtf8Test(AccessibilityCase):
+    """Names and texts that are not UTF-8: an attribute, a file in the
+    panel's folder and the question that names it."""
+
+    def before_launch(self):
+        os.setxattr(self.songs[0], b"user.caf\xe9", b"x")
+        ds.write_file(os.path.join(os.fsencode(self.desktop.home), b"caf\xe9.tsv"), "old")
+
+    def test_texts_are_read_with_replacement_characters_and_the_program_lives(self):
+        self.window()
+        self.assertEqual(self.items("Attributes to be listed:"),
+                         ["Title", "Year", "user.caf\ufffd", "user.xdg.comment"])
+        self.run_action(self.find("push button", "Browse"), "press")
+        panel = self.wait_for("dialog", "Tabulant: Save")
+        lines = self.find("list", "", under=panel)
+        names = [lines.getChildAtIndex(i).name for i in range(lines.childCount)]
+        self.assertEqual(names, ["../", "Desktop/", "caf\ufffd.tsv"])
+        # The line taken puts the bytes into the field; the question that
+        # names the file reads with the same replacement.
+        self.run_action(lines.getChildAtIndex(2), "select")
+        name = self.find("entry", "Save as:", under=panel).queryText()
+        self.assertIsNotNone(ds.wait_until(lambda: name.getText(0, -1) == "caf\ufffd.tsv"))
+        self.run_action(self.find("push button", "Save", under=panel), "press")
+        question = self.wait_for("alert", "Tabulant: Replace")
+        self.assertIn('"caf\ufffd.tsv" already exists', question.description)
+        self.run_action(self.find("push button", "Replace", under=question), "press")
+        field = self.find("entry", "Specify Outfile:").queryText()
+        expected = os.path.join(self.desktop.home, "caf\ufffd.tsv")
+        self.assertIsNotNone(ds.wait_until(lambda: field.getText(0, -1) == expected))
+        self.assertTrue(self.desktop.instances(), "the program ended")
+
+
+class HelpOpenerTest(AccessibilityCase):
+    """Help ... with a stand-in desktop opener (xdg-open) on PATH."""
+
+    OPENER = None  # the stand-in's text, set by each test before the launch
+
+    def before_launch(self):
+        self.bin = os.path.join(self.desktop.root, "bin")
+        os.makedirs(self.bin)
+        self.record = os.path.join(self.desktop.root, "opener.txt")
+        self.desktop.env["PATH"] = self.bin + os.pathsep + self.desktop.env.get("PATH", "")
+
+    def use_opener(self, text):
+        path = os.path.join(self.bin, "xdg-open")
+        ds.write_file(path, text)
+        os.chmod(path, 0o755)
+
+    def test_the_opener_keeps_no_descriptor_of_the_program(self):
+        self.use_opener("#!/usr/bin/python3 -S\nimport os\n"
+                        "lines = []\n"
+                        "for fd in sorted(os.listdir('/proc/self/fd'), key=int):\n"
+                        "    try:\n"
+                        "        lines.append(fd + ' ' + os.readlink('/proc/self/fd/' + fd))\n"
+                        "    except OSError:\n"
+                        "        pass\n"
+                        "with open(%r, 'w') as out:\n"
+                        "    out.write('\\n'.join(lines))\n"
+                        "os.rename(%r, %r)\n" % (self.record + ".part", self.record + ".part",
+                                                  self.record))
+        self.window()
+        self.run_action(self.find("push button", "Help ..."), "press")
+        self.assertIsNotNone(ds.wait_until(lambda: os.path.exists(self.record)),
+                             "the opener was not run")
+        lines = ds.read_file(self.record).decode().splitlines()
+        self.assertEqual([line.split()[0] for line in lines], ["0", "1", "2"], lines)
+
+    def test_an_opener_that_fails_is_told_in_an_alert_of_the_window(self):
+        self.use_opener("#!/bin/sh\nexit 3\n")
+        self.window()
+        self.run_action(self.find("push button", "Help ..."), "press")
+        alert = self.wait_for("alert", "open_fail_alert")
+        self.assertRegex(alert.description,
+                         r'^".*/Tabulant\.html" could not be opened: xdg-open ended with '
+                         r'status 3: no program to open it was found\.$')
+        self.assertEqual([(c.getRoleName(), c.name) for c in self.walk(alert)][2:],
+                         [("push button", "OK")])
+        self.run_action(self.find("push button", "OK", under=alert), "press")
+        self.assertIsNotNone(ds.wait_until(lambda: self.find("alert", "open_fail_alert") is None))
+        self.assertTrue(self.desktop.windows("Tabulant"))
+
+
+class SlowBusTest(unittest.TestCase):
+    """An accessibility bus whose launcher holds its answer: a private bus
+    with the real registry on it, found through a stand-in for the launcher
+    on the session bus that answers only when the test says so."""
+
+    def setUp(self):
+        ds.need_tools(REGISTRY, "dbus-daemon")
+        if importlib.util.find_spec("pyatspi") is None:
+            self.skipTest("python3-pyatspi is not installed")
+        self.desktop = ds.Desktop(IMAGE, ATTR_TOOL)
+        self.addCleanup(self.desktop.close)
+        config = os.path.join(self.desktop.root, "a11y-bus.conf")
+        ds.write_file(config, ds.CLOSED_SESSION_BUS)
+        bus = self.desktop.start(["dbus-daemon", "--nofork", "--print-address=1",
+                                  "--config-file=" + config], stdout=subprocess.PIPE, text=True)
+        self.address = bus.stdout.readline().strip()
+        self.assertTrue(self.address, "the accessibility bus did not start")
+        self.desktop.start([REGISTRY], env=dict(self.desktop.env, AT_SPI_BUS_ADDRESS=self.address))
+        self.assertTrue(ds.wait_until(
+            lambda: ds.bus_name_owned("org.a11y.atspi.Registry", self.address)),
+            "the registry did not start")
+        self.launcher = self.desktop.start(["/usr/bin/python3", STAND_IN_BUS, self.address],
+                                           stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                           text=True)
+        self.assertEqual(self.launcher.stdout.readline().strip(), "ready")
+        self.song = self.desktop.make_file("a.txt", "a", typed=[("Title", "CSTR", "Harbour")])
+        self.assertEqual(self.desktop.launch(self.song), 0, self.desktop.output())
+        self.assertEqual(self.launcher.stdout.readline().strip(), "asked")
+
+    def test_the_window_shows_at_once_and_joins_when_the_bus_answers(self):
+        self.assertTrue(self.desktop.wait_for_window("Tabulant"),
+                        "no window while the accessibility bus has not answered")
+        self.launcher.stdin.write("answer\n")
+        self.launcher.stdin.flush()
+        os.environ["AT_SPI_BUS_ADDRESS"] = self.address
+        import pyatspi
+
+        def window():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for index in range(desktop.childCount):
+                app = desktop.getChildAtIndex(index)
+                if app is not None and app.name == "tabulant" and app.childCount > 0:
+                    frame = app.getChildAtIndex(0)
+                    return frame is not None and frame.name == "Tabulant"
+            return False
+        self.assertTrue(ds.wait_until(window), "the program never joined the accessibility bus")
+
+    def test_a_bus_that_never_answers_holds_up_nothing(self):
+        window = self.desktop.wait_for_window("Tabulant")
+        self.assertTrue(window, "no window while the accessibility bus has not answered")
+        out = os.path.join(self.desktop.root, "export.txt")
+        self.desktop.xdotool("windowfocus", "--sync", str(window))
+        # The output field typed into and taken with Enter; then Go!.
+        self.desktop.click(window, 250, 430)
+        self.desktop.xdotool("key", "End", "shift+Home")
+        self.desktop.xdotool("type", out)
+        self.desktop.xdotool("key", "Return")
+        self.desktop.click(window, 215, 500)
+        self.assertTrue(self.desktop.wait_for_no_instance(), "the program did not end after Go!")
+        self.assertEqual(ds.read_file(out), b"File\tTitle\na.txt\tHarbour")
 
 
 ORCA = "orca"

@@ -7,17 +7,25 @@
 //   display_probe alert      shows a warning alert with "Quit" (Escape) and
 //                            "I need help!", prints the answer and quits
 //   display_probe unnamed    shows the window without naming the program
+//   display_probe gated      shows the window; its save panels list a folder
+//                            F for which a FIFO "F.gate" exists only once
+//                            something opens that FIFO for writing
 //
 // Unless unnamed, the probe names itself "probe-app" in its messages, its
 // windows' class "ProbeApp" and its dialogs' titles "Probe App".
 //
 // An invoked item of the active list shows an alert, as the program's does.
 // Go! also prints the display's scale factor ("scale 1.25").
-// Lines: "ready", "message CODE", "scale F", "invoked index=N", "text NAME=TEXT",
+// Lines: "ready", "gate PATH" (a listing waits at its gate), "message CODE", "scale F",
+// "invoked index=N", "text NAME=TEXT",
 // "selection NAME=I,J", "drag NAME index=N", "alert answer=N",
 // "saved folder=PATH name=NAME", "quit".
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +48,10 @@
 #include "platform/interface/BTextControl.h"
 #include "platform/interface/BView.h"
 #include "platform/interface/BWindow.h"
+#include "platform/interface/DisplayBackend.h"
 #include "platform/interface/GraphicsDefs.h"
 #include "platform/interface/fltk/Look.h"
+#include "platform/interface/fltk/FltkDisplay.h"
 #include "platform/support/ProgramIdentity.h"
 
 namespace {
@@ -283,6 +293,19 @@ int main(int argc, char** argv) {
     SetProgramIdentity(identity);
   }
   SetLaunchRoleForTesting(LaunchRole::kInProcess);
+  if (argc > 1 && std::strcmp(argv[1], "gated") == 0) {
+    FolderReader::FileSystem gated;
+    gated.list = [](const std::string& folder) {
+      std::string gate = std::filesystem::path(folder).lexically_normal().string() + ".gate";
+      if (std::filesystem::is_fifo(gate)) {
+        Say("gate " + gate);
+        int fd = open(gate.c_str(), O_RDONLY);  // waits for a writer
+        if (fd >= 0) close(fd);
+      }
+      return ListFolder(folder);
+    };
+    dynamic_cast<FltkDisplay&>(TheDisplay()).SetSavePanelFileSystem(gated);
+  }
   bool alertOnly = argc > 1 && std::strcmp(argv[1], "alert") == 0;
   auto* app = new ProbeApp(alertOnly);
   app->Run();

@@ -4,6 +4,8 @@
 // message it receives.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -284,6 +286,32 @@ TEST_F(DisplayTest, HeldReturnOnAnItemInvokesItOnce) {
   EXPECT_EQ(invoked, 1) << Printed();
 }
 
+// A key let go while another program had the keyboard sent its release
+// there: held when the alert came up, it is forgotten once the program has
+// the keyboard back, so its next press answers the alert.
+TEST_F(DisplayTest, AKeyLetGoInAnotherProgramIsNotHeldHere) {
+  unsigned long window = StartProbe("", "Tabulant");
+  ASSERT_NE(window, 0u);
+  Click(Row(1));
+  ExpectLine("selection activeList=1");
+  // Another program's window: a second probe.
+  ChildProcess other({PROBE_PATH}, ProbeEnvironment());
+  ASSERT_TRUE(other.WaitForLine("ready", kWait)) << other.ErrorOutput();
+  std::vector<unsigned long> both = fScreen.WaitForWindows("Tabulant", 2);
+  ASSERT_EQ(both.size(), 2u);
+  const std::string elsewhere = std::to_string(both[0] == window ? both[1] : both[0]);
+  ASSERT_EQ(fScreen.Run({"xdotool", "windowfocus", "--sync", std::to_string(window)}), 0);
+  ASSERT_EQ(fScreen.Run({"xdotool", "keydown", "Return"}), 0);
+  ExpectLine("invoked index=1");
+  unsigned long alert = fScreen.WaitForWindow("invoc_alert");
+  ASSERT_NE(alert, 0u);
+  ASSERT_EQ(fScreen.Run({"xdotool", "windowfocus", "--sync", elsewhere}), 0);
+  ASSERT_EQ(fScreen.Run({"xdotool", "keyup", "Return"}), 0);
+  ASSERT_TRUE(fScreen.Keys(alert, {"Return"}));
+  ExpectLine("alert answer=0");
+  EXPECT_TRUE(fScreen.WaitForNoWindow("invoc_alert"));
+}
+
 // What a window manager reads of a dialog: the window it belongs to (0:
 // none), the dialog type, and whether it is modal.
 void ExpectDialogHints(XServer& screen, unsigned long dialog, unsigned long owner,
@@ -492,6 +520,39 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"MissingFolder", "nosuch/report.txt", false, nullptr, nullptr,
                                nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A folder whose listing waits (a hung mount) holds up neither the windows
+// nor the panel: the listing shows when it comes.
+TEST_F(DisplayTest, AFolderThatListsSlowlyHoldsUpNothing) {
+  fs::create_directories(fHome + "/hung");
+  std::ofstream(fHome + "/hung/inside.txt") << "x";
+  const std::string gate = fHome + "/hung.gate";
+  ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+  ASSERT_NE(StartProbe("gated", "Tabulant"), 0u);
+  Click(kBrowseButton);
+  ExpectLine("message btbr");
+  unsigned long panel = fScreen.WaitForWindow("Probe App: Save");
+  ASSERT_NE(panel, 0u);
+  // Clear of the window's list.
+  fScreen.Run({"xdotool", "windowmove", "--sync", std::to_string(panel), "570", "200"});
+  ASSERT_TRUE(fScreen.Type(panel, "hung"));
+  ASSERT_TRUE(fScreen.Keys(panel, {"Return"}));
+  ExpectLine("gate " + gate);
+  // The window takes clicks and the panel keys while the folder is read; a
+  // name saved meanwhile goes into that folder once it is read.
+  // (The radio buttons leave the keyboard with the panel.)
+  Click(InWindow(40, 360));
+  ExpectLine("message btht");
+  ASSERT_TRUE(fScreen.Type(panel, "report.txt"));
+  ASSERT_TRUE(fScreen.Keys(panel, {"Return"}));
+  Click(InWindow(40, 330));
+  ExpectLine("message btcs");
+  for (const std::string& line : fProbe->Lines()) EXPECT_EQ(line.rfind("saved", 0), std::string::npos);
+  int writer = open(gate.c_str(), O_WRONLY | O_NONBLOCK);  // lets the listing go on
+  ASSERT_GE(writer, 0);
+  close(writer);
+  ExpectLine("saved folder=" + fHome + "/hung name=report.txt");
+}
 
 TEST_F(DisplayTest, SeveralSavePanelsCanBeOpenAtOnce) {
   ASSERT_NE(StartProbe("", "Tabulant"), 0u);

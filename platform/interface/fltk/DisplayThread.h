@@ -4,9 +4,13 @@
 // Start() opens the X display named by $DISPLAY on a new thread and returns
 // once the display is open (B_OK) or could not be opened (B_ERROR); the wait
 // is bounded. Post() hands the thread a piece of work; works run on the
-// display thread one at a time, in the order posted. The thread never
-// blocks on anything but X events and its own queue, and never takes a
-// lock of another kit. Stop() asks the thread to close its windows and the
+// display thread one at a time, in the order posted. Between works the
+// thread waits only for X events, its own queue and the descriptors and
+// timers FLTK was given to watch, and it never takes a lock of another
+// kit. A work must not wait on another process or on a file system (every
+// window would freeze with it): what needs such a wait (joining the
+// accessibility bus, listing a folder) runs on a thread of its own and
+// posts its result here. Stop() asks the thread to close its windows and the
 // display and waits (bounded) for it to end; work posted after Stop is
 // dropped. Thread-safe.
 #pragma once

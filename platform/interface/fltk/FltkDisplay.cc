@@ -233,7 +233,7 @@ void FltkDisplay::ShowOwnFilePanel(const FilePanelState& state, FilePanelAnswer 
       return;
     }
     auto* panel = new SavePanelWindow(
-        state, [shared](const char* folder, const char* name) { if (*shared) (*shared)(folder, name); },
+        state, fFolderReader, [shared](const char* folder, const char* name) { if (*shared) (*shared)(folder, name); },
         [this, id] {
           auto found = fPanels.find(id);
           if (found == fPanels.end()) return;
@@ -255,6 +255,10 @@ void FltkDisplay::HideFilePanel(display_id id) {
     Fl::delete_widget(found->second);
     fPanels.erase(found);
   });
+}
+
+void FltkDisplay::SetSavePanelFileSystem(FolderReader::FileSystem fileSystem) {
+  fFolderReader.SetFileSystem(std::move(fileSystem));
 }
 
 std::unique_ptr<DisplayBackend> MakeDisplayBackend() { return std::make_unique<FltkDisplay>(); }

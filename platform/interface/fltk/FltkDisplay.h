@@ -22,6 +22,7 @@
 
 #include "platform/interface/DisplayBackend.h"
 #include "platform/interface/fltk/DisplayThread.h"
+#include "platform/interface/fltk/FolderReader.h"
 
 class AlertWindow;
 class DesktopSaveDialog;
@@ -51,6 +52,9 @@ class FltkDisplay : public DisplayBackend {
   void ShowFilePanel(const FilePanelState& panel, FilePanelAnswer answer) override;
   void HideFilePanel(display_id panel) override;
 
+  // For tests: what the display's own save panel reads the file system with.
+  void SetSavePanelFileSystem(FolderReader::FileSystem fileSystem);
+
  private:
   struct OpenAlert {
     AlertWindow* window;
@@ -71,6 +75,9 @@ class FltkDisplay : public DisplayBackend {
   Fl_Window* DialogParent(display_id owner) const;
 
   DisplayThread fThread;
+  // Reads folders for our save panels; its answers come through fThread.
+  FolderReader fFolderReader{
+      [this](std::function<void()> work) { return fThread.Post(std::move(work)); }};
   std::mutex fOpenLock;  // serialises Open and Close
   bool fClosed = false;
   // Display thread only.

@@ -69,8 +69,22 @@ bool IsStaleKey(State& state, int event) {
   return state.stale.count(key) != 0;
 }
 
+// Keys let go while another program had the keyboard never sent us their
+// release: whatever the server no longer holds down is forgotten.
+void ForgetKeysLetGo(State& state) {
+  for (auto it = state.down.begin(); it != state.down.end();) {
+    if (Fl::get_key(*it)) {
+      ++it;
+      continue;
+    }
+    state.stale.erase(*it);
+    it = state.down.erase(it);
+  }
+}
+
 int Dispatch(int event, Fl_Window* window) {
   State& state = TheState();
+  if (event == FL_FOCUS || event == FL_UNFOCUS) ForgetKeysLetGo(state);
   if (IsStaleKey(state, event)) return 0;
   if (IsUserInput(event) && Drops(state, window)) {
     if (event == FL_PUSH) state.alerts.back()->show();
@@ -79,7 +93,10 @@ int Dispatch(int event, Fl_Window* window) {
   return state.next != nullptr ? state.next(event, window) : Fl::handle_(event, window);
 }
 
-void KeysHeldGoStale(State& state) { state.stale.insert(state.down.begin(), state.down.end()); }
+void KeysHeldGoStale(State& state) {
+  ForgetKeysLetGo(state);
+  state.stale.insert(state.down.begin(), state.down.end());
+}
 
 }  // namespace
 

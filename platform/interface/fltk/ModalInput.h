@@ -7,7 +7,11 @@
 // there brings the newest alert to the front. A key that is held down when
 // an alert comes up or goes away is ignored everywhere, the alerts included,
 // until it is let go, so that a held Return cannot invoke an item, answer
-// the alert that opened and invoke the item again.
+// the alert that opened and invoke the item again. A key let go while the
+// program did not have the keyboard (Alt+Tab, another program's dialog)
+// sends no release here: each time one of the program's windows gains or
+// loses the keyboard, and when an alert comes or goes, the keys the X
+// server no longer holds down are forgotten.
 //
 // Install() once the display is open (an event dispatch installed before it
 // still gets what the rule lets through); AlertShown and AlertHidden are

@@ -3,19 +3,16 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
-#include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "platform/interface/fltk/AlertWindow.h"
 #include "platform/interface/fltk/DialogHints.h"
+#include "platform/interface/fltk/EntryList.h"
 #include "platform/interface/fltk/Look.h"
 #include "platform/interface/fltk/WindowNames.h"
 
@@ -35,23 +32,15 @@ std::string HomeFolder() {
   return home != nullptr && *home != '\0' ? std::string(home) : std::string("/");
 }
 
-bool LessByName(const std::string& a, const std::string& b) {
-  auto lower = [](std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-  };
-  std::string la = lower(a), lb = lower(b);
-  return la != lb ? la < lb : a < b;
-}
-
 // Each panel opened while others are up sits a little lower and to the right.
 int gOpenPanels = 0;
 }  // namespace
 
-SavePanelWindow::SavePanelWindow(const FilePanelState& state, Answer answer,
-                                 std::function<void()> closed)
+SavePanelWindow::SavePanelWindow(const FilePanelState& state, FolderReader& reader,
+                                 Answer answer, std::function<void()> closed)
     : Fl_Double_Window(look::Px(kWidth), look::Px(kHeight)),
       fState(state),
+      fReader(reader),
       fAnswer(std::move(answer)),
       fClosed(std::move(closed)) {
   copy_label(window_names::DialogTitle("Save").c_str());
@@ -66,10 +55,8 @@ SavePanelWindow::SavePanelWindow(const FilePanelState& state, Answer answer,
   fFolderField->callback(&SavePanelWindow::FolderEntered, this);
   y += kRow + kMargin;
   int listHeight = kHeight - y - 3 * kRow - 4 * kMargin;
-  fEntries = new Fl_Hold_Browser(px(kMargin), px(y), px(kWidth - 2 * kMargin), px(listHeight));
+  fEntries = new EntryList(px(kMargin), px(y), px(kWidth - 2 * kMargin), px(listHeight));
   fEntries->color(look::ToFlColor(look::kDocument));
-  // Entry names are shown as they are: no "@" formatting codes.
-  fEntries->format_char(0);
   fEntries->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
   fEntries->callback(&SavePanelWindow::EntryPicked, this);
   y += listHeight + kMargin;
@@ -93,11 +80,15 @@ SavePanelWindow::SavePanelWindow(const FilePanelState& state, Answer answer,
   position(px(120 + shift), px(80 + shift));
 
   std::string start = fState.startFolder.empty() ? HomeFolder() : fState.startFolder;
-  if (!Enter(start)) Enter(HomeFolder());
+  // Names typed before the listing comes are saved in the start folder.
+  fFolder = fs::path(start).lexically_normal().string();
+  fFolderField->value(fFolder.c_str());
+  Enter(start, [this] { Enter(HomeFolder()); });
   fNameField->take_focus();
 }
 
 SavePanelWindow::~SavePanelWindow() {
+  *fAlive = false;
   if (fQuestion != nullptr) {
     fQuestion->Withdraw();
     Fl::delete_widget(fQuestion);
@@ -105,37 +96,32 @@ SavePanelWindow::~SavePanelWindow() {
   --gOpenPanels;
 }
 
-bool SavePanelWindow::Enter(const std::string& folder) {
-  std::error_code error;
-  fs::path path = fs::path(folder).lexically_normal();
-  if (path.empty() || !fs::is_directory(path, error)) {
-    Say("There is no folder \"" + folder + "\".");
-    return false;
-  }
-  std::string text = path.string();
-  if (text.size() > 1 && text.back() == '/') text.pop_back();
-  std::vector<std::string> folders, files;
-  for (fs::directory_iterator it(path, fs::directory_options::skip_permission_denied, error), end;
-       !error && it != end; it.increment(error)) {
-    std::string name = it->path().filename().string();
-    if (name.empty() || name[0] == '.') continue;
-    std::error_code kindError;
-    if (it->is_directory(kindError)) {
-      folders.push_back(name + "/");
+void SavePanelWindow::Enter(const std::string& folder, std::function<void()> missing) {
+  const int asked = ++fListings;
+  fListing = true;
+  Say("Reading \"" + folder + "\" ...");
+  std::shared_ptr<bool> alive = fAlive;
+  fReader.List(folder, [this, alive, asked, folder, missing](const FolderListing& listing) {
+    if (!*alive || asked != fListings) return;
+    fListing = false;
+    if (!listing.isFolder) {
+      Say("There is no folder \"" + folder + "\".");
+      if (missing) missing();
     } else {
-      files.push_back(name);
+      ShowListing(listing);
     }
-  }
-  std::sort(folders.begin(), folders.end(), LessByName);
-  std::sort(files.begin(), files.end(), LessByName);
-  fFolder = text;
+    if (fSaveWaits && !fListing) {
+      fSaveWaits = false;
+      TrySave();
+    }
+  });
+}
+
+void SavePanelWindow::ShowListing(const FolderListing& listing) {
+  fFolder = listing.folder;
   fFolderField->value(fFolder.c_str());
-  fEntries->clear();
-  if (fFolder != "/") fEntries->add(kParentEntry);
-  for (const std::string& name : folders) fEntries->add(name.c_str());
-  for (const std::string& name : files) fEntries->add(name.c_str());
+  fEntries->ShowLines(fFolder != "/" ? kParentEntry : nullptr, listing.entries);
   Say("");
-  return true;
 }
 
 void SavePanelWindow::Say(const std::string& message) {
@@ -146,8 +132,7 @@ void SavePanelWindow::Say(const std::string& message) {
 
 void SavePanelWindow::FolderEntered(Fl_Widget*, void* self) {
   auto* panel = static_cast<SavePanelWindow*>(self);
-  std::string typed = panel->fFolderField->value();
-  if (!panel->Enter(typed)) panel->fFolderField->value(typed.c_str());
+  panel->Enter(panel->fFolderField->value());
 }
 
 void SavePanelWindow::EntryPicked(Fl_Widget*, void* self) {
@@ -170,30 +155,45 @@ void SavePanelWindow::EntryPicked(Fl_Widget*, void* self) {
 void SavePanelWindow::SavePressed(Fl_Widget*, void* self) { static_cast<SavePanelWindow*>(self)->TrySave(); }
 
 void SavePanelWindow::TrySave() {
-  if (fQuestion != nullptr) return;
+  if (fQuestion != nullptr || fChecking) return;
+  if (fListing) {
+    fSaveWaits = true;  // saved in the folder being read, once it is
+    return;
+  }
   std::string typed = fNameField->value();
   if (typed.empty()) {
     Say("Type a name for the file.");
     return;
   }
   fs::path full = typed[0] == '/' ? fs::path(typed) : fs::path(fFolder) / typed;
-  full = full.lexically_normal();
-  std::error_code error;
-  if (fs::is_directory(full, error)) {
-    if (Enter(full.string())) fNameField->value("");
+  const std::string path = full.lexically_normal().string();
+  fChecking = true;
+  std::shared_ptr<bool> alive = fAlive;
+  fReader.Inspect(path, [this, alive, path](const PathFacts& facts) {
+    if (!*alive) return;
+    fChecking = false;
+    SaveAs(path, facts);
+  });
+}
+
+void SavePanelWindow::SaveAs(const std::string& path, const PathFacts& facts) {
+  if (facts.isFolder) {
+    fNameField->value("");
+    Enter(path);
     return;
   }
+  fs::path full(path);
   std::string name = full.filename().string();
   std::string folder = full.parent_path().string();
   if (name.empty() || name == "." || name == "..") {
     Say("Type a name for the file.");
     return;
   }
-  if (folder.empty() || !fs::is_directory(folder, error)) {
+  if (folder.empty() || !facts.parentIsFolder) {
     Say("There is no folder \"" + folder + "\".");
     return;
   }
-  if (fs::exists(fs::symlink_status(full, error))) {
+  if (facts.exists) {
     AskToReplace(folder, name);
     return;
   }

@@ -10,27 +10,35 @@
 // and stays. On a save, answer(folder, name) is called and the panel hides
 // when it hides when done; Cancel, Escape or the close box call
 // answer(nullptr, nullptr) and hide it. closed is called once when it has
-// hidden. Display thread only.
+// hidden. What the panel asks of the file system goes through reader and
+// is answered later (the status line says "Reading ..." meanwhile): a
+// folder that takes long to list, or never lists, holds up nothing but
+// that panel's listing. A save asked for while a folder is being read is
+// made once it is read, in that folder. Display thread only.
 #pragma once
 
 #include <FL/Fl_Double_Window.H>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/interface/DisplayState.h"
+#include "platform/interface/fltk/FolderReader.h"
 
 class AlertWindow;
 class Fl_Box;
 class Fl_Button;
-class Fl_Hold_Browser;
+class EntryList;
 class Fl_Input;
 
 class SavePanelWindow : public Fl_Double_Window {
  public:
   using Answer = std::function<void(const char* folder, const char* name)>;
 
-  SavePanelWindow(const FilePanelState& state, Answer answer, std::function<void()> closed);
+  // reader outlives the panel.
+  SavePanelWindow(const FilePanelState& state, FolderReader& reader, Answer answer,
+                  std::function<void()> closed);
   ~SavePanelWindow() override;
 
   // Hides the panel (and a pending question) without an answer.
@@ -43,21 +51,32 @@ class SavePanelWindow : public Fl_Double_Window {
   static void SavePressed(Fl_Widget* widget, void* self);
   static void CancelPressed(Fl_Widget* widget, void* self);
 
-  // Shows folder's entries; false (and a message) when it is no folder.
-  bool Enter(const std::string& folder);
+  // Shows folder's entries once they are read; when it is no folder, says
+  // so and runs missing.
+  void Enter(const std::string& folder, std::function<void()> missing = nullptr);
+  void ShowListing(const FolderListing& listing);
   void TrySave();
+  void SaveAs(const std::string& full, const PathFacts& facts);
   void Finish(const std::string& folder, const std::string& name);
   void Close();
   void Say(const std::string& message);
   void AskToReplace(const std::string& folder, const std::string& name);
 
   FilePanelState fState;
+  FolderReader& fReader;
+  // Whether the panel is still there when an answer comes; set and read on
+  // the display thread only.
+  std::shared_ptr<bool> fAlive = std::make_shared<bool>(true);
+  int fListings = 0;      // the listing asked last; an earlier one that comes late is dropped
+  bool fListing = false;   // a listing is on its way
+  bool fSaveWaits = false;  // Save was pressed while it was
+  bool fChecking = false;  // a save waits for what its path names
   Answer fAnswer;
   std::function<void()> fClosed;
   std::string fFolder;
   std::string fStatusText;
   Fl_Input* fFolderField;
-  Fl_Hold_Browser* fEntries;
+  EntryList* fEntries;
   Fl_Input* fNameField;
   Fl_Box* fStatus;
   Fl_Button* fCancel;

@@ -145,7 +145,7 @@ void InitAction(AtkActionIface* iface) {
 const std::string& TextOf(gpointer object) {
   static const std::string kNone;
   AccessibleNode* node = NodeOf(object);
-  return node != nullptr ? node->Text() : kNone;
+  return node != nullptr ? node->ShownText() : kNone;
 }
 
 gint CharacterCount(AtkText* text) {
@@ -238,12 +238,7 @@ void InitEditableText(AtkEditableTextIface* iface) { iface->set_text_contents = 
 // AtkSelection: the selected children of a list.
 
 std::vector<int> SelectedChildren(AccessibleNode* node) {
-  std::vector<int> chosen;
-  if (node == nullptr) return chosen;
-  for (int i = 0; i < node->ChildCount(); i++) {
-    if (node->ChildAt(i)->HasState(ATK_STATE_SELECTED)) chosen.push_back(i);
-  }
-  return chosen;
+  return node != nullptr ? node->SelectedIndices() : std::vector<int>();
 }
 
 gboolean ChooseChildren(AccessibleNode* node, std::vector<int> chosen) {
@@ -385,6 +380,7 @@ AccessibleNode::AccessibleNode(AccessibleKind kind, AtkRole role)
 }
 
 AccessibleNode::~AccessibleNode() {
+  fMade.clear();
   while (!fChildren.empty()) fChildren.pop_back();
   reinterpret_cast<TbtAccessible*>(fObject)->node = nullptr;
   atk_object_notify_state_change(fObject, ATK_STATE_DEFUNCT, TRUE);
@@ -400,15 +396,48 @@ AccessibleNode* AccessibleNode::FromObject(AtkObject* object) {
 
 int AccessibleNode::IndexInParent() const {
   if (fParent == nullptr) return -1;
+  if (fParent->fMake) return fIndex;
   for (int i = 0; i < fParent->ChildCount(); i++) {
     if (fParent->fChildren[i].get() == this) return i;
   }
   return -1;
 }
 
+int AccessibleNode::ChildCount() const {
+  return fMake ? fCount() : static_cast<int>(fChildren.size());
+}
+
 AccessibleNode* AccessibleNode::ChildAt(int index) const {
   if (index < 0 || index >= ChildCount()) return nullptr;
-  return fChildren[index].get();
+  if (!fMake) return fChildren[index].get();
+  auto found = fMade.find(index);
+  if (found != fMade.end()) return found->second.get();
+  std::unique_ptr<AccessibleNode> made = fMake(index);
+  if (!made) return nullptr;
+  made->fParent = const_cast<AccessibleNode*>(this);
+  made->fIndex = index;
+  atk_object_set_parent(made->fObject, fObject);
+  return (fMade[index] = std::move(made)).get();
+}
+
+void AccessibleNode::MakeChildrenOnDemand(
+    std::function<int()> count, std::function<std::unique_ptr<AccessibleNode>(int)> make,
+    std::function<std::vector<int>()> chosen) {
+  fCount = std::move(count);
+  fMake = std::move(make);
+  fChosen = std::move(chosen);
+  SetState(ATK_STATE_MANAGES_DESCENDANTS, true);
+}
+
+void AccessibleNode::ForgetMadeChildren() { fMade.clear(); }
+
+std::vector<int> AccessibleNode::SelectedIndices() const {
+  if (fChosen) return fChosen();
+  std::vector<int> chosen;
+  for (int i = 0; i < ChildCount(); i++) {
+    if (ChildAt(i)->HasState(ATK_STATE_SELECTED)) chosen.push_back(i);
+  }
+  return chosen;
 }
 
 AccessibleNode* AccessibleNode::AddChild(std::unique_ptr<AccessibleNode> child) {
@@ -428,10 +457,18 @@ void AccessibleNode::RemoveChild(int index) {
   g_signal_emit_by_name(fObject, "children-changed::remove", index, child->fObject);
 }
 
+std::string AccessibleNode::ValidText(const std::string& text) {
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+  gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  std::string made = valid;
+  g_free(valid);
+  return made;
+}
+
 void AccessibleNode::SetName(const std::string& name) {
   if (name == fName && atk_object_get_name(fObject) != nullptr) return;
   fName = name;
-  atk_object_set_name(fObject, fName.c_str());
+  atk_object_set_name(fObject, ValidText(fName).c_str());
 }
 
 void AccessibleNode::SetId(const std::string& id) {
@@ -439,24 +476,27 @@ void AccessibleNode::SetId(const std::string& id) {
 }
 
 void AccessibleNode::SetDescription(const std::string& description) {
+  const std::string valid = ValidText(description);
   const char* now = atk_object_get_description(fObject);
-  if (now != nullptr && description == now) return;
-  atk_object_set_description(fObject, description.c_str());
+  if (now != nullptr && valid == now) return;
+  atk_object_set_description(fObject, valid.c_str());
 }
 
 void AccessibleNode::SetText(const std::string& text) {
   if (text == fText) return;
   if (fKind != AccessibleKind::kLabel && fKind != AccessibleKind::kTextField) {
     fText = text;
+    fShownText = ValidText(text);
     return;
   }
   // The old text goes as a whole and the new one comes.
-  const std::string old = fText;
+  const std::string old = fShownText;
   gint oldLength = CharacterCount(ATK_TEXT(fObject));
   fText = text;
+  fShownText = ValidText(text);
   if (oldLength > 0) g_signal_emit_by_name(fObject, "text-remove", 0, oldLength, old.c_str());
   gint newLength = CharacterCount(ATK_TEXT(fObject));
-  if (newLength > 0) g_signal_emit_by_name(fObject, "text-insert", 0, newLength, fText.c_str());
+  if (newLength > 0) g_signal_emit_by_name(fObject, "text-insert", 0, newLength, fShownText.c_str());
 }
 
 bool AccessibleNode::HasState(AtkStateType state) const {
@@ -467,6 +507,10 @@ void AccessibleNode::SetState(AtkStateType state, bool on) {
   if (state < 0 || state >= 64 || HasState(state) == on) return;
   fStates ^= uint64_t{1} << state;
   atk_object_notify_state_change(fObject, state, on);
+}
+
+void AccessibleNode::AnnounceState(AtkStateType state) {
+  atk_object_notify_state_change(fObject, state, HasState(state));
 }
 
 void AccessibleNode::Emit(const char* signal) { g_signal_emit_by_name(fObject, signal); }

@@ -10,12 +10,15 @@
 // actions are deferred to the next turn of the FLTK loop, so a bridge call
 // never sees the tree change under it. When a node is destroyed its ATK
 // object turns defunct: an assistive technology still holding it reads an
-// empty object. Display thread only.
+// empty object. Names and texts are kept as given (the builder compares
+// them with what the screen shows) and handed to ATK as valid UTF-8, each
+// invalid byte as U+FFFD. Display thread only.
 #pragma once
 
 #include <atk/atk.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,23 +56,44 @@ class AccessibleNode {
   // removal and destroys it.
   AccessibleNode* Parent() const { return fParent; }
   int IndexInParent() const;
-  int ChildCount() const { return static_cast<int>(fChildren.size()); }
+  int ChildCount() const;
   AccessibleNode* ChildAt(int index) const;
   AccessibleNode* AddChild(std::unique_ptr<AccessibleNode> child);
   void RemoveChild(int index);
 
+  // Children made on demand instead (a long list's lines): count says how
+  // many there are, make makes the one at an index when it is first asked
+  // for, and the node keeps it until ForgetMadeChildren (when the lines have
+  // changed), which destroys them unannounced. Such a node says it manages
+  // its descendants, so the bridge walks none of them ahead. chosen, when
+  // set, gives the selected indices without making the children.
+  void MakeChildrenOnDemand(std::function<int()> count,
+                            std::function<std::unique_ptr<AccessibleNode>(int)> make,
+                            std::function<std::vector<int>()> chosen);
+  // The children made so far, by index.
+  const std::map<int, std::unique_ptr<AccessibleNode>>& MadeChildren() const { return fMade; }
+  void ForgetMadeChildren();
+  // The selected children's indices.
+  std::vector<int> SelectedIndices() const;
+
+  // As given; ATK reads them made valid.
   const std::string& Name() const { return fName; }
   void SetName(const std::string& name);
   void SetDescription(const std::string& description);
   // The accessible id: a name that stays when the shown name is worded for
   // people ("noarg_alert" for an alert named "Tabulant"); empty: none.
   void SetId(const std::string& id);
-  // The text of labels and text fields.
+  // The text of labels and text fields, as given and as ATK reads it.
   const std::string& Text() const { return fText; }
+  const std::string& ShownText() const { return fShownText; }
   void SetText(const std::string& text);
+  // text, with each byte that is not part of valid UTF-8 as U+FFFD.
+  static std::string ValidText(const std::string& text);
 
   bool HasState(AtkStateType state) const;
   void SetState(AtkStateType state, bool on);
+  // Announces the state as it is, changed or not.
+  void AnnounceState(AtkStateType state);
   // Emits a signal of the object's ATK interfaces ("selection-changed",
   // "activate", "deactivate", ...), without arguments.
   void Emit(const char* signal);
@@ -92,7 +116,15 @@ class AccessibleNode {
   AtkObject* fObject;
   AccessibleNode* fParent = nullptr;
   std::vector<std::unique_ptr<AccessibleNode>> fChildren;
+  // On demand (see above); fMade is filled by ChildAt, which is const to
+  // its callers.
+  std::function<int()> fCount;
+  std::function<std::unique_ptr<AccessibleNode>(int)> fMake;
+  std::function<std::vector<int>()> fChosen;
+  mutable std::map<int, std::unique_ptr<AccessibleNode>> fMade;
+  int fIndex = -1;  // this node's index among made children
   std::string fName;
   std::string fText;
+  std::string fShownText;
   uint64_t fStates = 0;  // bit n: AtkStateType n
 };

@@ -5,10 +5,13 @@
 #include <FL/Fl_Window.H>
 #include <atk-bridge.h>
 #include <atk/atk.h>
+#include <atspi/atspi.h>
 
 #include <cstdlib>
 #include <limits>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "platform/interface/UserInput.h"
 #include "platform/interface/fltk/AlertWindow.h"
@@ -26,19 +29,65 @@ namespace {
 
 // What AtkUtil hands the bridge: the one application object.
 AtkObject* gRoot = nullptr;
+// The tree the bridge reads; display thread only.
+DisplayAccessibility* gAccess = nullptr;
 
 AtkObject* GetRoot() { return gRoot; }
 const gchar* GetToolkitName() { return "FLTK"; }
 const gchar* GetToolkitVersion() { return "1.3"; }
+
+// The bridge starts listening once it knows of an assistive technology,
+// which may be after the window was shown and took the keyboard: what it
+// missed is said again then.
+guint (*gAddListener)(GSignalEmissionHook, const gchar*) = nullptr;
+bool gAnnouncing = false;  // once for all the listeners added in one turn
+
+guint AddListener(GSignalEmissionHook listener, const gchar* event) {
+  guint id = gAddListener != nullptr ? gAddListener(listener, event) : 0;
+  if (!gAnnouncing) {
+    gAnnouncing = true;
+    Defer([] {
+      gAnnouncing = false;
+      if (gAccess != nullptr) gAccess->AnnounceActive();
+    });
+  }
+  return id;
+}
 
 void InstallUtil() {
   auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
   util->get_root = GetRoot;
   util->get_toolkit_name = GetToolkitName;
   util->get_toolkit_version = GetToolkitVersion;
+  if (util->add_global_event_listener != AddListener) {
+    gAddListener = util->add_global_event_listener;
+    util->add_global_event_listener = AddListener;
+  }
+}
+
+// The focused nodes under node, leaving out lines made on demand.
+void AnnounceFocus(AccessibleNode* node) {
+  if (node->HasState(ATK_STATE_FOCUSED)) node->AnnounceState(ATK_STATE_FOCUSED);
+  if (node->HasState(ATK_STATE_MANAGES_DESCENDANTS)) return;
+  for (int i = 0; i < node->ChildCount(); i++) AnnounceFocus(node->ChildAt(i));
 }
 
 void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+// The bridge warns on standard error when it finds no bus; without one the
+// program simply goes on as before.
+bool QuietlyConnected() {
+  GLogFunc before = g_log_set_default_handler(Quiet, nullptr);
+  bool connected = atspi_get_a11y_bus() != nullptr;
+  g_log_set_default_handler(before, nullptr);
+  return connected;
+}
+
+// What the bus worker hands the display thread.
+struct BusJoined {
+  DisplayAccessibility* access;
+  std::shared_ptr<bool> alive;  // read and cleared on the display thread only
+};
 
 std::string Trimmed(const std::string& text) {
   size_t end = text.find_last_not_of(" \t");
@@ -92,19 +141,51 @@ std::unique_ptr<DisplayAccessibility> DisplayAccessibility::Start(
   access->fRoot = std::make_unique<AccessibleNode>(AccessibleKind::kPlain, ATK_ROLE_APPLICATION);
   access->fRoot->SetName(applicationName);
   gRoot = access->fRoot->Object();
+  gAccess = access.get();
   InstallUtil();
   Fl::add_check(&DisplayAccessibility::EachTurnThunk, access.get());
-  // The bridge warns on standard error when it finds no registry; without
-  // one the program simply goes on as before.
-  GLogFunc before = g_log_set_default_handler(Quiet, nullptr);
-  int failed = atk_bridge_adaptor_init(nullptr, nullptr);
-  g_log_set_default_handler(before, nullptr);
-  if (failed != 0) return nullptr;
-  access->fBridged = true;
+  access->fAlive = std::make_shared<bool>(true);
+  // Finding and joining the accessibility bus asks the session bus and the
+  // bus itself and waits for their answers: that is done on a thread of its
+  // own (the connection is kept by the bus library), and the display thread
+  // then registers the tree on the connection that is ready. A bus that
+  // never answers leaves the worker waiting and the display untouched.
+  auto* joined = new BusJoined{access.get(), access->fAlive};
+  try {
+    std::thread([joined] {
+      if (!QuietlyConnected()) {
+        // Deleted on the display thread, where the flag is read.
+        g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
+          delete static_cast<BusJoined*>(data);
+          return G_SOURCE_REMOVE;
+        }, joined, nullptr);
+        return;
+      }
+      // GLib's default context is served on the display thread (GlibPump).
+      g_idle_add_full(G_PRIORITY_DEFAULT, &DisplayAccessibility::BusJoinedThunk, joined,
+                      nullptr);
+    }).detach();
+  } catch (const std::system_error&) {
+    delete joined;
+  }
   return access;
 }
 
+gboolean DisplayAccessibility::BusJoinedThunk(gpointer data) {
+  std::unique_ptr<BusJoined> joined(static_cast<BusJoined*>(data));
+  if (*joined->alive) joined->access->JoinBus();
+  return G_SOURCE_REMOVE;
+}
+
+void DisplayAccessibility::JoinBus() {
+  GLogFunc before = g_log_set_default_handler(Quiet, nullptr);
+  int failed = atk_bridge_adaptor_init(nullptr, nullptr);
+  g_log_set_default_handler(before, nullptr);
+  fBridged = failed == 0;
+}
+
 DisplayAccessibility::~DisplayAccessibility() {
+  if (fAlive) *fAlive = false;
   Fl::remove_check(&DisplayAccessibility::EachTurnThunk, this);
   CancelDeferred();
   if (fBridged) atk_bridge_adaptor_cleanup();
@@ -113,6 +194,8 @@ DisplayAccessibility::~DisplayAccessibility() {
   fActive = nullptr;
   fRoot.reset();
   gRoot = nullptr;
+  if (gAccess == this) gAccess = nullptr;
+  gAnnouncing = false;
   fPump.reset();
 }
 
@@ -190,6 +273,12 @@ void DisplayAccessibility::TrackActive() {
     fActive->SetState(ATK_STATE_ACTIVE, true);
     fActive->Emit("activate");
   }
+}
+
+void DisplayAccessibility::AnnounceActive() {
+  if (fActive == nullptr) return;
+  fActive->Emit("activate");
+  AnnounceFocus(fActive);
 }
 
 bool DisplayAccessibility::TakesInput(display_id window) const {

@@ -18,10 +18,17 @@
 // snapshots bring them.
 //
 // Start() returns null, silently, when there is no session bus to reach
-// the accessibility registry through, when NO_AT_BRIDGE=1 is set, or when
-// the bridge cannot register; the display then works as before. Display
-// thread only, from Start to destruction (which unregisters).
+// the accessibility registry through or when NO_AT_BRIDGE=1 is set; the
+// display then works as before. Otherwise it returns at once, without
+// waiting for any bus: a thread of its own finds and connects to the
+// accessibility bus, and once it is connected the display thread registers
+// the tree, which assistive technologies then find as it is; a bus that
+// answers late joins late, one that never answers never, and the windows
+// work meanwhile either way. Display thread only, from Start to
+// destruction (which unregisters).
 #pragma once
+
+#include <glib.h>
 
 #include <functional>
 #include <map>
@@ -55,6 +62,8 @@ class DisplayAccessibility {
   void WindowTitled(display_id window, const char* title);
   void WindowHidden(display_id window);
   void WindowRemoved(display_id window);
+  // Says again which window is active and what has the focus in it.
+  void AnnounceActive();
 
  private:
   struct Window {
@@ -70,6 +79,9 @@ class DisplayAccessibility {
   };
 
   DisplayAccessibility();
+  // On the display thread, once the accessibility bus is connected.
+  static gboolean BusJoinedThunk(gpointer data);
+  void JoinBus();
   static void EachTurnThunk(void* self);
   void MirrorOtherWindows();
   void TrackActive();
@@ -98,4 +110,5 @@ class DisplayAccessibility {
   std::map<Fl_Window*, Mirror> fMirrors;
   AccessibleNode* fActive = nullptr;
   bool fBridged = false;
+  std::shared_ptr<bool> fAlive;  // false once destroyed; for the bus worker's answer
 };

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/interface/fltk/CountedLines.h"
 #include "platform/interface/fltk/ModalInput.h"
 #include "platform/interface/fltk/accessibility/AccessibleNode.h"
 #include "platform/interface/fltk/accessibility/DeferredWork.h"
@@ -41,6 +42,58 @@ std::function<void()> Later(const std::shared_ptr<Fl_Widget_Tracker>& alive,
   return [alive, work] {
     if (TakesInput(*alive)) work(alive->widget());
   };
+}
+
+// The chosen lines' indices: a hold browser's one line, or each selected
+// line of a browser that takes several.
+std::vector<int> ChosenLines(Fl_Browser* browser) {
+  std::vector<int> chosen;
+  if (browser->type() == FL_MULTI_BROWSER) {
+    for (int line = 1; line <= browser->size(); line++) {
+      if (browser->selected(line)) chosen.push_back(line - 1);
+    }
+  } else if (browser->value() > 0) {
+    chosen.push_back(browser->value() - 1);
+  }
+  return chosen;
+}
+
+// A browser's list node: its lines as items, made when first asked for.
+void MakeLinesOnDemand(AccessibleNode* list, const std::shared_ptr<Fl_Widget_Tracker>& alive) {
+  auto browser = [alive]() -> Fl_Browser* {
+    return alive->deleted() ? nullptr : static_cast<Fl_Browser*>(alive->widget());
+  };
+  auto count = [browser] { return browser() != nullptr ? browser()->size() : 0; };
+  auto chosen = [browser] {
+    return browser() != nullptr ? ChosenLines(browser()) : std::vector<int>();
+  };
+  std::function<ClipRect()> extents = list->extents;
+  auto make = [browser, alive, extents](int index) -> std::unique_ptr<AccessibleNode> {
+    Fl_Browser* shown = browser();
+    if (shown == nullptr) return nullptr;
+    const int line = index + 1;
+    auto item = std::make_unique<AccessibleNode>(AccessibleKind::kControl, ATK_ROLE_LIST_ITEM);
+    const char* text = shown->text(line);
+    item->SetName(text != nullptr ? text : "");
+    item->SetState(ATK_STATE_SELECTABLE, true);
+    bool selected = shown->selected(line) != 0;
+    item->SetState(ATK_STATE_SELECTED, selected);
+    item->SetState(ATK_STATE_FOCUSED, selected && Fl::focus() == shown);
+    item->extents = extents;
+    auto pick = [line](int clicks) {
+      return [line, clicks](Fl_Widget* w) {
+        auto* picked = static_cast<Fl_Browser*>(w);
+        picked->value(line);
+        Fl::event_clicks(clicks);
+        picked->do_callback();
+      };
+    };
+    item->actions.push_back({"select", "Selects the line, as a click does", Later(alive, pick(0))});
+    item->actions.push_back(
+        {"activate", "Opens the line, as a double-click does", Later(alive, pick(1))});
+    return item;
+  };
+  list->MakeChildrenOnDemand(count, make, chosen);
 }
 
 }  // namespace
@@ -95,6 +148,7 @@ void WidgetMirror::Add(Fl_Widget* widget) {
       };
       break;
     case Kind::kBrowser:
+      MakeLinesOnDemand(node.get(), alive);
       node->select = [alive](const std::vector<int>& chosen) {
         if (!TakesInput(*alive) || chosen.empty()) return;
         auto* browser = static_cast<Fl_Browser*>(alive->widget());
@@ -107,12 +161,12 @@ void WidgetMirror::Add(Fl_Widget* widget) {
       break;
   }
   AccessibleNode* added = fNode->AddChild(std::move(node));
-  fWidgets.push_back(Mirrored{kind, widget, alive, added});
+  fWidgets.push_back(Mirrored{kind, widget, alive, added, 0, {}, {}});
 }
 
 void WidgetMirror::Refresh() {
   fNode->SetName(LabelOf(fWindow));
-  for (const Mirrored& mirrored : fWidgets) {
+  for (Mirrored& mirrored : fWidgets) {
     if (mirrored.alive->deleted()) continue;
     Fl_Widget* widget = mirrored.widget;
     AccessibleNode* node = mirrored.node;
@@ -138,49 +192,47 @@ void WidgetMirror::Refresh() {
   }
 }
 
-// The browser's lines as list items; the chosen line holds the focus while
-// the browser has the keyboard.
-void WidgetMirror::RefreshLines(const Mirrored& mirrored) {
+bool WidgetMirror::LinesChanged(Mirrored& mirrored) {
   auto* browser = static_cast<Fl_Browser*>(mirrored.widget);
-  AccessibleNode* list = mirrored.node;
-  list->SetState(ATK_STATE_FOCUSED, Fl::focus() == browser);
+  if (auto* counted = dynamic_cast<CountedLines*>(browser)) {
+    bool changed = counted->LinesGeneration() != mirrored.generation;
+    mirrored.generation = counted->LinesGeneration();
+    return changed;
+  }
   const int lines = browser->size();
-  bool same = list->ChildCount() == lines;
+  bool same = static_cast<int>(mirrored.lines.size()) == lines;
   for (int i = 0; same && i < lines; i++) {
     const char* text = browser->text(i + 1);
-    same = list->ChildAt(i)->Name() == (text != nullptr ? text : "");
+    same = mirrored.lines[i] == (text != nullptr ? text : "");
   }
-  if (!same) {
-    while (list->ChildCount() > 0) list->RemoveChild(list->ChildCount() - 1);
-    for (int i = 0; i < lines; i++) {
-      auto item = std::make_unique<AccessibleNode>(AccessibleKind::kControl, ATK_ROLE_LIST_ITEM);
-      const char* text = browser->text(i + 1);
-      item->SetName(text != nullptr ? text : "");
-      item->SetState(ATK_STATE_SELECTABLE, true);
-      item->extents = list->extents;
-      const int line = i + 1;
-      auto pick = [line](int clicks) {
-        return [line, clicks](Fl_Widget* w) {
-          auto* shown = static_cast<Fl_Browser*>(w);
-          shown->value(line);
-          Fl::event_clicks(clicks);
-          shown->do_callback();
-        };
-      };
-      item->actions.push_back(
-          {"select", "Selects the line, as a click does", Later(mirrored.alive, pick(0))});
-      item->actions.push_back(
-          {"activate", "Opens the line, as a double-click does", Later(mirrored.alive, pick(1))});
-      list->AddChild(std::move(item));
-    }
-  }
-  bool changed = false;
+  if (same) return false;
+  mirrored.lines.clear();
   for (int i = 0; i < lines; i++) {
-    AccessibleNode* item = list->ChildAt(i);
-    bool selected = browser->selected(i + 1) != 0;
-    changed = changed || item->HasState(ATK_STATE_SELECTED) != selected;
+    const char* text = browser->text(i + 1);
+    mirrored.lines.push_back(text != nullptr ? text : "");
+  }
+  return true;
+}
+
+// The browser's lines are made when asked for (and made again once they
+// changed); the chosen line holds the focus while the browser has the
+// keyboard.
+void WidgetMirror::RefreshLines(Mirrored& mirrored) {
+  auto* browser = static_cast<Fl_Browser*>(mirrored.widget);
+  AccessibleNode* list = mirrored.node;
+  const bool focused = Fl::focus() == browser;
+  list->SetState(ATK_STATE_FOCUSED, focused);
+  if (LinesChanged(mirrored)) {
+    list->ForgetMadeChildren();
+    list->Emit("visible-data-changed");
+  }
+  std::vector<int> chosen = ChosenLines(browser);
+  bool changed = chosen != mirrored.chosen;
+  mirrored.chosen = chosen;
+  for (const auto& [index, item] : list->MadeChildren()) {
+    bool selected = browser->selected(index + 1) != 0;
     item->SetState(ATK_STATE_SELECTED, selected);
-    item->SetState(ATK_STATE_FOCUSED, selected && Fl::focus() == browser);
+    item->SetState(ATK_STATE_FOCUSED, selected && focused);
   }
   if (changed) list->Emit("selection-changed");
 }
