@@ -86,7 +86,7 @@ std::vector<size_t> AbsentNamesakes(const BList& files, const char* outfile) {
 
 void mytbtApp::CopyFilenamesToVector() {
   BAutolock lock(sharedStateLock);
-  FillFileNameColumn(FilesOf(fileList), attrVector);
+  FillFileNameColumn(FilesOf(fileList), attrVector, shownNames.empty() ? nullptr : &shownNames);
 }
 
 void mytbtApp::CopyAttributesToVector() {
@@ -98,7 +98,8 @@ void mytbtApp::CopyAttributesToVector() {
     const auto* name = static_cast<const BString*>(activeTypesList->ItemAt(t));
     names.push_back(name != nullptr ? name->String() : "");
   }
-  const std::vector<bool> vanished = FillAttributeColumns(FilesOf(fileList), names, attrVector);
+  const std::vector<bool> vanished = FillAttributeColumns(
+      FilesOf(fileList), names, attrVector, fileExtras.empty() ? nullptr : &fileExtras);
   PrintVanishedLines(static_cast<size_t>(std::count(vanished.begin(), vanished.end(), true)),
                      static_cast<size_t>(attrCount));
 }
@@ -124,6 +125,8 @@ void mytbtApp::StreamTableToOutfile(const std::function<void(size_t done, size_t
   options.gone = [&absent](size_t index) {
     return std::binary_search(absent.begin(), absent.end(), index);
   };
+  if (!shownNames.empty()) options.shownNames = &shownNames;
+  if (!fileExtras.empty()) options.extras = &fileExtras;
 
   // The file is made first and the rows follow; reading an input file that
   // is also the output after the file was emptied reads the same attributes.

@@ -4,9 +4,23 @@
 #include <string>
 #include <unordered_set>
 
+#include "app/UnreadFilesText.h"
 #include "app/mytbtApp.h"
 #include "export/AttributeCatalogue.h"
+#include "import/InPlaceRead.h"
 #include "platform/storage/BDirectory.h"
+
+namespace {
+
+// Files whose contents are read at once, as the import reads them.
+constexpr size_t kContentThreads = 4;
+
+bool FlagOf(const BMessage* msg, const char* field) {
+  bool set = false;
+  return msg->FindBool(field, &set) == B_OK && set;
+}
+
+}  // namespace
 
 int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
   BList* collected = new BList(20);
@@ -27,17 +41,62 @@ int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
   // The previous list is dropped, not released: a window may still hold it.
   BAutolock lock(sharedStateLock);
   fileList = collected;
+  shownNames.clear();
+  fileExtras.clear();
+  unreadFiles.clear();
+  readContents = FlagOf(msg, "contents");
   return count;
+}
+
+void mytbtApp::ReadSelectionContents() {
+  BList* files;
+  {
+    BAutolock lock(sharedStateLock);
+    if (!readContents || contentReader == nullptr) return;
+    files = fileList;
+  }
+  std::vector<std::string> paths(static_cast<size_t>(files->CountItems()));
+  for (size_t i = 0; i < paths.size(); i++) {
+    paths[i] = InPlacePathOf(*static_cast<const BEntry*>(files->ItemAt(static_cast<int32>(i))));
+  }
+  std::vector<InPlaceResult> results = ReadInPlace(paths, *contentReader, kContentThreads);
+  std::vector<FileExtras> extras(results.size());
+  std::vector<std::string> unread;
+  for (size_t i = 0; i < results.size(); i++) {
+    if (!results[i].error.empty()) {
+      const auto* entry = static_cast<const BEntry*>(files->ItemAt(static_cast<int32>(i)));
+      unread.push_back(entry->PathText() + ": " + results[i].error);
+    }
+    extras[i] = std::move(results[i].extras);
+  }
+  BAutolock lock(sharedStateLock);
+  if (files != fileList) return;
+  fileExtras = std::move(extras);
+  unreadFiles = std::move(unread);
+}
+
+void mytbtApp::ReportUnreadFiles(BWindow* window) {
+  std::string text;
+  {
+    BAutolock lock(sharedStateLock);
+    if (unreadFiles.empty()) return;
+    text = UnreadFilesText(unreadFiles);
+  }
+  BMessage report(kUnreadFilesMessage);
+  report.AddString("text", text.c_str());
+  window->PostMessage(&report);
 }
 
 void mytbtApp::CreateAllTypesList() {
   BList* files;
+  std::vector<FileExtras> extras;
   {
     BAutolock lock(sharedStateLock);
     files = fileList;
+    extras = fileExtras;
   }
   AttributeCatalogue found;
-  found.AddFilesOf(*files);
+  found.AddFilesOf(*files, extras.empty() ? nullptr : &extras);
   // The catalogue's names, taken from it once for this call, so that each
   // name found is tested against it without walking it; only this function
   // adds to the catalogue, and it adds to both.

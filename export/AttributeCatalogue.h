@@ -4,18 +4,21 @@
 // AddFilesOf lists the files of a BList of BEntry* in blocks on a few
 // threads (one listing per file) and merges the blocks' names in file order,
 // which gives the catalogue a single walk gives; it may be called again with
-// later files. Not thread-safe.
+// later files. With extras (one per file, what a read of its contents adds),
+// a file's content names follow its stored ones. The program's own
+// bookkeeping names (HiddenNames.h) are left out. Not thread-safe.
 #pragma once
 
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "export/FileExtras.h"
 #include "platform/support/BList.h"
 
 class AttributeCatalogue {
  public:
-  void AddFilesOf(const BList& files);
+  void AddFilesOf(const BList& files, const std::vector<FileExtras>* extras = nullptr);
   const std::vector<std::string>& Names() const { return fNames; }
 
  private:

@@ -10,14 +10,17 @@
 // told to vanished. Returns the number of rows written.
 //
 // StreamFileList does the same for a BList of BEntry* (the window's input),
-// each row showing its entry's leaf name, and returns the number of entries
-// that no longer exist. Not thread-safe.
+// each row showing its entry's leaf name (or the shown name given for it),
+// and returns the number of entries that no longer exist. With extras (what
+// a read of each file's contents adds, see RowReader.h) rows show those
+// values too. Not thread-safe.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "export/FileExtras.h"
 #include "export/InputWalk.h"
 #include "export/OutfileBuffer.h"
 #include "export/RowFormat.h"
@@ -30,6 +33,9 @@ inline constexpr size_t kStreamBatchFiles = 16384;
 struct StreamOptions {
   std::function<void(size_t filesDone)> progress;
   std::function<void(const std::string& shownName)> vanished;
+  // When set, called once per batch before its rows are read: fills extras
+  // with one entry per file of the batch.
+  std::function<void(const EntryBatch& batch, std::vector<FileExtras>* extras)> readExtras;
   size_t batchFiles = kStreamBatchFiles;
 };
 
@@ -44,6 +50,10 @@ struct FileListOptions {
   // Whether the entry at an index counts as gone although it could be read
   // (it was made after the export began).
   std::function<bool(size_t index)> gone;
+  // When set, one per file: the name its row shows, and what a read of its
+  // contents adds.
+  const std::vector<std::string>* shownNames = nullptr;
+  const std::vector<FileExtras>* extras = nullptr;
   size_t batchFiles = kStreamBatchFiles;
 };
 

@@ -18,6 +18,9 @@ class ValueReader {
  public:
   // False when the node has no attribute of that name or it cannot be read.
   bool Read(const BNode& node, const char* name, bool whole = false);
+  // Takes a value read elsewhere (from what a file holds) as Read would
+  // have read it from an attribute of that type and bytes.
+  void Take(type_code type, std::string_view bytes, bool whole = false);
 
   type_code Type() const { return fType; }
   std::string_view Bytes() const { return {fData, fSize}; }

@@ -21,6 +21,9 @@
 #include "export/InputWalk.h"
 #include "export/OutputFile.h"
 #include "export/RowFormat.h"
+#include "import/ForkedReader.h"
+#include "import/InPlaceRead.h"
+#include "import/LibraryReader.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/StorageDefs.h"
 
@@ -28,7 +31,11 @@ const char kExportUsage[] =
     "usage: tbt-attr export [options] PATH...\n"
     "Writes one table of the attributes of the files given: a file stands for\n"
     "itself, a folder for the entries in it (one level down).\n"
-    "  -r, --recursive   every file and folder below each folder given\n"
+    "  -r, --recursive   every regular file below each folder given, at any\n"
+    "                    depth (links and special files passed over)\n"
+    "  --contents        also what each file holds (audio tags, photo data,\n"
+    "                    document info, file type), read in place as\n"
+    "                    `tbt-attr import` reads it; nothing is written\n"
     "  -a NAME           a column for the attribute NAME; repeat for more, in\n"
     "                    the order wanted (default: every name found, in the\n"
     "                    order first found, as the window lists them)\n"
@@ -42,7 +49,8 @@ const char kExportUsage[] =
     "  -o FILE           write to FILE (typed by its BEOS:TYPE attribute)\n"
     "                    instead of standard output\n"
     "Exit status: 0 when the table was written whole, 1 when a path is missing\n"
-    "or unreadable or the output could not be written, 2 for a usage error.\n";
+    "or unreadable, a file's contents could not be read (with --contents) or\n"
+    "the output could not be written, 2 for a usage error.\n";
 
 namespace {
 
@@ -53,6 +61,7 @@ enum class Format { kTsv, kCsv, kHtml, kJson };
 
 struct Options {
   bool recursive = false;
+  bool contents = false;
   bool listNames = true;
   std::optional<Format> format;
   std::optional<std::string> separator;
@@ -113,6 +122,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
       return 0;
     } else if (option == "-r" || option == "--recursive") {
       options->recursive = true;
+    } else if (option == "--contents") {
+      options->contents = true;
     } else if (option == "--no-names") {
       options->listNames = false;
     } else if (option == "--tsv" || option == "--csv" || option == "--html" ||
@@ -227,6 +238,57 @@ class ProgressLine {
   Clock::time_point fLast{};
 };
 
+// Reads what the files of each batch hold, in walk order, for both passes
+// of an export: the values a batch's first read found are kept for the
+// second pass, so each file is read once and reported once.
+class ContentsOfBatches {
+ public:
+  explicit ContentsOfBatches(const ContentReader& reader) : fReader(reader) {}
+
+  // Reads (or takes from the first pass) the extras of the batch whose
+  // first file is file `first` of the walk.
+  void Read(const EntryBatch& batch, size_t first, std::vector<FileExtras>* extras) {
+    extras->assign(batch.Count(), FileExtras());
+    std::vector<std::string> paths(batch.Count());
+    for (size_t f = 0; f < batch.Count(); f++) {
+      const size_t index = first + f;
+      const std::string path = InPlacePathOf(batch.entries[f]);
+      if (index < fPaths.size() && fPaths[index] == path) {
+        (*extras)[f] = std::move(fKept[index]);
+      } else {
+        paths[f] = path;
+      }
+    }
+    std::vector<InPlaceResult> results = ReadInPlace(paths, fReader, kThreads);
+    for (size_t f = 0; f < batch.Count(); f++) {
+      if (paths[f].empty()) continue;
+      if (!results[f].error.empty()) {
+        Complain(batch.entries[f].PathText(), results[f].error);
+        fFailed = true;
+      }
+      (*extras)[f] = std::move(results[f].extras);
+    }
+  }
+
+  // Keeps a batch's extras for the second pass.
+  void Keep(const EntryBatch& batch, std::vector<FileExtras>& extras) {
+    for (size_t f = 0; f < batch.Count(); f++) {
+      fPaths.push_back(InPlacePathOf(batch.entries[f]));
+      fKept.push_back(std::move(extras[f]));
+    }
+  }
+
+  bool Failed() const { return fFailed; }
+
+ private:
+  // Files read at once, as the import reads them.
+  static constexpr size_t kThreads = 4;
+  const ContentReader& fReader;
+  std::vector<std::string> fPaths;
+  std::vector<FileExtras> fKept;
+  bool fFailed = false;
+};
+
 }  // namespace
 
 int RunExportCommand(int argc, char** argv) {
@@ -257,6 +319,21 @@ int RunExportCommand(int argc, char** argv) {
     sink = file.get();
   }
 
+  // The libraries are set up, and their reader processes' spawner started,
+  // while this process runs one thread.
+  std::optional<LibraryReader> libraries;
+  std::optional<ForkedReader> contentReader;
+  std::optional<ContentsOfBatches> contents;
+  if (options.contents) {
+    libraries.emplace();
+    if (!libraries->InitError().empty()) {
+      Complain("--contents", libraries->InitError());
+      return kExitFailure;
+    }
+    contentReader.emplace(*libraries);
+    contents.emplace(*contentReader);
+  }
+
   ProgressLine progress;
   std::vector<std::string> names = options.names;
   if (names.empty()) {
@@ -265,9 +342,16 @@ int RunExportCommand(int argc, char** argv) {
     SkipOutputFile(walk, options.output);
     AttributeCatalogue catalogue;
     EntryBatch batch;
+    std::vector<FileExtras> extras;
     size_t listed = 0;
     while (walk.NextBatch(&batch, kStreamBatchFiles)) {
-      catalogue.AddFilesOf(batch.files);
+      if (contents) {
+        contents->Read(batch, listed, &extras);
+        catalogue.AddFilesOf(batch.files, &extras);
+        contents->Keep(batch, extras);
+      } else {
+        catalogue.AddFilesOf(batch.files);
+      }
       listed += batch.Count();
       progress.Show("listing names, ", listed);
     }
@@ -291,7 +375,15 @@ int RunExportCommand(int argc, char** argv) {
   StreamOptions stream;
   stream.progress = [&](size_t done) { progress.Show("", done); };
   stream.vanished = [&](const std::string& name) { Complain(name, "vanished while read"); };
+  size_t streamed = 0;
+  if (contents) {
+    stream.readExtras = [&](const EntryBatch& batch, std::vector<FileExtras>* extras) {
+      contents->Read(batch, streamed, extras);
+      streamed += batch.Count();
+    };
+  }
   StreamExport(walk, names, *format, out, stream);
+  if (contents && contents->Failed()) problems = true;
 
   bool complete = out.Status() == B_OK;
   if (file) {
