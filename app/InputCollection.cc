@@ -1,5 +1,6 @@
 // Input collection: the file list from a refs message (folders expanded one
-// level) and the catalogue of attribute names found on it.
+// level, or their whole trees' regular files when asked) and the catalogue
+// of attribute names found on it.
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -7,6 +8,7 @@
 #include "app/UnreadFilesText.h"
 #include "app/mytbtApp.h"
 #include "export/AttributeCatalogue.h"
+#include "export/InputWalk.h"
 #include "import/InPlaceRead.h"
 #include "platform/storage/BDirectory.h"
 
@@ -26,6 +28,21 @@ int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
   BList* collected = new BList(20);
   entry_ref ref;
   int32 count = 0;
+  std::vector<std::string> shown;
+  if (FlagOf(msg, "recursive")) {
+    // Every regular file below each selected folder, shown by its path
+    // below it; a folder that cannot be listed gives what could be read.
+    std::vector<std::string> paths;
+    for (; msg->FindRef("refs", count, &ref) == B_OK; count++) paths.emplace_back(ref.Path());
+    InputWalk walk(paths, true);
+    BEntry entry;
+    std::string name;
+    while (walk.Next(&entry, &name)) {
+      collected->AddItem(new BEntry(entry));
+      shown.push_back(std::move(name));
+    }
+  }
+  // Without recursion (the refs above are then all taken): one level deep.
   for (; msg->FindRef("refs", count, &ref) == B_OK; count++) {
     BEntry entry;
     entry.SetTo(&ref, false);
@@ -41,7 +58,7 @@ int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
   // The previous list is dropped, not released: a window may still hold it.
   BAutolock lock(sharedStateLock);
   fileList = collected;
-  shownNames.clear();
+  shownNames = std::move(shown);
   fileExtras.clear();
   unreadFiles.clear();
   readContents = FlagOf(msg, "contents");

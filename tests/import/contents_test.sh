@@ -11,6 +11,10 @@
 #   read-only  a read-only medium
 #   no-xattrs  a file system that keeps no extended attributes
 #   not-mine   files the user may read but not change
+#   tree       -r on a nested tree with a link loop, a FIFO and a folder the
+#              user may not read: every regular file below, shown by its path
+#              below the folder given, in path order, through tbt-attr export
+#              and the window; without -r one level, folders and links as rows
 # Cases that need a mount or another user are skipped (status 77) where
 # those cannot be had.
 source "$(dirname "$0")/../desktop/lib.sh"
@@ -198,6 +202,55 @@ case "$case_name" in
     expect_media_values "$TEST_TMP/table"
     expect_fields "$TEST_TMP/table" song.ogg "Audio:Title=the owner's title"
     [ "$(state_of "$work")" = "$before" ] || fail "reading in place changed a file"
+    ;;
+
+  tree)
+    top="$work/top"
+    mkdir -p "$top/Björk/Homogenic" "$top/z/deep/deeper" "$top/private"
+    make_song "$top/Björk/Homogenic/03 Jóga.flac" 1 title=Jóga artist=Björk
+    make_photo "$top/Björk/Homogenic/cover.jpg" 20x20
+    printf 'a\n' > "$top/a.txt"
+    printf 'deep\n' > "$top/z/deep/deeper/file.txt"
+    printf 'secret\n' > "$top/private/secret.txt"
+    ln -s . "$top/loop"
+    ln -s ../a.txt "$top/z/link.txt"
+    mkfifo "$top/pipe"
+    make_song "$work/single.ogg" 1 title=Single
+    # The private folder is closed to the user who reads: as root, nobody.
+    as_user=()
+    if [ "$(id -u)" -eq 0 ]; then
+      command -v setpriv > /dev/null || { echo "SKIP: no setpriv to run as another user"; exit $SKIP; }
+      as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+      chmod -R a+rX "$TEST_TMP"
+    fi
+    chmod 0700 "$top/private"
+    chmod 0000 "$top/private" 2> /dev/null || true
+    status=0
+    timeout 60 "${as_user[@]}" "$tool" export -r --contents -a Audio:Title "$top" "$work/single.ogg" \
+      > "$TEST_TMP/table" 2> "$TEST_TMP/err" || status=$?
+    [ "$status" -eq 1 ] || fail "export -r ended with $status: $(cat "$TEST_TMP/err")"
+    want=$'File\tAudio:Title\nBjörk/Homogenic/03 Jóga.flac\tJóga\nBjörk/Homogenic/cover.jpg\t \na.txt\t \nz/deep/deeper/file.txt\t \nsingle.ogg\tSingle'
+    [ "$(cat "$TEST_TMP/table")" = "$want" ] || fail "export -r gave:"$'\n'"$(cat "$TEST_TMP/table")"
+    grep -qF "tbt-attr: $top/private: " "$TEST_TMP/err" || fail "the closed folder is not reported: $(cat "$TEST_TMP/err")"
+    [ "$(wc -l < "$TEST_TMP/err")" -eq 1 ] || fail "more than the closed folder reported: $(cat "$TEST_TMP/err")"
+
+    # Without -r: one level, its folders, links and the FIFO as rows.
+    run_export 0 -a Audio:Title "$top"
+    [ "$(filename_column "$TEST_TMP/table" | tr '\n' ' ')" = "Björk a.txt loop pipe private z " ] ||
+      fail "export without -r gave rows $(filename_column "$TEST_TMP/table")"
+
+    # The window, opened as the file manager's action opens it.
+    use_private_session
+    start_xvfb
+    rm -rf "$top/private"
+    timeout 10 "$build/tabulant" --contents --recursive "$top" "$work/single.ogg" > "$TEST_TMP/launch.log" 2>&1 ||
+      fail "Tabulant could not be started: $(cat "$TEST_TMP/launch.log")"
+    out="$TEST_TMP/export.tsv"
+    run_export_in_window "$out"
+    [ "$(filename_column "$out")" = "$(printf '%s\n' "Björk/Homogenic/03 Jóga.flac" Björk/Homogenic/cover.jpg a.txt z/deep/deeper/file.txt single.ogg)" ] ||
+      fail "the window's rows: $(filename_column "$out")"
+    expect_fields "$out" "Björk/Homogenic/03 Jóga.flac" Audio:Title=Jóga Audio:Artist=Björk
+    expect_fields "$out" "Björk/Homogenic/cover.jpg" BEOS:TYPE=image/jpeg
     ;;
 
   *) fail "unknown case $case_name" ;;
