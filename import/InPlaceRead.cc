@@ -17,6 +17,7 @@ std::vector<InPlaceResult> ReadInPlace(const std::vector<std::string>& paths,
   }
   ImportOptions options;
   options.dryRun = true;
+  options.readUnchanged = true;
   options.threads = threads;
   std::vector<InPlaceResult> results(paths.size());
   size_t reported = 0;
@@ -25,7 +26,10 @@ std::vector<InPlaceResult> ReadInPlace(const std::vector<std::string>& paths,
       [&](const FileReport& report) {
         InPlaceResult& result = results[indexOfTarget[reported++]];
         result.error = report.error;
-        if (report.error.empty()) result.extras.values = report.written;
+        if (report.error.empty()) {
+          result.extras.values = report.written;
+          result.extras.hidden = report.removed;
+        }
       },
       progress);
   return results;

@@ -4,9 +4,11 @@
 // the attributes stored on the file.
 //
 // Where the file already has a stored attribute of a name read, the stored
-// value is shown: it is the user's (or the earlier import's) choice. A file
-// that cannot be read gets no content values and its reason; its stored
-// attributes are left to the table as they are.
+// value is shown when a user set or changed it; a value an earlier import
+// wrote and nobody changed since (its record says so) gives way to what the
+// file holds now, and one whose tag the file no longer holds is shown as
+// missing. A file that cannot be read gets no content values and its
+// reason; its stored attributes are left to the table as they are.
 //
 // ReadInPlace reads the paths on a few threads (the reader must then be
 // thread-safe, as ForkedReader is) and returns one result per path, in

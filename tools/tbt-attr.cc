@@ -22,6 +22,7 @@
 #include <system_error>
 #include <vector>
 
+#include "export/HiddenNames.h"
 #include "app/TabulantIdentity.h"
 #include "platform/storage/BNode.h"
 #include "platform/storage/StorageDefs.h"
@@ -269,6 +270,7 @@ int List(const char* file) {
   char name[B_ATTR_NAME_LENGTH];
   status_t status;
   while ((status = node.GetNextAttrName(name)) == B_OK) {
+    if (IsHiddenAttributeName(name)) continue;  // the import's own record
     attr_info info;
     status_t infoStatus = node.GetAttrInfo(name, &info);
     if (infoStatus == B_ENTRY_NOT_FOUND) continue;  // removed meanwhile

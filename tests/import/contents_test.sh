@@ -11,6 +11,11 @@
 #   read-only  a read-only medium
 #   no-xattrs  a file system that keeps no extended attributes
 #   not-mine   files the user may read but not change
+#   follow     tbt-attr import keeps a record of what it wrote: a retagged
+#              song's values are refreshed, a value set by hand is kept, a
+#              value for a tag now gone is removed, a file imported before
+#              records existed keeps its values; the record shows nowhere;
+#              read in place, an imported value gives way to a retag
 #   tree       -r on a nested tree with a link loop, a FIFO and a folder the
 #              user may not read: every regular file below, shown by its path
 #              below the folder given, in path order, through tbt-attr export
@@ -139,6 +144,9 @@ case "$case_name" in
     make_media "$work"
     make_garbage "$work/broken.mp3"
     "$tool" set "$work/song.ogg" Audio:Title CSTR "my own title"
+    # Imported, then retagged: the window shows what the file holds now.
+    "$tool" import "$work/song.mp3" > /dev/null || fail "the import failed"
+    /usr/bin/python3 "$source_dir/scripts/tag-audio" "$work/song.mp3" title="Retagged" || fail "could not retag"
     before=$(state_of "$work")
     timeout 10 "$build/tabulant" --contents "$work" > "$TEST_TMP/launch.log" 2>&1 ||
       fail "Tabulant could not be started: $(cat "$TEST_TMP/launch.log")"
@@ -151,6 +159,7 @@ case "$case_name" in
     [ "$(state_of "$work")" = "$before" ] || fail "reading in place changed a file or its attributes"
     expect_media_values "$out"
     expect_fields "$out" song.ogg "Audio:Title=my own title"
+    expect_fields "$out" song.mp3 "Audio:Title=Retagged"
     expect_fields "$out" broken.mp3 "BEOS:TYPE= " "Audio:Title= "
     # The window's table is the command line's, byte for byte.
     "$tool" export --contents "$work" > "$TEST_TMP/command-line.tsv" 2> /dev/null || true
@@ -202,6 +211,78 @@ case "$case_name" in
     expect_media_values "$TEST_TMP/table"
     expect_fields "$TEST_TMP/table" song.ogg "Audio:Title=the owner's title"
     [ "$(state_of "$work")" = "$before" ] || fail "reading in place changed a file"
+    ;;
+
+  follow)
+    song="$work/song.ogg"
+    make_song "$song" 2 "${song_tags[@]}"
+    retag() { /usr/bin/python3 "$source_dir/scripts/tag-audio" "$song" "$@" || fail "could not retag"; }
+    untag() {
+      /usr/bin/python3 -c 'import mutagen, sys
+audio = mutagen.File(sys.argv[1], easy=True)
+del audio[sys.argv[2]]
+audio.save()' "$song" "$1" || fail "could not remove the tag $1"
+    }
+    get() { "$tool" get "$song" "$1" 2> /dev/null || echo "(none)"; }
+    "$tool" import "$song" > /dev/null || fail "the first import failed"
+    # The record is the import's own: no list, no column shows it.
+    "$tool" list "$song" | grep -q "ImportRecord" && fail "tbt-attr list shows the import's record"
+    getfattr -d -m - --absolute-names "$song" | grep -q 'user.haiku.Tabulant:ImportRecord' ||
+      fail "the import left no record on the file"
+    run_export 0 "$song"
+    head -1 "$TEST_TMP/table" | grep -q "ImportRecord" && fail "the export has the record as a column"
+
+    # Retagged, then imported again: the new values.
+    retag title="Harbour Lights (2024 mix)" date=2024
+    "$tool" import "$song" > "$TEST_TMP/out" || fail "the import after the retag failed"
+    [ "$(get Audio:Title)" = "Harbour Lights (2024 mix)" ] || fail "the retagged title was not taken: $(get Audio:Title)"
+    [ "$(get Audio:Year)" = 2024 ] || fail "the retagged year was not taken"
+    # Unchanged since: not read again, nothing written.
+    before=$(state_of "$work")
+    "$tool" import "$song" > "$TEST_TMP/out" || fail "the import of an unchanged file failed"
+    [ "$(tail -1 "$TEST_TMP/out")" = "imported 1 files, 0 attributes; 0 failed" ] || fail "$(cat "$TEST_TMP/out")"
+    [ "$(state_of "$work")" = "$before" ] || fail "importing an unchanged file wrote to it"
+
+    # Set by hand, then retagged: the hand value stays, the others follow.
+    "$tool" set "$song" Audio:Title CSTR "my own title"
+    retag title="Third Title" artist="New Artist"
+    "$tool" import "$song" > /dev/null || fail "the import after the hand edit failed"
+    [ "$(get Audio:Title)" = "my own title" ] || fail "the hand-set title was replaced: $(get Audio:Title)"
+    [ "$(get Audio:Artist)" = "New Artist" ] || fail "the retagged artist was not taken"
+
+    # A tag removed from the file: import's value goes, the hand value stays.
+    untag genre
+    untag title
+    "$tool" import "$song" > /dev/null || fail "the import after removing tags failed"
+    [ "$(get Audio:Genre)" = "(none)" ] || fail "the removed genre is still there: $(get Audio:Genre)"
+    [ "$(get Audio:Title)" = "my own title" ] || fail "the hand-set title went with its tag"
+
+    # Read in place: a value import wrote gives way to a retag since, a hand
+    # value wins, and a value for a tag now gone shows as missing.
+    "$tool" set "$song" Audio:Album CSTR "hand album"
+    retag date=2030
+    untag artist
+    run_export 0 --contents -a Audio:Year -a Audio:Album -a Audio:Artist -a Audio:Title "$song"
+    [ "$(tail -1 "$TEST_TMP/table")" = $'song.ogg\t2030\thand album\t \tmy own title' ] ||
+      fail "read in place after the retag: $(tail -1 "$TEST_TMP/table")"
+    [ "$(get Audio:Year)" = 2024 ] || fail "reading in place wrote the year"
+
+    # Imported before records existed: the values stay unless --overwrite.
+    setfattr -x user.haiku.Tabulant:ImportRecord "$song"
+    retag date=2040 genre=Jazz
+    "$tool" import "$song" > /dev/null || fail "the import without a record failed"
+    [ "$(get Audio:Year)" = 2024 ] || fail "a value of an import without a record was replaced"
+    [ "$(get Audio:Genre)" = Jazz ] || fail "a new tag was not imported"
+    "$tool" import --overwrite "$song" > /dev/null || fail "the import --overwrite failed"
+    [ "$(get Audio:Year)" = 2040 ] || fail "--overwrite did not replace the year"
+    # --overwrite replaces a hand value too, and then removes what it wrote
+    # once the tag is gone.
+    retag title=Back
+    "$tool" import --overwrite "$song" > /dev/null || fail "the import --overwrite failed"
+    [ "$(get Audio:Title)" = Back ] || fail "--overwrite did not replace the hand-set title"
+    untag title
+    "$tool" import --overwrite "$song" > /dev/null || fail "the import --overwrite failed"
+    [ "$(get Audio:Title)" = "(none)" ] || fail "--overwrite kept a title whose tag is gone"
     ;;
 
   tree)
