@@ -1,6 +1,8 @@
 // Input collection: the file list from a refs message (folders expanded one
 // level, or their whole trees' regular files when asked) and the catalogue
 // of attribute names found on it.
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -9,6 +11,7 @@
 #include "app/mytbtApp.h"
 #include "export/AttributeCatalogue.h"
 #include "export/InputWalk.h"
+#include "import/InPlaceHelper.h"
 #include "import/InPlaceRead.h"
 #include "platform/storage/BDirectory.h"
 
@@ -16,6 +19,14 @@ namespace {
 
 // Files whose contents are read at once, as the import reads them.
 constexpr size_t kContentThreads = 4;
+
+// The running image, to start its helper from.
+std::string ImagePath() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof path) return "/proc/self/exe";
+  return std::string(path, static_cast<size_t>(length));
+}
 
 bool FlagOf(const BMessage* msg, const char* field) {
   bool set = false;
@@ -69,14 +80,16 @@ void mytbtApp::ReadSelectionContents() {
   BList* files;
   {
     BAutolock lock(sharedStateLock);
-    if (!readContents || contentReader == nullptr) return;
+    if (!readContents) return;
     files = fileList;
   }
   std::vector<std::string> paths(static_cast<size_t>(files->CountItems()));
   for (size_t i = 0; i < paths.size(); i++) {
     paths[i] = InPlacePathOf(*static_cast<const BEntry*>(files->ItemAt(static_cast<int32>(i))));
   }
-  std::vector<InPlaceResult> results = ReadInPlace(paths, *contentReader, kContentThreads);
+  std::vector<InPlaceResult> results = contentReader != nullptr
+                                           ? ReadInPlace(paths, *contentReader, kContentThreads)
+                                           : ReadInPlaceInHelper(ImagePath(), paths);
   std::vector<FileExtras> extras(results.size());
   std::vector<std::string> unread;
   for (size_t i = 0; i < results.size(); i++) {

@@ -1,14 +1,15 @@
 // The application's entry. Every role of the image passes here: the kits
 // learn the program's identity before the application object, whose
 // construction already plays the file manager's role when the image was
-// started by a user or a file manager.
-#include <optional>
+// started by a user or a file manager. Started as the instance's helper that
+// reads what files hold (InPlaceHelper.h), the image does only that.
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/TabulantIdentity.h"
 #include "app/mytbtApp.h"
-#include "import/ForkedReader.h"
-#include "import/LibraryReader.h"
-#include "platform/app/LaunchRole.h"
+#include "import/InPlaceHelper.h"
 #include "platform/tracker/CommandLineTexts.h"
 #include "platform/tracker/TrackerSelection.h"
 
@@ -27,22 +28,25 @@ constexpr const char* kUsage =
     "A file named like one of these is given as ./--help.\n";
 constexpr const char* kVersion = "Tabulant 1.0beta\n";
 
+// The helper answers on its standard output, which nothing else may write
+// to: the answers go to a copy of it, standard output to /dev/null.
+int ServeAsHelper() {
+  const int answers = dup(STDOUT_FILENO);
+  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (answers < 0 || nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0) return 1;
+  close(nowhere);
+  return ServeInPlaceReads(STDIN_FILENO, answers);
+}
+
 }  // namespace
 
 int main() {
+  if (std::getenv(kInPlaceHelperVariable) != nullptr) return ServeAsHelper();
   SetProgramIdentity(TabulantIdentity());
   SetCommandLineTexts(kUsage, kVersion);
-  SetSelectionOptions({{"--contents", "contents"}, {"-r", "recursive"}, {"--recursive", "recursive"}});
-  // The instance reads what files hold in reader processes, which start
-  // here while the process still runs one thread.
-  std::optional<LibraryReader> libraries;
-  std::optional<ForkedReader> contentReader;
-  if (CurrentLaunchRole() == LaunchRole::kApplication) {
-    libraries.emplace();
-    if (libraries->InitError().empty()) contentReader.emplace(*libraries);
-  }
+  SetSelectionOptions(
+      {{"--contents", "contents"}, {"-r", "recursive"}, {"--recursive", "recursive"}});
   tbtApp = new mytbtApp();
-  if (contentReader) tbtApp->contentReader = &*contentReader;
   tbtApp->Run();
   delete tbtApp;
   return 0;

@@ -42,7 +42,8 @@ class mytbtApp : public BApplication {
   // Input collection. A refs message with "recursive" set takes every
   // regular file below each selected folder, each shown by its path below
   // that folder; with "contents" set, ReadSelectionContents reads what each
-  // file holds (through contentReader) for the catalogue and the table.
+  // file holds for the catalogue and the table, in a helper process started
+  // from the image (InPlaceHelper.h), or through contentReader when set.
   int32 CreateFileList(entry_ref dir_ref, BMessage* msg);
   void ReadSelectionContents();
   void CreateAllTypesList();
@@ -72,8 +73,8 @@ class mytbtApp : public BApplication {
   std::vector<FileExtras> fileExtras;
   std::vector<std::string> unreadFiles;
   bool readContents = false;  // the newest selection asked for its contents
-  // Reads what files hold, in reader processes made while the process ran
-  // one thread (main); null where there is none (a test's application).
+  // Reads what files hold in this process instead of the helper (a test's
+  // application sets it); must be thread-safe. Null by default.
   const ContentReader* contentReader = nullptr;
   std::vector<std::vector<BString*>> attrVector;   // columns of cells
   BPath outfilePath;

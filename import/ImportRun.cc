@@ -23,8 +23,10 @@ namespace {
 std::optional<TypedAttribute> StoredValue(const BNode& node, const std::string& name) {
   attr_info info;
   if (node.GetAttrInfo(name.c_str(), &info) != B_OK) return std::nullopt;
-  TypedAttribute stored{name, info.type, std::string(static_cast<size_t>(std::max<off_t>(info.size, 0)), '\0')};
-  const ssize_t read = node.ReadAttr(name.c_str(), info.type, 0, stored.bytes.data(), stored.bytes.size());
+  TypedAttribute stored{name, info.type, std::string()};
+  stored.bytes.resize(static_cast<size_t>(std::max<off_t>(info.size, 0)));
+  const ssize_t read =
+      node.ReadAttr(name.c_str(), info.type, 0, stored.bytes.data(), stored.bytes.size());
   if (read < 0) return std::nullopt;
   stored.bytes.resize(static_cast<size_t>(read));
   return stored;
@@ -79,7 +81,8 @@ FileReport ImportOne(const ImportTarget& target, const ContentReader& reader,
       report.kept.push_back(std::move(attribute));
       continue;
     }
-    const bool imported = stored && earlier && earlier->Wrote(attribute.name, stored->type, stored->bytes);
+    const bool imported =
+        stored && earlier && earlier->Wrote(attribute.name, stored->type, stored->bytes);
     if (stored && !options.overwrite && !imported) {
       report.kept.push_back(std::move(attribute));
       continue;

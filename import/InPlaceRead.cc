@@ -5,9 +5,9 @@
 #include "import/ImportRun.h"
 #include "platform/storage/HostPath.h"
 
-std::vector<InPlaceResult> ReadInPlace(const std::vector<std::string>& paths,
-                                       const ContentReader& reader, size_t threads,
-                                       const std::function<void(size_t done, size_t total)>& progress) {
+std::vector<InPlaceResult> ReadInPlace(
+    const std::vector<std::string>& paths, const ContentReader& reader, size_t threads,
+    const std::function<void(size_t done, size_t total)>& progress) {
   std::vector<ImportTarget> targets;
   std::vector<size_t> indexOfTarget;
   for (size_t i = 0; i < paths.size(); i++) {

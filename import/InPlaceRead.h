@@ -12,8 +12,9 @@
 //
 // ReadInPlace reads the paths on a few threads (the reader must then be
 // thread-safe, as ForkedReader is) and returns one result per path, in
-// order; an empty path is not read (no extras, no error). progress, when set, is told the files done and the files in all,
-// on the calling thread, from time to time. Thread-safe.
+// order; an empty path is not read (no extras, no error). progress, when
+// set, is told the files done and the files in all, on the calling thread,
+// from time to time. Thread-safe.
 #pragma once
 
 #include <functional>
