@@ -119,14 +119,16 @@ void mytbtApp::ReportUnreadFiles(BWindow* window) {
 
 void mytbtApp::CreateAllTypesList() {
   BList* files;
-  std::vector<FileExtras> extras;
+  const std::vector<FileExtras>* extras;
   {
+    // Only this thread replaces the list and its extras: they stay while
+    // the catalogue reads them.
     BAutolock lock(sharedStateLock);
     files = fileList;
-    extras = fileExtras;
+    extras = fileExtras.empty() ? nullptr : &fileExtras;
   }
   AttributeCatalogue found;
-  found.AddFilesOf(*files, extras.empty() ? nullptr : &extras);
+  found.AddFilesOf(*files, extras);
   // The catalogue's names, taken from it once for this call, so that each
   // name found is tested against it without walking it; only this function
   // adds to the catalogue, and it adds to both.

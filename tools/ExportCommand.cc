@@ -243,7 +243,8 @@ class ProgressLine {
 // second pass, so each file is read once and reported once.
 class ContentsOfBatches {
  public:
-  explicit ContentsOfBatches(const ContentReader& reader) : fReader(reader) {}
+  ContentsOfBatches(const ContentReader& reader, ProgressLine& progress)
+      : fReader(reader), fProgress(progress) {}
 
   // Reads (or takes from the first pass) the extras of the batch whose
   // first file is file `first` of the walk.
@@ -259,7 +260,9 @@ class ContentsOfBatches {
         paths[f] = path;
       }
     }
-    std::vector<InPlaceResult> results = ReadInPlace(paths, fReader, kThreads);
+    std::vector<InPlaceResult> results =
+        ReadInPlace(paths, fReader, kThreads,
+                    [&](size_t done, size_t) { fProgress.Show("reading contents, ", first + done); });
     for (size_t f = 0; f < batch.Count(); f++) {
       if (paths[f].empty()) continue;
       if (!results[f].error.empty()) {
@@ -284,6 +287,7 @@ class ContentsOfBatches {
   // Files read at once, as the import reads them.
   static constexpr size_t kThreads = 4;
   const ContentReader& fReader;
+  ProgressLine& fProgress;
   std::vector<std::string> fPaths;
   std::vector<FileExtras> fKept;
   bool fFailed = false;
@@ -323,6 +327,7 @@ int RunExportCommand(int argc, char** argv) {
   // while this process runs one thread.
   std::optional<LibraryReader> libraries;
   std::optional<ForkedReader> contentReader;
+  ProgressLine progress;
   std::optional<ContentsOfBatches> contents;
   if (options.contents) {
     libraries.emplace();
@@ -331,10 +336,9 @@ int RunExportCommand(int argc, char** argv) {
       return kExitFailure;
     }
     contentReader.emplace(*libraries);
-    contents.emplace(*contentReader);
+    contents.emplace(*contentReader, progress);
   }
 
-  ProgressLine progress;
   std::vector<std::string> names = options.names;
   if (names.empty()) {
     // The columns are every name found: one pass over the files for them.
