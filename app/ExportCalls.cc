@@ -90,7 +90,7 @@ void ShowOutfileIsAnInput(const BEntry& input) {
 
 void mytbtApp::CopyFilenamesToVector() {
   BAutolock lock(sharedStateLock);
-  FillFileNameColumn(FilesOf(fileList), attrVector);
+  FillFileNameColumn(FilesOf(fileList), attrVector, shownNames.empty() ? nullptr : &shownNames);
 }
 
 void mytbtApp::CopyAttributesToVector() {
@@ -102,7 +102,8 @@ void mytbtApp::CopyAttributesToVector() {
     const auto* name = static_cast<const BString*>(activeTypesList->ItemAt(t));
     names.push_back(name != nullptr ? name->String() : "");
   }
-  const std::vector<bool> vanished = FillAttributeColumns(FilesOf(fileList), names, attrVector);
+  const std::vector<bool> vanished = FillAttributeColumns(
+      FilesOf(fileList), names, attrVector, fileExtras.empty() ? nullptr : &fileExtras);
   PrintVanishedLines(static_cast<size_t>(std::count(vanished.begin(), vanished.end(), true)),
                      static_cast<size_t>(attrCount));
 }
@@ -134,6 +135,8 @@ void mytbtApp::StreamTableToOutfile(const std::function<void(size_t done, size_t
   const std::unique_ptr<RowFormat> format = NewTableRowFormat(TextsOf(*this), listFilenames);
   FileListOptions options;
   options.progress = progress;
+  if (!shownNames.empty()) options.shownNames = &shownNames;
+  if (!fileExtras.empty()) options.extras = &fileExtras;
 
   // The new file is made first and the rows follow; it takes the output's
   // place only once complete, so the rows never see it.

@@ -1,17 +1,59 @@
 // Input collection: the file list from a refs message (folders expanded one
-// level) and the catalogue of attribute names found on it.
+// level, or their whole trees' regular files when asked) and the catalogue
+// of attribute names found on it.
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <unordered_set>
 
+#include "app/UnreadFilesText.h"
 #include "app/mytbtApp.h"
 #include "export/AttributeCatalogue.h"
+#include "export/InputWalk.h"
+#include "import/InPlaceHelper.h"
+#include "import/InPlaceRead.h"
 #include "platform/storage/BDirectory.h"
+
+namespace {
+
+// Files whose contents are read at once, as the import reads them.
+constexpr size_t kContentThreads = 4;
+
+// The running image, to start its helper from.
+std::string ImagePath() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof path) return "/proc/self/exe";
+  return std::string(path, static_cast<size_t>(length));
+}
+
+bool FlagOf(const BMessage* msg, const char* field) {
+  bool set = false;
+  return msg->FindBool(field, &set) == B_OK && set;
+}
+
+}  // namespace
 
 int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
   BList* collected = new BList(20);
   entry_ref ref;
   int32 count = 0;
+  std::vector<std::string> shown;
+  if (FlagOf(msg, "recursive")) {
+    // Every regular file below each selected folder, shown by its path
+    // below it; a folder that cannot be listed gives what could be read.
+    std::vector<std::string> paths;
+    for (; msg->FindRef("refs", count, &ref) == B_OK; count++) paths.emplace_back(ref.Path());
+    InputWalk walk(paths, true);
+    BEntry entry;
+    std::string name;
+    while (walk.Next(&entry, &name)) {
+      collected->AddItem(new BEntry(entry));
+      shown.push_back(std::move(name));
+    }
+  }
+  // Without recursion (the refs above are then all taken): one level deep.
   for (; msg->FindRef("refs", count, &ref) == B_OK; count++) {
     BEntry entry;
     entry.SetTo(&ref, false);
@@ -27,17 +69,66 @@ int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
   // The previous list is dropped, not released: a window may still hold it.
   BAutolock lock(sharedStateLock);
   fileList = collected;
+  shownNames = std::move(shown);
+  fileExtras.clear();
+  unreadFiles.clear();
+  readContents = FlagOf(msg, "contents");
   return count;
+}
+
+void mytbtApp::ReadSelectionContents() {
+  BList* files;
+  {
+    BAutolock lock(sharedStateLock);
+    if (!readContents) return;
+    files = fileList;
+  }
+  std::vector<std::string> paths(static_cast<size_t>(files->CountItems()));
+  for (size_t i = 0; i < paths.size(); i++) {
+    paths[i] = InPlacePathOf(*static_cast<const BEntry*>(files->ItemAt(static_cast<int32>(i))));
+  }
+  std::vector<InPlaceResult> results = contentReader != nullptr
+                                           ? ReadInPlace(paths, *contentReader, kContentThreads)
+                                           : ReadInPlaceInHelper(ImagePath(), paths);
+  std::vector<FileExtras> extras(results.size());
+  std::vector<std::string> unread;
+  for (size_t i = 0; i < results.size(); i++) {
+    if (!results[i].error.empty()) {
+      const auto* entry = static_cast<const BEntry*>(files->ItemAt(static_cast<int32>(i)));
+      unread.push_back(entry->PathText() + ": " + results[i].error);
+    }
+    extras[i] = std::move(results[i].extras);
+  }
+  BAutolock lock(sharedStateLock);
+  if (files != fileList) return;
+  fileExtras = std::move(extras);
+  unreadFiles = std::move(unread);
+}
+
+void mytbtApp::ReportUnreadFiles(BWindow* window) {
+  std::string text;
+  {
+    BAutolock lock(sharedStateLock);
+    if (unreadFiles.empty()) return;
+    text = UnreadFilesText(unreadFiles);
+  }
+  BMessage report(kUnreadFilesMessage);
+  report.AddString("text", text.c_str());
+  window->PostMessage(&report);
 }
 
 void mytbtApp::CreateAllTypesList() {
   BList* files;
+  const std::vector<FileExtras>* extras;
   {
+    // Only this thread replaces the list and its extras: they stay while
+    // the catalogue reads them.
     BAutolock lock(sharedStateLock);
     files = fileList;
+    extras = fileExtras.empty() ? nullptr : &fileExtras;
   }
   AttributeCatalogue found;
-  found.AddFilesOf(*files);
+  found.AddFilesOf(*files, extras);
   // The catalogue's names, taken from it once for this call, so that each
   // name found is tested against it without walking it; only this function
   // adds to the catalogue, and it adds to both.

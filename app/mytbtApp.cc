@@ -61,6 +61,7 @@ void mytbtApp::RefsReceived(BMessage* msg) {
   entry_ref dirRef;
   msg->FindRef("dir_ref", &dirRef);
   if (CreateFileList(dirRef, msg) != 0) {
+    ReadSelectionContents();
     CreateAllTypesList();
     if (!RunIsEnding()) BuildGUI();
   } else {
@@ -75,6 +76,7 @@ bool mytbtApp::RunIsEnding() {
 
 void mytbtApp::BuildGUI() {
   myWindow* window = new myWindow();
+  ReportUnreadFiles(window);
   window->Show();
 }
 

@@ -11,9 +11,14 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "export/FileExtras.h"
+#include "import/ContentReader.h"
+
 #include "platform/app/BApplication.h"
+#include "platform/interface/BWindow.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/BPath.h"
 #include "platform/support/BList.h"
@@ -34,9 +39,17 @@ class mytbtApp : public BApplication {
   void NoRefsAlert();
   void SetFormat(int format);
 
-  // Input collection.
+  // Input collection. A refs message with "recursive" set takes every
+  // regular file below each selected folder, each shown by its path below
+  // that folder; with "contents" set, ReadSelectionContents reads what each
+  // file holds for the catalogue and the table, in a helper process started
+  // from the image (InPlaceHelper.h), or through contentReader when set.
   int32 CreateFileList(entry_ref dir_ref, BMessage* msg);
+  void ReadSelectionContents();
   void CreateAllTypesList();
+  // The alert that lists the files whose contents could not be read, on the
+  // window that shows the selection; nothing when every file was read.
+  void ReportUnreadFiles(BWindow* window);
   bool IsTypeInList(char* name, BList* list);
 
   // The attribute table and the writer.
@@ -55,6 +68,17 @@ class mytbtApp : public BApplication {
   bool OutfileIsAnInput();
 
   BList* fileList = nullptr;                       // of BEntry*
+  // Beside fileList, replaced with it, one per file or empty: the name each
+  // row shows (else the entry's leaf name), and what a read of each file's
+  // contents adds. unreadFiles: "path: reason" for each file whose contents
+  // could not be read.
+  std::vector<std::string> shownNames;
+  std::vector<FileExtras> fileExtras;
+  std::vector<std::string> unreadFiles;
+  bool readContents = false;  // the newest selection asked for its contents
+  // Reads what files hold in this process instead of the helper (a test's
+  // application sets it); must be thread-safe. Null by default.
+  const ContentReader* contentReader = nullptr;
   std::vector<std::vector<BString*>> attrVector;   // columns of cells
   BPath outfilePath;
   BString outfileString;
@@ -76,6 +100,10 @@ class mytbtApp : public BApplication {
   // runEnding, read under sharedStateLock.
   bool RunIsEnding();
 };
+
+// To a window: show the alert whose "text" lists the files whose contents
+// could not be read.
+inline constexpr uint32 kUnreadFilesMessage = 'unrd';
 
 extern mytbtApp* tbtApp;
 extern BList* allTypesList;     // of BString*: every attribute name found, in order found

@@ -1,6 +1,7 @@
 #include "export/AttributeCatalogue.h"
 
 #include <utility>
+#include "export/HiddenNames.h"
 
 #include "platform/storage/BEntry.h"
 #include "platform/storage/BNode.h"
@@ -23,7 +24,8 @@ bool IsListingProblem(status_t status) {
   return status != B_ENTRY_NOT_FOUND && status != B_NOT_SUPPORTED;
 }
 
-BlockNames NamesOfBlock(const BList& files, size_t begin, size_t end) {
+BlockNames NamesOfBlock(const BList& files, const std::vector<FileExtras>* extras,
+                        size_t begin, size_t end) {
   BlockNames block;
   std::unordered_set<std::string> seen;
   char name[B_ATTR_NAME_LENGTH];
@@ -31,24 +33,29 @@ BlockNames NamesOfBlock(const BList& files, size_t begin, size_t end) {
     BNode node(static_cast<const BEntry*>(files.ItemAt(static_cast<int32>(i))));
     status_t status;
     while ((status = node.GetNextAttrName(name)) == B_OK) {
-      if (seen.insert(name).second) block.names.emplace_back(name);
+      if (!IsHiddenAttributeName(name) && seen.insert(name).second) block.names.emplace_back(name);
     }
     if (node.InitCheck() != B_OK) status = node.InitCheck();
     if (IsListingProblem(status)) block.problems.emplace_back(i, status);
+    if (extras == nullptr || i >= extras->size()) continue;
+    for (const TypedAttribute& value : (*extras)[i].values) {
+      if (seen.insert(value.name).second) block.names.push_back(value.name);
+    }
   }
   return block;
 }
 
 }  // namespace
 
-void AttributeCatalogue::AddFilesOf(const BList& files, const ListingProblem& problem) {
+void AttributeCatalogue::AddFilesOf(const BList& files, const std::vector<FileExtras>* extras,
+                                    const ListingProblem& problem) {
   // Listing the files' attributes is system calls, one file after another:
   // blocks of files are listed on a few threads, then merged here in order.
   const size_t n = static_cast<size_t>(files.CountItems());
   const size_t blockCount = (n + kFilesPerBlock - 1) / kFilesPerBlock;
   std::vector<BlockNames> blocks(blockCount);
   ForEachBlock(n, kFilesPerBlock, [&](size_t begin, size_t end) {
-    blocks[begin / kFilesPerBlock] = NamesOfBlock(files, begin, end);
+    blocks[begin / kFilesPerBlock] = NamesOfBlock(files, extras, begin, end);
   });
   for (BlockNames& block : blocks) {
     for (std::string& name : block.names) {

@@ -4,9 +4,11 @@
 // AddFilesOf lists the files of a BList of BEntry* in blocks on a few
 // threads (one listing per file) and merges the blocks' names in file order,
 // which gives the catalogue a single walk gives; it may be called again with
-// later files. A file whose names could not be listed (no permission, a disk
-// error) is told to problem, when given, by its index in files, in file
-// order, on the calling thread. Not thread-safe.
+// later files. With extras (one per file, what a read of its contents adds),
+// a file's content names follow its stored ones. The program's own
+// bookkeeping names (HiddenNames.h) are left out. A file whose names could
+// not be listed (no permission, a disk error) is told to problem, when given,
+// by its index in files, in file order, on the calling thread. Not thread-safe.
 #pragma once
 
 #include <functional>
@@ -14,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "export/FileExtras.h"
 #include "platform/support/BList.h"
 #include "platform/support/SupportDefs.h"
 
@@ -21,7 +24,8 @@ class AttributeCatalogue {
  public:
   using ListingProblem = std::function<void(size_t index, status_t status)>;
 
-  void AddFilesOf(const BList& files, const ListingProblem& problem = nullptr);
+  void AddFilesOf(const BList& files, const std::vector<FileExtras>* extras = nullptr,
+                  const ListingProblem& problem = nullptr);
   const std::vector<std::string>& Names() const { return fNames; }
 
  private:

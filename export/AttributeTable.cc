@@ -37,13 +37,18 @@ BString* NewValueCell(const ValueReader* value) {
 
 }  // namespace
 
-void FillFileNameColumn(const BList& files, AttributeTable& table) {
+void FillFileNameColumn(const BList& files, AttributeTable& table,
+                        const std::vector<std::string>* shownNames) {
   const size_t fileCount = static_cast<size_t>(files.CountItems());
   ResizeTable(table, fileCount + 1);
   AttributeColumn& names = table[0];
   names.reserve(names.size() + fileCount + 1);
   names.push_back(new BString("File"));
   for (size_t i = 0; i < fileCount; i++) {
+    if (shownNames != nullptr && i < shownNames->size()) {
+      names.push_back(new BString((*shownNames)[i].c_str()));
+      continue;
+    }
     char leaf[B_FILE_NAME_LENGTH] = {};
     const BEntry* entry = EntryAt(files, i);
     if (entry != nullptr) entry->GetName(leaf);
@@ -52,7 +57,8 @@ void FillFileNameColumn(const BList& files, AttributeTable& table) {
 }
 
 std::vector<bool> FillAttributeColumns(const BList& files, const std::vector<const char*>& names,
-                                       AttributeTable& table) {
+                                       AttributeTable& table,
+                                       const std::vector<FileExtras>* extras) {
   const size_t fileCount = static_cast<size_t>(files.CountItems());
   ResizeTable(table, names.size() + 1);
   for (size_t t = 0; t < names.size(); t++) {
@@ -67,9 +73,10 @@ std::vector<bool> FillAttributeColumns(const BList& files, const std::vector<con
     ForEachBlock(fileCount, kFilesPerBlock, [&](size_t begin, size_t end) {
       RowReader row(names);
       for (size_t f = begin; f < end; f++) {
-        const bool exists = row.Read(EntryAt(files, f), [&](size_t t, const ValueReader* value) {
-          table[t + 1][f + 1] = NewValueCell(value);
-        });
+        const bool exists = row.Read(
+            EntryAt(files, f),
+            [&](size_t t, const ValueReader* value) { table[t + 1][f + 1] = NewValueCell(value); },
+            extras != nullptr && f < extras->size() ? &(*extras)[f] : nullptr);
         if (!exists) vanished[f] = 1;
       }
     });

@@ -8,7 +8,10 @@
 // not depend on it. Not thread-safe for one table.
 #pragma once
 
+#include <string>
 #include <vector>
+
+#include "export/FileExtras.h"
 
 #include "platform/support/BList.h"
 #include "platform/support/BString.h"
@@ -17,11 +20,15 @@ using AttributeColumn = std::vector<BString*>;
 using AttributeTable = std::vector<AttributeColumn>;
 
 // Sets the table to one column per file plus one (dropping the cells of
-// columns beyond), then appends "File" and each file's leaf name to column 0.
-void FillFileNameColumn(const BList& files, AttributeTable& table);
+// columns beyond), then appends "File" and each file's leaf name (or the
+// shown name given for it) to column 0.
+void FillFileNameColumn(const BList& files, AttributeTable& table,
+                        const std::vector<std::string>* shownNames = nullptr);
 
 // Sets the table to one column per name plus one, and fills columns 1 and
 // up: the name, then one cell per file. Returns, per file, whether its entry
-// no longer exists; such a file keeps its row, every value missing.
+// no longer exists; such a file keeps its row, every value missing. With
+// extras (one per file), the cells show what a read of the contents adds.
 std::vector<bool> FillAttributeColumns(const BList& files, const std::vector<const char*>& names,
-                                       AttributeTable& table);
+                                       AttributeTable& table,
+                                       const std::vector<FileExtras>* extras = nullptr);

@@ -29,10 +29,12 @@ std::vector<const char*> NameTexts(const std::vector<std::string>& names) {
 // appended to out in order. entryAt(f) and nameAt(f, leaf) give file f of
 // the batch and the name its row shows (leaf: a buffer of
 // B_FILE_NAME_LENGTH bytes the name may be put in); both are called on the
-// workers. Sets vanished[f] for each file whose entry no longer exists, and
+// workers; extrasAt(f), null or what a read of the file's contents adds,
+// too. Sets vanished[f] for each file whose entry no longer exists, and
 // problems[f] to the reason a file's values could not be read (else B_OK).
-template <typename EntryAt, typename NameAt>
+template <typename EntryAt, typename NameAt, typename ExtrasAt>
 void AppendBatchRows(size_t count, size_t firstIndex, EntryAt entryAt, NameAt nameAt,
+                     ExtrasAt extrasAt,
                      const std::vector<std::string>& names,
                      const std::vector<const char*>& nameTexts, const RowFormat& format,
                      OutfileBuffer& out, std::vector<uint8>& vanished,
@@ -49,9 +51,12 @@ void AppendBatchRows(size_t count, size_t firstIndex, EntryAt entryAt, NameAt na
       format.AppendRowStart(text, firstIndex + f, nameAt(f, leaf));
       // Without a chosen name a row is its file name: nothing to open.
       const bool exists =
-          nameTexts.empty() || row.Read(entryAt(f), [&](size_t t, const ValueReader* value) {
-            format.AppendValue(text, t, names[t], value);
-          });
+          nameTexts.empty() || row.Read(
+                                   entryAt(f),
+                                   [&](size_t t, const ValueReader* value) {
+                                     format.AppendValue(text, t, names[t], value);
+                                   },
+                                   extrasAt(f));
       format.AppendRowEnd(text);
       if (!exists) vanished[f] = 1;
       if (!nameTexts.empty()) problems[f] = row.Problem();
@@ -80,13 +85,17 @@ size_t StreamExport(InputWalk& walk, const std::vector<std::string>& names,
   EntryBatch batch;
   std::vector<uint8> vanished;
   std::vector<status_t> problems;
+  std::vector<FileExtras> extras;
   const size_t batchFiles = BatchFilesFor(names.size(), options.batchFiles);
   while (walk.NextBatch(&batch, batchFiles)) {
     const size_t count = batch.Count();
+    extras.clear();
+    if (options.readExtras) options.readExtras(batch, &extras);
     AppendBatchRows(
         count, done, [&](size_t f) { return &batch.entries[f]; },
-        [&](size_t f, char*) -> std::string_view { return batch.shownNames[f]; }, names,
-        nameTexts, format, out, vanished, problems);
+        [&](size_t f, char*) -> std::string_view { return batch.shownNames[f]; },
+        [&](size_t f) -> const FileExtras* { return f < extras.size() ? &extras[f] : nullptr; },
+        names, nameTexts, format, out, vanished, problems);
     for (size_t f = 0; f < count; f++) {
       if (vanished[f] != 0 && options.vanished) options.vanished(batch.shownNames[f]);
       if (problems[f] != B_OK && options.unreadable) {
@@ -122,10 +131,19 @@ size_t StreamFileList(const BList& files, const std::vector<std::string>& names,
     AppendBatchRows(
         count, first, [&](size_t f) { return entryAt(first + f); },
         [&](size_t f, char* leaf) -> std::string_view {
+          if (options.shownNames != nullptr && first + f < options.shownNames->size()) {
+            return (*options.shownNames)[first + f];
+          }
           leaf[0] = '\0';
           const BEntry* entry = entryAt(first + f);
           if (entry != nullptr) entry->GetName(leaf);
           return leaf;
+        },
+        [&](size_t f) -> const FileExtras* {
+          const size_t index = first + f;
+          return options.extras != nullptr && index < options.extras->size()
+                     ? &(*options.extras)[index]
+                     : nullptr;
         },
         names, nameTexts, format, out, vanished, problems);
     for (size_t f = 0; f < count; f++) {

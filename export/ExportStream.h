@@ -12,14 +12,17 @@
 // unreadable with the reason. Returns the number of rows written.
 //
 // StreamFileList does the same for a BList of BEntry* (the window's input),
-// each row showing its entry's leaf name, and returns the number of entries
-// that no longer exist. Not thread-safe.
+// each row showing its entry's leaf name (or the shown name given for it),
+// and returns the number of entries that no longer exist. With extras (what
+// a read of each file's contents adds, see RowReader.h) rows show those
+// values too. Not thread-safe.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "export/FileExtras.h"
 #include "export/InputWalk.h"
 #include "export/OutfileBuffer.h"
 #include "export/RowFormat.h"
@@ -43,6 +46,9 @@ struct StreamOptions {
   std::function<void(size_t filesDone)> progress;
   std::function<void(const std::string& shownName)> vanished;
   std::function<void(const std::string& shownName, status_t problem)> unreadable;
+  // When set, called once per batch before its rows are read: fills extras
+  // with one entry per file of the batch.
+  std::function<void(const EntryBatch& batch, std::vector<FileExtras>* extras)> readExtras;
   size_t batchFiles = kStreamBatchFiles;
 };
 
@@ -57,6 +63,10 @@ struct FileListOptions {
   // Whether the entry at an index counts as gone although it could be read
   // (it was made after the export began).
   std::function<bool(size_t index)> gone;
+  // When set, one per file: the name its row shows, and what a read of its
+  // contents adds.
+  const std::vector<std::string>* shownNames = nullptr;
+  const std::vector<FileExtras>* extras = nullptr;
   size_t batchFiles = kStreamBatchFiles;
 };
 

@@ -45,8 +45,12 @@ bool InputWalk::Next(BEntry* entry, std::string* shownName) {
         char leaf[B_FILE_NAME_LENGTH] = {};
         entry->GetName(leaf);
         if (fSkip && fSkip(*entry, leaf)) continue;
+        if (fRecursive && entry->IsDirectory()) {
+          Enter(entry->PathText(), level.prefix + leaf + "/");
+          continue;
+        }
+        if (fRecursive && !entry->IsFile()) continue;
         *shownName = level.prefix + leaf;
-        if (fRecursive && entry->IsDirectory()) Enter(entry->PathText(), *shownName + "/");
         if (fFullPaths) *shownName = AbsolutePath(entry->PathText());
         return true;
       }

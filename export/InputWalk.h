@@ -1,9 +1,11 @@
 // InputWalk: the entries an export reads, from paths as a selection is
 // taken: a file is itself, a folder stands for its entries one level down
-// (every file and folder of its tree when recursive, each folder before its
-// contents, links never followed), anything else for nothing. A path that
-// is a symbolic link is taken as what it points to. Folder entries come
-// sorted by name, as BDirectory yields them.
+// (when recursive, for every regular file of its tree at any depth: folders
+// below are walked, not handed out, and links and special files below are
+// passed over, so no link is followed), anything else for nothing. A path
+// that is a symbolic link is taken as what it points to. Folder entries
+// come sorted by name, as BDirectory yields them, each folder's contents in
+// its place among them, so a tree comes in path order.
 //
 // Each entry comes with the name its row shows: its leaf name, or with
 // recursion the path below the folder it was found in ("sub/a.txt"), or

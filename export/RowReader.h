@@ -6,11 +6,14 @@
 // returns false when the entry no longer exists (every cell then missing).
 // Problem() then tells why an existing file's values could not be read (no
 // permission, a disk error), B_OK when nothing but absence kept a value out.
+// With extras (what a read of the file's contents adds), a name it holds a
+// value for shows that value, and a name it hides shows as missing.
 // The names must outlive the reader. Not thread-safe: one reader per thread.
 #pragma once
 
 #include <vector>
 
+#include "export/FileExtras.h"
 #include "export/ValueReader.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/BNode.h"
@@ -22,13 +25,21 @@ class RowReader {
       : fNames(names), fWhole(whole) {}
 
   template <typename Cell>
-  bool Read(const BEntry* entry, Cell&& cell) {
+  bool Read(const BEntry* entry, Cell&& cell, const FileExtras* extras = nullptr) {
     BNode node;
     if (entry != nullptr) node.SetTo(entry);
     const bool open = node.InitCheck() == B_OK;
     fProblem = B_OK;
     for (size_t t = 0; t < fNames.size(); t++) {
-      const bool found = open && fValue.Read(node, fNames[t], fWhole, &fProblem);
+      const TypedAttribute* extra = extras != nullptr ? extras->ValueOf(fNames[t]) : nullptr;
+      bool found;
+      if (extra != nullptr) {
+        fValue.Take(extra->type, extra->bytes, fWhole);
+        found = true;
+      } else {
+        found = open && (extras == nullptr || !extras->Hides(fNames[t])) &&
+                fValue.Read(node, fNames[t], fWhole, &fProblem);
+      }
       cell(t, found ? &fValue : nullptr);
     }
     const bool exists = open || (entry != nullptr && entry->Exists());

@@ -1,5 +1,8 @@
 #include "export/ValueReader.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/storage/StorageDefs.h"
 
 namespace {
@@ -35,4 +38,17 @@ bool ValueReader::Read(const BNode& node, const char* name, bool whole, status_t
   }
   fSize = read > 0 ? static_cast<size_t>(read) : 0;
   return true;
+}
+
+void ValueReader::Take(type_code type, std::string_view bytes, bool whole) {
+  fType = type;
+  if (whole) {
+    fWhole.assign(bytes);
+    fData = fWhole.data();
+    fSize = fWhole.size();
+    return;
+  }
+  fSize = std::min(bytes.size(), ValueReadLength(type));
+  std::memcpy(fBuffer, bytes.data(), fSize);
+  fData = fBuffer;
 }

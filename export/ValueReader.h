@@ -21,6 +21,9 @@ class ValueReader {
   // put in *problem when given.
   bool Read(const BNode& node, const char* name, bool whole = false,
             status_t* problem = nullptr);
+  // Takes a value read elsewhere (from what a file holds) as Read would
+  // have read it from an attribute of that type and bytes.
+  void Take(type_code type, std::string_view bytes, bool whole = false);
 
   type_code Type() const { return fType; }
   std::string_view Bytes() const { return {fData, fSize}; }

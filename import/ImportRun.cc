@@ -9,10 +9,32 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_set>
 
+#include "export/HiddenNames.h"
+#include "import/ImportRecord.h"
 #include "platform/storage/BNode.h"
+#include "platform/support/TypeConstants.h"
 
 namespace {
+
+// The value stored on the node under name, read whole; nullopt when it has
+// none (or it cannot be read).
+std::optional<TypedAttribute> StoredValue(const BNode& node, const std::string& name) {
+  attr_info info;
+  if (node.GetAttrInfo(name.c_str(), &info) != B_OK) return std::nullopt;
+  TypedAttribute stored{name, info.type, std::string()};
+  stored.bytes.resize(static_cast<size_t>(std::max<off_t>(info.size, 0)));
+  const ssize_t read =
+      node.ReadAttr(name.c_str(), info.type, 0, stored.bytes.data(), stored.bytes.size());
+  if (read < 0) return std::nullopt;
+  stored.bytes.resize(static_cast<size_t>(read));
+  return stored;
+}
+
+std::string WriteError(const std::string& what, status_t status) {
+  return "cannot write " + what + ": " + WriteFailureReason(status);
+}
 
 FileReport ImportOne(const ImportTarget& target, const ContentReader& reader,
                      const ImportOptions& options) {
@@ -20,6 +42,19 @@ FileReport ImportOne(const ImportTarget& target, const ContentReader& reader,
   report.path = target.path;
   if (!target.error.empty()) {
     report.error = target.error;
+    return report;
+  }
+  // The file's state before it is read: a change made while it is read
+  // makes the next import read it again.
+  const std::optional<ImportRecord> state = FileStateOf(target.AccessPath());
+  std::optional<ImportRecord> earlier;
+  {
+    BNode node(target.AccessPath().c_str());
+    if (node.InitCheck() == B_OK) earlier = ReadImportRecord(node);
+  }
+  if (earlier && state && earlier->SameFileState(*state) && !options.overwrite &&
+      !options.readUnchanged) {
+    report.unchanged = true;
     return report;
   }
   ReadOutcome outcome = reader.Read(target.AccessPath());
@@ -32,9 +67,23 @@ FileReport ImportOne(const ImportTarget& target, const ContentReader& reader,
     report.error = WriteFailureReason(node.InitCheck());
     return report;
   }
+  ImportRecord record = state.value_or(ImportRecord());
+  std::unordered_set<std::string> found;
   for (TypedAttribute& attribute : outcome.attributes) {
-    attr_info info;
-    if (!options.overwrite && node.GetAttrInfo(attribute.name.c_str(), &info) == B_OK) {
+    found.insert(attribute.name);
+    const std::optional<TypedAttribute> stored = StoredValue(node, attribute.name);
+    if (stored && *stored == attribute && !options.overwrite) {
+      // Already what the file holds: nothing to write; still import's when
+      // import wrote it.
+      if (earlier && earlier->Wrote(attribute.name, stored->type, stored->bytes)) {
+        record.digests[attribute.name] = ValueDigest(attribute.type, attribute.bytes);
+      }
+      report.kept.push_back(std::move(attribute));
+      continue;
+    }
+    const bool imported =
+        stored && earlier && earlier->Wrote(attribute.name, stored->type, stored->bytes);
+    if (stored && !options.overwrite && !imported) {
       report.kept.push_back(std::move(attribute));
       continue;
     }
@@ -42,12 +91,35 @@ FileReport ImportOne(const ImportTarget& target, const ContentReader& reader,
       const ssize_t count = node.WriteAttr(attribute.name.c_str(), attribute.type, 0,
                                            attribute.bytes.data(), attribute.bytes.size());
       if (count < 0) {
-        report.error = "cannot write " + attribute.name + ": " +
-                       WriteFailureReason(static_cast<status_t>(count));
+        report.error = WriteError(attribute.name, static_cast<status_t>(count));
         return report;
       }
     }
+    record.digests[attribute.name] = ValueDigest(attribute.type, attribute.bytes);
     report.written.push_back(std::move(attribute));
+  }
+  // What import wrote for a tag the file no longer holds goes, unless
+  // someone changed it since.
+  if (earlier) {
+    for (const auto& [name, digest] : earlier->digests) {
+      if (found.count(name) != 0) continue;
+      const std::optional<TypedAttribute> stored = StoredValue(node, name);
+      if (!stored || !earlier->Wrote(name, stored->type, stored->bytes)) continue;
+      if (!options.dryRun) {
+        const status_t status = node.RemoveAttr(name.c_str());
+        if (status != B_OK) {
+          report.error = "cannot remove " + name + ": " + WriteFailureReason(status);
+          return report;
+        }
+      }
+      report.removed.push_back(name);
+    }
+  }
+  if (!options.dryRun) {
+    const std::string text = EncodeImportRecord(record);
+    const std::string name(kImportRecordName);
+    const ssize_t count = node.WriteAttr(name.c_str(), B_RAW_TYPE, 0, text.data(), text.size());
+    if (count < 0) report.error = WriteError("the import record", static_cast<status_t>(count));
   }
   return report;
 }

@@ -2,10 +2,16 @@
 // writes what it found as typed attributes through the storage kit (BNode),
 // so that the import and the window see one attribute layout.
 //
-// Only the attributes are written; the file's contents are only read. An
-// attribute the file already has is kept (the user's own value wins) unless
-// overwrite is set; a dry run writes nothing and reports what it would
-// write. A target that fails (it cannot be reached or read, or an attribute
+// Only the attributes are written; the file's contents are only read. Each
+// file imported keeps a record of what import wrote to it (ImportRecord.h):
+// a file whose size and modification time are still those of its record is
+// not read again (unless overwrite or readUnchanged is set). An attribute
+// the file already has is kept (the user's own value wins) unless it is
+// still the value the record says import wrote, which the file's current
+// value then replaces, or overwrite is set; a value import wrote for a tag
+// the file no longer holds is removed, if nobody changed it. A file without
+// a record keeps every value it has. A dry run writes nothing and reports
+// what it would write and remove. A target that fails (it cannot be reached or read, or an attribute
 // cannot be written) is reported with its reason and the run goes on; the
 // attributes written before a failed write stay.
 //
@@ -27,6 +33,7 @@
 struct ImportOptions {
   bool dryRun = false;
   bool overwrite = false;
+  bool readUnchanged = false;  // read a file its record calls unchanged too
   size_t threads = 4;
 };
 
@@ -35,6 +42,8 @@ struct FileReport {
   std::string error;        // empty when every attribute was written
   TypedAttributes written;  // written, or to be written in a dry run
   TypedAttributes kept;     // already on the file, left as they were
+  std::vector<std::string> removed;  // import's values for tags now gone
+  bool unchanged = false;   // not read: unchanged since its record
 };
 
 struct ImportSummary {

@@ -11,11 +11,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "export/AttributeCatalogue.h"
@@ -25,6 +27,9 @@
 #include "export/OutputFile.h"
 #include "export/OutputTarget.h"
 #include "export/RowFormat.h"
+#include "import/ForkedReader.h"
+#include "import/InPlaceRead.h"
+#include "import/LibraryReader.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/HostPath.h"
 #include "platform/storage/StorageDefs.h"
@@ -34,7 +39,11 @@ const char kExportUsage[] =
     "usage: tbt-attr export [options] PATH...\n"
     "Writes one table of the attributes of the files given: a file stands for\n"
     "itself, a folder for the entries in it (one level down).\n"
-    "  -r, --recursive   every file and folder below each folder given\n"
+    "  -r, --recursive   every regular file below each folder given, at any\n"
+    "                    depth (links and special files passed over)\n"
+    "  --contents        also what each file holds (audio tags, photo data,\n"
+    "                    document info, file type), read in place as\n"
+    "                    `tbt-attr import` reads it; nothing is written\n"
     "  -a NAME           a column for the attribute NAME; repeat for more, in\n"
     "                    the order wanted (default: every name found, in the\n"
     "                    order first found, as the window lists them)\n"
@@ -49,9 +58,10 @@ const char kExportUsage[] =
     "  --empty TEXT      the text for a missing value in --tsv or --csv\n"
     "  -o FILE           write to FILE (typed by its BEOS:TYPE attribute)\n"
     "                    instead of standard output (- or /dev/stdout: that)\n"
-    "A path that is missing, a folder or file that cannot be read and a file\n"
-    "that vanishes meanwhile each get a line on standard error; the rest of the\n"
-    "table is written all the same.\n"
+    "A path that is missing, a folder or file that cannot be read, a file whose\n"
+    "contents cannot be read (with --contents) and a file that vanishes\n"
+    "meanwhile each get a line on standard error; the rest of the table is\n"
+    "written all the same.\n"
     "Exit status: 0 when the table was written whole, 1 when something was\n"
     "told on standard error (the table then lacks it) or the output could not\n"
     "be written, 2 for a usage error.\n";
@@ -65,6 +75,7 @@ enum class Format { kTsv, kCsv, kHtml, kJson };
 
 struct Options {
   bool recursive = false;
+  bool contents = false;
   bool listNames = true;
   bool fullPaths = false;
   std::optional<Format> format;
@@ -130,6 +141,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
       return 0;
     } else if (option == "-r" || option == "--recursive") {
       options->recursive = true;
+    } else if (option == "--contents") {
+      options->contents = true;
     } else if (option == "--no-names") {
       options->listNames = false;
     } else if (option == "--full-paths") {
@@ -334,6 +347,60 @@ std::optional<std::string> MissingReason(const std::string& path) {
   return ReasonText(errno);
 }
 
+// Reads what the files of each batch hold, in walk order, for both passes
+// of an export: the values a batch's first read found are kept for the
+// second pass, so each file is read once and reported once.
+class ContentsOfBatches {
+ public:
+  using Complaint = std::function<void(const std::string& subject, const std::string& reason)>;
+
+  ContentsOfBatches(const ContentReader& reader, ProgressLine& progress, Complaint complain)
+      : fReader(reader), fProgress(progress), fComplain(std::move(complain)) {}
+
+  // Reads (or takes from the first pass) the extras of the batch whose
+  // first file is file `first` of the walk.
+  void Read(const EntryBatch& batch, size_t first, std::vector<FileExtras>* extras) {
+    extras->assign(batch.Count(), FileExtras());
+    std::vector<std::string> paths(batch.Count());
+    for (size_t f = 0; f < batch.Count(); f++) {
+      const size_t index = first + f;
+      const std::string path = InPlacePathOf(batch.entries[f]);
+      if (index < fPaths.size() && fPaths[index] == path) {
+        (*extras)[f] = std::move(fKept[index]);
+      } else {
+        paths[f] = path;
+      }
+    }
+    std::vector<InPlaceResult> results =
+        ReadInPlace(paths, fReader, kThreads,
+                    [&](size_t done, size_t) { fProgress.Show("reading contents, ", first + done); });
+    for (size_t f = 0; f < batch.Count(); f++) {
+      if (paths[f].empty()) continue;
+      if (!results[f].error.empty()) {
+        fComplain(batch.entries[f].PathText(), results[f].error);
+      }
+      (*extras)[f] = std::move(results[f].extras);
+    }
+  }
+
+  // Keeps a batch's extras for the second pass.
+  void Keep(const EntryBatch& batch, std::vector<FileExtras>& extras) {
+    for (size_t f = 0; f < batch.Count(); f++) {
+      fPaths.push_back(InPlacePathOf(batch.entries[f]));
+      fKept.push_back(std::move(extras[f]));
+    }
+  }
+
+ private:
+  // Files read at once, as the import reads them.
+  static constexpr size_t kThreads = 4;
+  const ContentReader& fReader;
+  ProgressLine& fProgress;
+  Complaint fComplain;
+  std::vector<std::string> fPaths;
+  std::vector<FileExtras> fKept;
+};
+
 }  // namespace
 
 int RunExportCommand(int argc, char** argv) {
@@ -363,6 +430,21 @@ int RunExportCommand(int argc, char** argv) {
     complain(*options.output,
              "the output is one of the files to export (" + *input + "): nothing written");
     return kExitFailure;
+  }
+
+  // The libraries are set up, and their reader processes' spawner started,
+  // while this process runs one thread.
+  std::optional<LibraryReader> libraries;
+  std::optional<ForkedReader> contentReader;
+  std::optional<ContentsOfBatches> contents;
+  if (options.contents) {
+    libraries.emplace();
+    if (!libraries->InitError().empty()) {
+      complain("--contents", libraries->InitError());
+      return kExitFailure;
+    }
+    contentReader.emplace(*libraries);
+    contents.emplace(*contentReader, progress, complain);
   }
 
   // Declared first, so that it lets go only after the file is gone.
@@ -398,11 +480,20 @@ int RunExportCommand(int argc, char** argv) {
     SkipOutputFile(walk, file.get());
     AttributeCatalogue catalogue;
     EntryBatch batch;
+    std::vector<FileExtras> extras;
     size_t listed = 0;
     while (walk.NextBatch(&batch, kStreamBatchFiles)) {
-      catalogue.AddFilesOf(batch.files, [&](size_t index, status_t status) {
-        complainUnreadable(batch.shownNames[index], status);
-      });
+      if (contents) {
+        contents->Read(batch, listed, &extras);
+        catalogue.AddFilesOf(batch.files, &extras, [&](size_t index, status_t status) {
+          complainUnreadable(batch.shownNames[index], status);
+        });
+        contents->Keep(batch, extras);
+      } else {
+        catalogue.AddFilesOf(batch.files, nullptr, [&](size_t index, status_t status) {
+          complainUnreadable(batch.shownNames[index], status);
+        });
+      }
       listed += batch.Count();
       progress.Show("listing names, ", listed);
     }
@@ -426,6 +517,13 @@ int RunExportCommand(int argc, char** argv) {
   stream.progress = [&](size_t done) { progress.Show("", done); };
   stream.vanished = [&](const std::string& name) { complain(name, "vanished while read"); };
   stream.unreadable = complainUnreadable;
+  size_t streamed = 0;
+  if (contents) {
+    stream.readExtras = [&](const EntryBatch& batch, std::vector<FileExtras>* extras) {
+      contents->Read(batch, streamed, extras);
+      streamed += batch.Count();
+    };
+  }
   StreamExport(walk, names, *format, out, stream);
   progress.Clear();
 

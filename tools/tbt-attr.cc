@@ -26,6 +26,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "export/HiddenNames.h"
 #include "app/TabulantIdentity.h"
 #include "platform/storage/BNode.h"
 #include "platform/storage/HostPath.h"
@@ -83,6 +84,7 @@ int List(const char* file) {
   // read, so one line.
   std::unordered_set<std::string> listed;
   while ((status = node.GetNextAttrName(name)) == B_OK) {
+    if (IsHiddenAttributeName(name)) continue;  // the import's own record
     if (!listed.insert(name).second) continue;
     attr_info info;
     status_t infoStatus = node.GetAttrInfo(name, &info);

@@ -72,6 +72,15 @@ bool IsWindowCommand(uint32 code) {
 }  // namespace
 
 void myWindow::MessageReceived(BMessage* message) {
+  if (message->what == kUnreadFilesMessage) {
+    const char* text = nullptr;
+    if (message->FindString("text", &text) == B_OK) {
+      BAlert* alert = new BAlert("contents_read_fail", text, "OK", nullptr, nullptr,
+                                 B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+      alert->Go();
+    }
+    return;
+  }
   if (!IsWindowCommand(message->what)) {
     BWindow::MessageReceived(message);
     return;

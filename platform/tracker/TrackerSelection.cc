@@ -27,6 +27,19 @@ std::string Tidied(const std::string& absolute) {
   return out.empty() ? "/" : out;
 }
 
+std::vector<SelectionOption>& ProgramOptions() {
+  static std::vector<SelectionOption> options;
+  return options;
+}
+
+// The field an option word sets, or null when the program takes no such word.
+const char* FieldOf(const std::string& word) {
+  for (const SelectionOption& option : ProgramOptions()) {
+    if (word == option.word) return option.field;
+  }
+  return nullptr;
+}
+
 bool NamesSomething(const std::string& path) {
   struct stat st;
   return lstat(HostPathFor(path.c_str()).c_str(), &st) == 0;
@@ -38,7 +51,20 @@ TrackerSelection SelectionFromArguments(const std::vector<std::string>& argument
                                         const std::string& workingFolder) {
   TrackerSelection selection;
   selection.dirRef = entry_ref(workingFolder);
-  for (const std::string& argument : arguments) {
+  size_t first = 0;
+  if (!ProgramOptions().empty()) {
+    for (; first < arguments.size(); first++) {
+      if (arguments[first] == "--") {
+        first++;
+        break;
+      }
+      const char* field = FieldOf(arguments[first]);
+      if (field == nullptr) break;
+      selection.flags.emplace_back(field);
+    }
+  }
+  for (size_t i = first; i < arguments.size(); i++) {
+    const std::string& argument = arguments[i];
     std::string path = IsFileUri(argument) ? PathFromFileUri(argument) : argument;
     bool usable = !path.empty() && path.find('\0') == std::string::npos &&
                   (path[0] == '/' || !workingFolder.empty());
@@ -58,5 +84,13 @@ TrackerSelection SelectionFromArguments(const std::vector<std::string>& argument
 BMessage SelectionMessage(const TrackerSelection& selection) {
   BMessage message(B_REFS_RECEIVED);
   for (const entry_ref& ref : selection.refs) message.AddRef("refs", &ref);
+  for (const std::string& flag : selection.flags) {
+    bool already = false;
+    if (message.FindBool(flag.c_str(), &already) != B_OK) message.AddBool(flag.c_str(), true);
+  }
   return message;
+}
+
+void SetSelectionOptions(std::vector<SelectionOption> options) {
+  ProgramOptions() = std::move(options);
 }

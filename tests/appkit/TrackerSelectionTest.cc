@@ -94,3 +94,55 @@ TEST_F(TrackerSelectionTest, RelativeArgumentsNeedAWorkingFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The flags and the refs' leaf names a command line gives, once the
+// program's option words are set.
+struct ParsedLine {
+  std::vector<std::string> flags;
+  std::vector<std::string> leaves;
+  bool operator==(const ParsedLine&) const = default;
+};
+
+ParsedLine Parse(const std::vector<std::string>& arguments, const std::string& folder) {
+  const TrackerSelection selection = SelectionFromArguments(arguments, folder);
+  ParsedLine parsed{selection.flags, {}};
+  for (const entry_ref& ref : selection.refs) {
+    parsed.leaves.push_back(fs::path(ref.Path()).filename().string());
+  }
+  return parsed;
+}
+
+}  // namespace
+
+TEST_F(TrackerSelectionTest, LeadingOptionWordsSetFlagsAndTheRestAreEntries) {
+  std::ofstream(fRoot + "/--contents") << "x";
+  SetSelectionOptions({{"--contents", "contents"}, {"-r", "recursive"}, {"--recursive", "recursive"}});
+  struct Case {
+    std::vector<std::string> arguments;
+    ParsedLine parsed;
+  };
+  const std::vector<Case> cases = {
+      {{"plain.txt"}, {{}, {"plain.txt"}}},
+      {{"--contents", "plain.txt"}, {{"contents"}, {"plain.txt"}}},
+      {{"-r", "--contents", "plain.txt", "100%.txt"},
+       {{"recursive", "contents"}, {"plain.txt", "100%.txt"}}},
+      // After the first entry, and after "--", a word is an entry.
+      {{"plain.txt", "--contents"}, {{}, {"plain.txt", "--contents"}}},
+      {{"--recursive", "--", "--contents"}, {{"recursive"}, {"--contents"}}},
+      {{"./--contents"}, {{}, {"--contents"}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.parsed, Parse(c.arguments, fRoot)) << c.arguments.front();
+  }
+  // The message carries each flag once, as a bool.
+  const BMessage message =
+      SelectionMessage(SelectionFromArguments({"-r", "--recursive", "plain.txt"}, fRoot));
+  bool recursive = false;
+  EXPECT_EQ(B_OK, message.FindBool("recursive", &recursive));
+  EXPECT_TRUE(recursive);
+  EXPECT_NE(B_OK, message.FindBool("contents", &recursive));
+  SetSelectionOptions({});
+  EXPECT_EQ((ParsedLine{{}, {"--contents", "plain.txt"}}), Parse({"--contents", "plain.txt"}, fRoot));
+}

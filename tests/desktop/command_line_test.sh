@@ -26,7 +26,7 @@ answers() {
 
 case "$case" in
   help)
-    answers --help "usage: tabulant [FILE | FOLDER | file:URI]..."
+    answers --help "usage: tabulant [--contents] [-r | --recursive] [FILE | FOLDER | file:URI]..."
     grep -q -- '--version' "$TEST_TMP/out" || fail "the usage does not name --version"
     ;;
   version)

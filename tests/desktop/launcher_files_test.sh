@@ -17,7 +17,7 @@ xmllint --noout "$uca" || fail "desktop/thunar-uca.xml is not well-formed"
 name=$(xmllint --xpath 'string(/actions/action[1]/name)' "$uca") || fail "thunar-uca.xml does not parse"
 [ "$name" = Tabulant ] || fail "the first Thunar action is named '$name'"
 name=$(xmllint --xpath 'string(/actions/action[2]/name)' "$uca")
-[ "$name" = "Tabulant (read file tags first)" ] || fail "the second Thunar action is named '$name'"
+[ "$name" = "Tabulant (with file tags)" ] || fail "the second Thunar action is named '$name'"
 page="$source_dir/docs/Tabulant.html"
 xmllint --html --noout "$page" || fail "docs/Tabulant.html does not parse as HTML"
 if grep -Eiq '<script|<link|<img|<iframe|src=|url\(|@import|href="[a-z]+:' "$page"; then

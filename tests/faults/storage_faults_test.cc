@@ -249,7 +249,7 @@ TEST_P(CommandLineReadProblemTest, TellsTheFileAndTheReason) {
     EntryBatch batch;
     AttributeCatalogue catalogue;
     while (walk.NextBatch(&batch, kStreamBatchFiles)) {
-      catalogue.AddFilesOf(batch.files, [&](size_t index, status_t status) {
+      catalogue.AddFilesOf(batch.files, nullptr, [&](size_t index, status_t status) {
         listed.emplace_back(index, status);
       });
     }

@@ -427,21 +427,9 @@ PY
 
   no-xattrs|read-only)
     mountpoint="$TEST_TMP/mount"
-    mkdir -p "$mountpoint"
-    [ "$(id -u)" -eq 0 ] || { echo "SKIP: mounting needs root"; exit $SKIP; }
-    cleanup_mount() { umount "$mountpoint" 2>/dev/null || true; }
-    trap 'cleanup_mount; cleanup' EXIT
+    source "$(dirname "$0")/mounts.sh"
     if [ "$case_name" = no-xattrs ]; then
-      truncate -s 4M "$TEST_TMP/vfat.img"
-      mkfs.vfat -n TBT "$TEST_TMP/vfat.img" > /dev/null 2>&1 || fail "mkfs.vfat failed"
-      if mount -o loop "$TEST_TMP/vfat.img" "$mountpoint" 2> /dev/null; then
-        echo "on a vfat image"
-      elif mount -t ramfs none "$mountpoint" 2> /dev/null; then
-        echo "vfat cannot be mounted here; on ramfs, which keeps no extended attributes"
-      else
-        echo "SKIP: neither vfat nor ramfs can be mounted here"
-        exit $SKIP
-      fi
+      mount_for_test "$mountpoint" no-xattrs
       make_song "$mountpoint/song.ogg" 1 title=Song
       printf 'x\n' > "$mountpoint/notes.txt"
       run_import 1 "$mountpoint" "$work"
@@ -449,7 +437,7 @@ PY
         fail "the file system's refusal is not reported: $(cat "$TEST_TMP/err")"
       expect_summary "imported 0 files, 0 attributes; 2 failed"
     else
-      mount -t tmpfs -o size=8m none "$mountpoint" 2> /dev/null || { echo "SKIP: tmpfs cannot be mounted here"; exit $SKIP; }
+      mount_for_test "$mountpoint" tmpfs
       make_song "$mountpoint/song.ogg" 1 title=Song
       printf 'x\n' > "$work/elsewhere.txt"
       mount -o remount,ro "$mountpoint" || fail "the tmpfs cannot be made read-only"

@@ -228,12 +228,9 @@ TEST_F(ExportCommandTest, RecursiveWalksTheTreeInOrder) {
   EXPECT_EQ(tree.out,
             "File\tTitle\n"
             "a\ttop\n"
-            "b-sub\t \n"
-            "b-sub/deeper\t \n"
             "b-sub/deeper/x\tdeep\n"
             "b-sub/y\tmiddle\n"
             "c\t \n"
-            "d-link\t \n"
             "single\talone\n"
             "single\talone");
 
@@ -249,7 +246,7 @@ TEST_F(ExportCommandTest, OutputInsideTheFolderIsLeftOut) {
   In("sub/out.tsv");
   const ToolRun run = RunExport({"-r", "-a", "Title", "-o", dir_ + "/in/../in/out.tsv", input_});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadWholeFile(input_ + "/out.tsv"), "File\tTitle\na\tone\nsub\t \nsub/out.tsv\t ");
+  EXPECT_EQ(ReadWholeFile(input_ + "/out.tsv"), "File\tTitle\na\tone\nsub/out.tsv\t ");
 }
 
 // A separator that a reader can still split by is taken: a quote in TSV,

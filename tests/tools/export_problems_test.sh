@@ -63,7 +63,7 @@ expected_err="tbt-attr: secret: attributes cannot be read: Permission denied
 tbt-attr: $work/closed: Permission denied"
 [ "$(cat "$TEST_TMP/err")" = "$expected_err" ] ||
   fail "the problems are told otherwise:"$'\n'"$(cat "$TEST_TMP/err")"
-expected_out=$'File\tuser.xdg.comment\nclosed\t \nopen\tone\nsecret\t '
+expected_out=$'File\tuser.xdg.comment\nopen\tone\nsecret\t '
 [ "$(cat "$TEST_TMP/out")" = "$expected_out" ] ||
   fail "the table is not the rest of the files:"$'\n'"$(cat "$TEST_TMP/out")"
 
