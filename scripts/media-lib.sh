@@ -11,7 +11,8 @@ media_fail() { echo "media: $*" >&2; return 1; }
 # make_song FILE SECONDS [KEY=VALUE...]: a tone of SECONDS (sox, and opusenc
 # for .opus; the format from FILE's extension: .ogg .opus .flac .mp3 .wav
 # ...), tagged with the easy
-# tags given (artist= album= title= genre= date= tracknumber=).
+# tags given (artist= album= title= genre= date= tracknumber= albumartist=
+# discnumber= composer= comment=; a key given twice gets both values).
 make_song() {
   local file=$1 seconds=$2
   shift 2
@@ -27,6 +28,12 @@ make_song() {
   if [ $# -gt 0 ]; then
     /usr/bin/python3 "$MEDIA_LIB_DIR/tag-audio" "$file" "$@" || media_fail "could not tag $file" || return 1
   fi
+}
+
+# tag_riff_info FILE ID=VALUE...: RIFF INFO fields (INAM=title, IART=artist,
+# ICRD=date, ...) appended to a WAV file.
+tag_riff_info() {
+  /usr/bin/python3 "$MEDIA_LIB_DIR/tag-riff-info" "$@" || media_fail "could not tag $1"
 }
 
 # make_photo FILE WIDTHxHEIGHT [EXIF-KEY=VALUE...]: an image of that size

@@ -3,6 +3,8 @@
 # here with sox, mutagen, ImageMagick, exiv2 and ghostscript, each file read
 # back with `tbt-attr list` and `tbt-attr get`.
 #   kinds      songs, photos, a document and a text file: names, types, values
+#   tags       every tag field of each audio format, several values in one
+#              field, RIFF INFO in a WAV file, dates in the forms tags hold
 #   existing   values already there are kept, --overwrite replaces them,
 #              --dry-run lists what it would write and writes nothing
 #   damaged    a truncated and a garbage file of each kind: one line each,
@@ -94,7 +96,7 @@ case "$case_name" in
                   "D:20210304050607+01'00'"
     printf 'just text\n' > "$work/notes.txt"
     run_import 0 "$work"
-    expect_summary "imported 11 files, 80 attributes; 0 failed"
+    expect_summary "imported 11 files, 95 attributes; 0 failed"
     [ ! -s "$TEST_TMP/err" ] || fail "a clean import wrote to standard error: $(cat "$TEST_TMP/err")"
 
     expect "$work/song.ogg" BEOS:TYPE MIMS audio/ogg
@@ -110,12 +112,16 @@ case "$case_name" in
       expect "$file" Audio:Genre CSTR Folk
       expect "$file" Audio:Year LONG 1998
       expect "$file" Audio:Track LONG 3
-      expect "$file" Audio:Length CSTR 0:03
+      expect "$file" Audio:TrackTotal LONG 12
+      expect "$file" Audio:Date CSTR 1998
+      expect "$file" Audio:Length CSTR 0:00:03
+      [ "$format" = mp3 ] || expect "$file" Media:Duration DBLE 3
       expect "$file" Audio:Bitrate ULNG +
       [ "$format" = opus ] || expect "$file" Audio:SampleRate ULNG 44100
       expect "$file" Audio:Channels LONG 2
     done
-    expect "$work/tone.wav" Audio:Length CSTR 0:02
+    expect "$work/tone.wav" Audio:Length CSTR 0:00:02
+    expect "$work/tone.wav" Media:Duration DBLE 2
     expect "$work/tone.wav" Audio:Bitrate ULNG +
     expect "$work/tone.wav" Audio:SampleRate ULNG 44100
     expect_none "$work/tone.wav" Audio:Artist Audio:Year Audio:Track
@@ -157,6 +163,39 @@ case "$case_name" in
     [ "$("$tool" list "$work/notes.txt" | wc -l)" -eq 1 ] || fail "a text file got more than its type"
     ;;
 
+  tags)
+    full_tags=(artist="坂本龍一" artist="David Sylvian" genre=Electronic genre="Trip Hop"
+               title="Forbidden Colours" album="Sweet Revenge" albumartist="Various Artists"
+               composer="Ryuichi Sakamoto" comment="first take; second mix" date=2003-05-17
+               tracknumber=4/11 discnumber=2/3)
+    formats=(ogg opus flac mp3 aiff)
+    for format in "${formats[@]}"; do make_song "$work/song.$format" 2 "${full_tags[@]}"; done
+    make_song "$work/info.wav" 2
+    tag_riff_info "$work/info.wav" INAM="Forbidden Colours" "IART=坂本龍一" IPRD="Sweet Revenge" \
+                  IGNR=Electronic ICRD=2003-05-17 ITRK=4 ICMT="first take; second mix"
+    run_import 0 "$work"
+    for format in "${formats[@]}" wav; do
+      file="$work/song.$format"
+      [ "$format" = wav ] && file="$work/info.wav"
+      expect "$file" Audio:Title CSTR "Forbidden Colours"
+      expect "$file" Audio:Album CSTR "Sweet Revenge"
+      expect "$file" Audio:Comment CSTR "first take; second mix"
+      expect "$file" Audio:Date CSTR 2003-05-17
+      expect "$file" Audio:Year LONG 2003
+      expect "$file" Audio:Track LONG 4
+      [ "$format" = wav ] && continue
+      expect "$file" Audio:Artist CSTR "坂本龍一; David Sylvian"
+      expect "$file" Audio:Genre CSTR "Electronic; Trip Hop"
+      expect "$file" Audio:AlbumArtist CSTR "Various Artists"
+      expect "$file" Audio:Composer CSTR "Ryuichi Sakamoto"
+      expect "$file" Audio:TrackTotal LONG 11
+      expect "$file" Audio:Disc LONG 2
+      expect "$file" Audio:DiscTotal LONG 3
+    done
+    expect "$work/info.wav" Audio:Artist CSTR "坂本龍一"
+    expect "$work/info.wav" Audio:Genre CSTR Electronic
+    ;;
+
   existing)
     make_song "$work/song.ogg" 2 "${song_tags[@]}"
     "$tool" set "$work/song.ogg" Audio:Artist CSTR "my own spelling"
@@ -168,21 +207,21 @@ case "$case_name" in
     grep -qxF "$work/song.ogg"$'\tAudio:Title\tCSTR\tHarbour Lights' "$TEST_TMP/out" ||
       fail "--dry-run does not list the title it would write: $(cat "$TEST_TMP/out")"
     if grep -q $'\tAudio:Artist\t' "$TEST_TMP/out"; then fail "--dry-run would replace a value of the user's"; fi
-    expect_summary "dry run: would import 1 files, 9 attributes; 0 failed"
+    expect_summary "dry run: would import 1 files, 13 attributes; 0 failed"
 
     checksum=$(sha256sum < "$work/song.ogg")
     run_import 0 "$work/song.ogg"
     expect "$work/song.ogg" Audio:Artist CSTR "my own spelling"
     expect "$work/song.ogg" Audio:Year LONG 2001
     expect "$work/song.ogg" Audio:Title CSTR "Harbour Lights"
-    expect_summary "imported 1 files, 9 attributes; 0 failed"
+    expect_summary "imported 1 files, 13 attributes; 0 failed"
     run_import 0 "$work/song.ogg"
     expect_summary "imported 1 files, 0 attributes; 0 failed"
 
     run_import 0 --overwrite "$work/song.ogg"
     expect "$work/song.ogg" Audio:Artist CSTR "The Quiet Tides"
     expect "$work/song.ogg" Audio:Year LONG 1998
-    expect_summary "imported 1 files, 11 attributes; 0 failed"
+    expect_summary "imported 1 files, 15 attributes; 0 failed"
     [ "$(sha256sum < "$work/song.ogg")" = "$checksum" ] || fail "the import changed the song's contents"
     ;;
 
@@ -198,7 +237,7 @@ case "$case_name" in
     make_garbage "$work/junk.mp3"
     printf 'not a picture at all\n' > "$work/text.jpg"
     run_import 1 "$work"
-    expect_summary "imported 4 files, 41 attributes; 10 failed"
+    expect_summary "imported 4 files, 49 attributes; 10 failed"
     [ "$(wc -l < "$TEST_TMP/err")" -eq 10 ] || fail "not one line per failed file:"$'\n'"$(cat "$TEST_TMP/err")"
     for file in cut-song.ogg cut-song.flac cut-photo.jpg cut-doc.pdf junk-song.ogg junk-song.flac \
                 junk-photo.jpg junk-doc.pdf junk.mp3 text.jpg; do
@@ -224,7 +263,7 @@ case "$case_name" in
     expect_summary "imported 1 files, 1 attributes; 0 failed"
     expect_none "$work/top/sub/song.ogg" BEOS:TYPE
     run_import 0 --recursive "$work/top"
-    expect_summary "imported 3 files, 7 attributes; 0 failed"
+    expect_summary "imported 3 files, 9 attributes; 0 failed"
     expect "$work/top/sub/song.ogg" Audio:Title CSTR Deep
     expect "$work/top/sub/deeper/b.txt" BEOS:TYPE MIMS text/plain
     # Named itself, a link is followed, to a file or to a folder; found in a
@@ -240,7 +279,7 @@ case "$case_name" in
                "$work/links/dangling" "$work/top/missing"
     expect "$work/c.txt" BEOS:TYPE MIMS text/plain
     expect "$work/linked.ogg" Audio:Title CSTR Linked
-    expect_summary "imported 4 files, 7 attributes; 2 failed"
+    expect_summary "imported 4 files, 9 attributes; 2 failed"
     grep -qxF "tbt-attr: $work/links/dangling: No such file or directory" "$TEST_TMP/err" ||
       fail "the dangling link is not reported: $(cat "$TEST_TMP/err")"
     grep -qxF "tbt-attr: $work/top/missing: No such file or directory" "$TEST_TMP/err" ||
@@ -317,7 +356,7 @@ PY
     done
     make_song "$work/hostile/real.ogg" 1 title=Real
     run_import 1 "$work/hostile"
-    expect_summary "imported 1 files, 6 attributes; 4 failed"
+    expect_summary "imported 1 files, 8 attributes; 4 failed"
     expect "$work/hostile/real.ogg" Audio:Title CSTR Real
     for n in 1 2 3 4; do
       grep -qE "^tbt-attr: $work/hostile/claims-3g-$n.m4a: reading it needs more memory than a reader may use \([0-9]+ MiB\)$" \
@@ -333,7 +372,7 @@ PY
     for format in mp3 m4a flac jpg pdf; do truncate -s 2G "$work/zeros/sparse-2g.$format"; done
     make_song "$work/zeros/real.ogg" 1 title=Real
     run_import 1 "$work/zeros"
-    expect_summary "imported 1 files, 6 attributes; 6 failed"
+    expect_summary "imported 1 files, 8 attributes; 6 failed"
     expect "$work/zeros/real.ogg" Audio:Title CSTR Real
     for file in zeros-200m.mp3 sparse-2g.mp3 sparse-2g.m4a sparse-2g.flac sparse-2g.jpg sparse-2g.pdf; do
       grep -qxF "tbt-attr: $work/zeros/$file: the file begins with zero bytes only, no header (an unfinished download?)" \
@@ -454,7 +493,7 @@ PY
     }
     [ "$(column Audio:Title harbour.ogg)" = "Harbour Lights" ] || fail "export: Audio:Title is '$(column Audio:Title harbour.ogg)'"
     [ "$(column Audio:Year harbour.ogg)" = 1998 ] || fail "export: Audio:Year"
-    [ "$(column Audio:Length harbour.ogg)" = 0:02 ] || fail "export: Audio:Length"
+    [ "$(column Audio:Length harbour.ogg)" = 0:00:02 ] || fail "export: Audio:Length"
     [ "$(column Photo:Model photo.jpg)" = "Canon EOS 5D" ] || fail "export: Photo:Model"
     [ "$(column Photo:Latitude photo.jpg)" = 51.5 ] || fail "export: Photo:Latitude is '$(column Photo:Latitude photo.jpg)'"
     [ "$(column Media:Width photo.jpg)" = 64 ] || fail "export: Media:Width"
