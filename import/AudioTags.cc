@@ -2,8 +2,10 @@
 
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
-#include <taglib/infotag.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/mpegheader.h>
 #include <taglib/tag.h>
 #include <taglib/tdebuglistener.h>
 #include <taglib/tfilestream.h>
@@ -127,6 +129,35 @@ void AddTags(TypedAttributes* out, const TagLib::PropertyMap& properties, const 
                     "Audio:DiscTotal");
 }
 
+// How many frames from an MPEG stream's start are compared.
+constexpr int kSampledFrames = 64;
+
+// The bit rate an MPEG stream's frames all name (the first ones and the
+// last), or 0 when they name several: the nominal rate of a CBR file, where
+// TagLib's average over a LAME "Info" header comes out a little above it
+// (193 for 192).
+int ConstantMpegBitrate(TagLib::File* file) {
+  auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file);
+  if (mpeg == nullptr) return 0;
+  int rate = 0;
+  const auto sameRate = [&rate](const TagLib::MPEG::Header& header) {
+    if (!header.isValid() || header.bitrate() <= 0) return false;
+    if (rate == 0) rate = header.bitrate();
+    return header.bitrate() == rate;
+  };
+  long offset = mpeg->firstFrameOffset();
+  if (offset < 0) return 0;
+  for (int frame = 0; frame < kSampledFrames; frame++) {
+    const TagLib::MPEG::Header header(mpeg, offset, false);
+    if (!header.isValid() || header.frameLength() <= 0) break;
+    if (!sameRate(header)) return 0;
+    offset += header.frameLength();
+  }
+  const long last = mpeg->lastFrameOffset();
+  if (last >= 0 && !sameRate(TagLib::MPEG::Header(mpeg, last, false))) return 0;
+  return rate;
+}
+
 }  // namespace
 
 ReadOutcome ReadAudioTags(const std::string& path) {
@@ -150,7 +181,8 @@ ReadOutcome ReadAudioTags(const std::string& path) {
     out->push_back(MakeTextAttribute("Audio:Length", LengthText((milliseconds + 500LL) / 1000)));
     out->push_back(MakeDoubleAttribute("Media:Duration", milliseconds / 1000.0));
   }
-  AddPositive(out, "Audio:Bitrate", properties->bitrate(), true);
+  const int constantRate = ConstantMpegBitrate(file.file());
+  AddPositive(out, "Audio:Bitrate", constantRate > 0 ? constantRate : properties->bitrate(), true);
   AddPositive(out, "Audio:SampleRate", properties->sampleRate(), true);
   AddPositive(out, "Audio:Channels", properties->channels(), false);
   return outcome;

@@ -30,6 +30,15 @@ make_song() {
   fi
 }
 
+# make_cbr_mp3 FILE SECONDS KBITS: a tone as a constant-bit-rate MP3 from
+# lame, with the "Info" header lame writes (sox writes none), untagged.
+make_cbr_mp3() {
+  local file=$1 seconds=$2 kbits=$3
+  sox -q -n -r 44100 -c 2 -b 16 "$file.wav" synth "$seconds" sine 440 fade 0.1 "$seconds" 0.1 &&
+    lame --quiet --cbr -b "$kbits" "$file.wav" "$file" || { rm -f -- "$file.wav"; media_fail "could not make $file"; return 1; }
+  rm -f -- "$file.wav"
+}
+
 # tag_riff_info FILE ID=VALUE...: RIFF INFO fields (INAM=title, IART=artist,
 # ICRD=date, ...) appended to a WAV file.
 tag_riff_info() {

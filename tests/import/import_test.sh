@@ -194,6 +194,25 @@ case "$case_name" in
     done
     expect "$work/info.wav" Audio:Artist CSTR "坂本龍一"
     expect "$work/info.wav" Audio:Genre CSTR Electronic
+
+    # The year of each date form, in Vorbis comments and RIFF INFO (an ID3
+    # tag's date is an ISO time stamp, mutagen writes no other form).
+    rm -f "$work"/*
+    dates=(2003 2003-05-17 17/05/2003 05/17/2003)
+    for i in "${!dates[@]}"; do
+      make_song "$work/date-$i.ogg" 1 date="${dates[$i]}"
+      make_song "$work/date-$i.wav" 1
+      tag_riff_info "$work/date-$i.wav" ICRD="${dates[$i]}"
+    done
+    for kbits in 128 192 320; do make_cbr_mp3 "$work/cbr-$kbits.mp3" 3 "$kbits"; done
+    run_import 0 "$work"
+    for i in "${!dates[@]}"; do
+      for format in ogg wav; do
+        expect "$work/date-$i.$format" Audio:Year LONG 2003
+        expect "$work/date-$i.$format" Audio:Date CSTR "${dates[$i]}"
+      done
+    done
+    for kbits in 128 192 320; do expect "$work/cbr-$kbits.mp3" Audio:Bitrate ULNG "$kbits"; done
     ;;
 
   existing)
