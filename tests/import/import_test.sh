@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # import_test.sh BUILD SOURCE CASE: `tbt-attr import` on real media made
-# here with sox, mutagen, ImageMagick, exiv2 and ghostscript, each file read
+# here with sox, lame, mutagen, ImageMagick, exiv2 and ghostscript, each file read
 # back with `tbt-attr list` and `tbt-attr get`.
 #   kinds      songs, photos, a document and a text file: names, types, values
 #   tags       every tag field of each audio format, several values in one
