@@ -148,7 +148,12 @@ std::optional<std::string> IsoFromPdfDate(std::string_view date) {
   std::string text = DateTimeText(t);
   const std::string_view zone = date.substr(at);
   if (zone.empty()) return text;
-  if (zone == "Z" || zone == "Z00'00'" || zone == "Z00'00" || zone == "Z00") return text + "Z";
+  if (zone[0] == 'Z') {
+    // "Z", and the forms writers add to it: "Z'" (LibreOffice), "Z00'00'".
+    const std::string_view rest = zone.substr(1);
+    const bool zeros = rest.size() <= 6 && rest.find_first_not_of("0'") == std::string_view::npos;
+    return zeros ? std::optional<std::string>(text + "Z") : std::nullopt;
+  }
   if (zone[0] != '+' && zone[0] != '-') return std::nullopt;
   const auto hours = Digits(zone, 1, 2);
   if (!hours || *hours > 14) return std::nullopt;

@@ -26,7 +26,8 @@ std::string CleanText(std::string_view text);
 std::optional<std::string> IsoFromExifDate(std::string_view date, std::string_view offset = {});
 
 // A PDF date "D:YYYYMMDDHHmmSSOHH'mm'" (everything after the year optional,
-// "D:" too) as ISO 8601: "YYYY-MM-DD" when it holds no time, else
+// "D:" too; the zone "Z", "Z'", "+02'00'", "-07'00", "+02" or none) as ISO
+// 8601: "YYYY-MM-DD" when it holds no time, else
 // "YYYY-MM-DDTHH:MM:SS" followed by "Z" or "+HH:MM" when it names a zone.
 std::optional<std::string> IsoFromPdfDate(std::string_view date);
 

@@ -68,16 +68,20 @@ ps_text() {
   printf '(%s)' "$text"
 }
 
-# make_document FILE PAGES TITLE AUTHOR SUBJECT [CREATED]: a PDF of PAGES
-# pages with that document information (ps2pdf); CREATED is a PDF date
-# ("D:20210304050607+01'00'"), the time of making when left out.
+# make_document FILE PAGES TITLE AUTHOR SUBJECT [CREATED [KEY=VALUE...]]: a
+# PDF of PAGES pages with that document information (ps2pdf); CREATED is a
+# PDF date ("D:20210304050607+01'00'"), the time of making when left out or
+# empty; each KEY=VALUE is one more entry (Keywords=, Creator=, ModDate=;
+# ghostscript names itself the Producer).
 make_document() {
-  local file=$1 pages=$2 title=$3 author=$4 subject=$5 created=${6:-} page ps
+  local file=$1 pages=$2 title=$3 author=$4 subject=$5 created=${6:-} page ps pair extra=""
+  shift $(($# < 6 ? $# : 6))
+  for pair in "$@"; do extra+=" /${pair%%=*} $(ps_text "${pair#*=}")"; done
   ps=$(mktemp "${TMPDIR:-/tmp}/media-XXXXXX.ps")
   {
     echo '%!PS'
     echo "[ /Title $(ps_text "$title") /Author $(ps_text "$author") /Subject $(ps_text "$subject")" \
-         "${created:+/CreationDate $(ps_text "$created")} /DOCINFO pdfmark"
+         "${created:+/CreationDate $(ps_text "$created")}$extra /DOCINFO pdfmark"
     echo '/Helvetica findfont 24 scalefont setfont'
     for ((page = 1; page <= pages; page++)); do
       echo "72 700 moveto $(ps_text "$title, page $page") show showpage"
@@ -85,6 +89,16 @@ make_document() {
   } > "$ps"
   ps2pdf "$ps" "$file" || { rm -f -- "$ps"; media_fail "ps2pdf could not make $file"; return 1; }
   rm -f -- "$ps"
+}
+
+# encrypt_document IN OUT USER-PASSWORD OWNER-PASSWORD: IN rewritten by
+# ghostscript as an encrypted PDF; an empty USER-PASSWORD opens it without
+# one (only the owner's rights are restricted).
+encrypt_document() {
+  local options=(-sOwnerPassword="$4")
+  [ -n "$3" ] && options+=(-sUserPassword="$3")
+  gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite "${options[@]}" -sOutputFile="$2" "$1" ||
+    media_fail "ghostscript could not encrypt $1"
 }
 
 # make_garbage FILE: 4000 bytes of noise, the same for the same file name on

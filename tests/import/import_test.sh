@@ -5,6 +5,8 @@
 #   kinds      songs, photos, a document and a text file: names, types, values
 #   tags       every tag field of each audio format, several values in one
 #              field, RIFF INFO in a WAV file, dates in the forms tags hold
+#   documents  a PDF's every entry, each date form PDFs use, and encrypted
+#              PDFs with and without a password to open them
 #   existing   values already there are kept, --overwrite replaces them,
 #              --dry-run lists what it would write and writes nothing
 #   damaged    a truncated and a garbage file of each kind: one line each,
@@ -96,7 +98,7 @@ case "$case_name" in
                   "D:20210304050607+01'00'"
     printf 'just text\n' > "$work/notes.txt"
     run_import 0 "$work"
-    expect_summary "imported 11 files, 95 attributes; 0 failed"
+    expect_summary "imported 11 files, 97 attributes; 0 failed"
     [ ! -s "$TEST_TMP/err" ] || fail "a clean import wrote to standard error: $(cat "$TEST_TMP/err")"
 
     expect "$work/song.ogg" BEOS:TYPE MIMS audio/ogg
@@ -215,6 +217,49 @@ case "$case_name" in
     for kbits in 128 192 320; do expect "$work/cbr-$kbits.mp3" Audio:Bitrate ULNG "$kbits"; done
     ;;
 
+  documents)
+    make_document "$work/full.pdf" 2 "Quarterly (Report)" "Ada Lindqvist" Numbers \
+                  "D:20261225155554Z'" "Keywords=budget; 2026" "Creator=LibreOffice Writer" \
+                  "ModDate=D:20270102030405-07'00"
+    run_import 0 --dry-run "$work/full.pdf"
+    while IFS=$'\t' read -r name type value; do
+      grep -qxF "$work/full.pdf"$'\t'"$name"$'\t'"$type"$'\t'"$value" "$TEST_TMP/out" ||
+        fail "full.pdf: no $name $type '$value' in:"$'\n'"$(cat "$TEST_TMP/out")"
+    done <<EOF
+BEOS:TYPE	MIMS	application/pdf
+Document:Title	CSTR	Quarterly (Report)
+Document:Author	CSTR	Ada Lindqvist
+Document:Subject	CSTR	Numbers
+Document:Keywords	CSTR	budget; 2026
+Document:Creator	CSTR	LibreOffice Writer
+Document:Producer	CSTR	GPL Ghostscript $(gs --version)
+Document:Pages	LONG	2
+Document:Created	CSTR	2026-12-25T15:55:54Z
+Document:Modified	CSTR	2027-01-02T03:04:05-07:00
+EOF
+    if grep -q $'\tDocument:Encrypted\t' "$TEST_TMP/out"; then fail "a plain PDF is said to be encrypted"; fi
+
+    # Each zone form, as the creation date.
+    zones=("Z" "Z'" "Z00'00'" "+02'00'" "-07'00" "")
+    isos=("Z" "Z" "Z" "+02:00" "-07:00" "")
+    for i in "${!zones[@]}"; do
+      make_document "$work/zone-$i.pdf" 1 Zone Author Subject "D:20210304050607${zones[$i]}"
+    done
+    # Locked by a user password, and one only its owner's rights restrict.
+    encrypt_document "$work/full.pdf" "$work/locked.pdf" secret owner
+    encrypt_document "$work/full.pdf" "$work/restricted.pdf" "" owner
+    run_import 0 "$work"
+    for i in "${!zones[@]}"; do
+      expect "$work/zone-$i.pdf" Document:Created CSTR "2021-03-04T05:06:07${isos[$i]}"
+    done
+    expect "$work/locked.pdf" BEOS:TYPE MIMS application/pdf
+    expect "$work/locked.pdf" Document:Encrypted BOOL true
+    expect_none "$work/locked.pdf" Document:Title Document:Pages
+    expect "$work/restricted.pdf" Document:Encrypted BOOL true
+    expect "$work/restricted.pdf" Document:Pages LONG 2
+    expect "$work/restricted.pdf" Document:Title CSTR "Quarterly (Report)"
+    ;;
+
   existing)
     make_song "$work/song.ogg" 2 "${song_tags[@]}"
     "$tool" set "$work/song.ogg" Audio:Artist CSTR "my own spelling"
@@ -256,7 +301,7 @@ case "$case_name" in
     make_garbage "$work/junk.mp3"
     printf 'not a picture at all\n' > "$work/text.jpg"
     run_import 1 "$work"
-    expect_summary "imported 4 files, 49 attributes; 10 failed"
+    expect_summary "imported 4 files, 51 attributes; 10 failed"
     [ "$(wc -l < "$TEST_TMP/err")" -eq 10 ] || fail "not one line per failed file:"$'\n'"$(cat "$TEST_TMP/err")"
     for file in cut-song.ogg cut-song.flac cut-photo.jpg cut-doc.pdf junk-song.ogg junk-song.flac \
                 junk-photo.jpg junk-doc.pdf junk.mp3 text.jpg; do
