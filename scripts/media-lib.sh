@@ -39,6 +39,20 @@ make_cbr_mp3() {
   rm -f -- "$file.wav"
 }
 
+# make_clip FILE SECONDS WIDTHxHEIGHT RATE VIDEO-CODEC [AUDIO-CODEC]: a test
+# picture (and a tone) from ffmpeg, in the container FILE's extension names,
+# at RATE frames per second ("25", "30000/1001").
+make_clip() {
+  local file=$1 seconds=$2 size=$3 rate=$4 video=$5 audio=${6:-}
+  local inputs=(-f lavfi -i "testsrc=size=$size:rate=$rate") codecs=(-c:v "$video" -pix_fmt yuv420p)
+  if [ -n "$audio" ]; then
+    inputs+=(-f lavfi -i "sine=frequency=440:sample_rate=48000")
+    codecs+=(-c:a "$audio")
+  fi
+  ffmpeg -nostdin -v error -y "${inputs[@]}" -t "$seconds" "${codecs[@]}" "$file" ||
+    media_fail "ffmpeg could not make $file"
+}
+
 # tag_riff_info FILE ID=VALUE...: RIFF INFO fields (INAM=title, IART=artist,
 # ICRD=date, ...) appended to a WAV file.
 tag_riff_info() {

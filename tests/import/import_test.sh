@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # import_test.sh BUILD SOURCE CASE: `tbt-attr import` on real media made
-# here with sox, lame, mutagen, ImageMagick, exiv2 and ghostscript, each file read
-# back with `tbt-attr list` and `tbt-attr get`.
+# here with sox, lame, mutagen, ImageMagick, exiv2, ghostscript and ffmpeg,
+# each file read back with `tbt-attr list` and `tbt-attr get`.
 #   kinds      songs, photos, a document and a text file: names, types, values
 #   tags       every tag field of each audio format, several values in one
 #              field, RIFF INFO in a WAV file, dates in the forms tags hold
 #   documents  a PDF's every entry, each date form PDFs use, and encrypted
 #              PDFs with and without a password to open them
+#   video      clips in each container ffmpeg writes: size, duration, frame
+#              rate, codecs; damaged ones reported, the rest imported
 #   existing   values already there are kept, --overwrite replaces them,
 #              --dry-run lists what it would write and writes nothing
 #   damaged    a truncated and a garbage file of each kind: one line each,
@@ -51,6 +53,16 @@ expect() {
   else
     [ "$got" = "$value" ] || fail "$(basename "$file"): $name is '$got', not '$value'"
   fi
+}
+
+# expect_near FILE NAME VALUE TOLERANCE: a DBLE attribute within TOLERANCE
+# of VALUE.
+expect_near() {
+  local file=$1 name=$2 value=$3 tolerance=$4 got
+  [ "$(type_of "$file" "$name")" = DBLE ] || fail "$(basename "$file"): $name is not a DBLE"
+  got=$("$tool" get "$file" "$name")
+  awk -v a="$got" -v b="$value" -v t="$tolerance" 'BEGIN { d = a - b; exit !(d <= t && -d <= t) }' ||
+    fail "$(basename "$file"): $name is '$got', not $value (within $tolerance)"
 }
 
 # expect_none FILE NAME...: none of the attributes is there.
@@ -258,6 +270,41 @@ EOF
     expect "$work/restricted.pdf" Document:Encrypted BOOL true
     expect "$work/restricted.pdf" Document:Pages LONG 2
     expect "$work/restricted.pdf" Document:Title CSTR "Quarterly (Report)"
+    ;;
+
+  video)
+    # FILE SECONDS SIZE RATE VIDEO-CODEC AUDIO-CODEC MIME VIDEO-FORMAT AUDIO-FORMAT
+    clips=("clip.mp4 2 320x240 25 libx264 aac video/mp4 AVC AAC"
+           "clip.webm 2 160x90 30000/1001 libvpx-vp9 libopus video/webm VP9 Opus"
+           "clip.mkv 1.5 64x48 24 mpeg4 libmp3lame video/x-matroska MPEG-4_Visual MPEG_Audio"
+           "clip.mov 1 96x64 30 mpeg4 aac video/quicktime MPEG-4_Visual AAC"
+           "clip.avi 1 64x48 24 mjpeg - video/x-msvideo JPEG -")
+    for clip in "${clips[@]}"; do
+      read -r name seconds size rate video audio mime vformat aformat <<< "$clip"
+      make_clip "$work/$name" "$seconds" "$size" "$rate" "$video" "${audio#-}"
+    done
+    head -c 100 "$work/clip.mp4" > "$work/cut.mp4"
+    make_garbage "$work/junk.mkv"
+    run_import 1 "$work"
+    expect_summary "imported 5 files, 34 attributes; 2 failed"
+    for file in cut.mp4 junk.mkv; do
+      grep -qF "tbt-attr: $work/$file: " "$TEST_TMP/err" || fail "$file is not reported: $(cat "$TEST_TMP/err")"
+    done
+    for clip in "${clips[@]}"; do
+      read -r name seconds size rate video audio mime vformat aformat <<< "$clip"
+      file="$work/$name"
+      expect "$file" BEOS:TYPE MIMS "$mime"
+      expect "$file" Media:Width LONG "${size%x*}"
+      expect "$file" Media:Height LONG "${size#*x}"
+      expect_near "$file" Media:Duration "$seconds" 0.05
+      expect_near "$file" Video:FrameRate "$(awk "BEGIN { printf \"%.9f\", $rate }")" 0.000001
+      expect "$file" Video:Codec CSTR "${vformat//_/ }"
+      if [ "$aformat" = - ]; then
+        expect_none "$file" Audio:Codec
+      else
+        expect "$file" Audio:Codec CSTR "${aformat//_/ }"
+      fi
+    done
     ;;
 
   existing)
