@@ -2,11 +2,18 @@
 
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/mpegheader.h>
 #include <taglib/tag.h>
 #include <taglib/tdebuglistener.h>
 #include <taglib/tfilestream.h>
+#include <taglib/tpropertymap.h>
+#include <taglib/wavfile.h>
 
 #include <limits>
+#include <vector>
 
 #include "import/ValueParsing.h"
 
@@ -24,8 +31,58 @@ void SilenceTagLib() {
   (void)set;
 }
 
-void AddText(TypedAttributes* out, const char* name, const TagLib::String& value) {
-  const std::string text = CleanText(value.to8Bit(true));
+// The RIFF INFO fields of a WAV file under the names TagLib's property maps use.
+struct InfoField {
+  const char* id;
+  const char* key;
+};
+constexpr InfoField kInfoFields[] = {
+    {"INAM", "TITLE"},       {"IART", "ARTIST"}, {"IPRD", "ALBUM"},   {"IGNR", "GENRE"},
+    {"ICRD", "DATE"},        {"ICMT", "COMMENT"}, {"ITRK", "TRACKNUMBER"},
+    {"IPRT", "TRACKNUMBER"},
+};
+
+// Every tag of the file as one property map. A WAV file may hold an ID3 tag
+// and RIFF INFO both, and TagLib shows only one of them: the ID3 tag's
+// fields win, the INFO fields fill in the rest.
+TagLib::PropertyMap PropertiesOf(TagLib::File* file) {
+  auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file);
+  if (wav == nullptr) return file->properties();
+  TagLib::PropertyMap properties;
+  if (wav->hasID3v2Tag()) properties = wav->ID3v2Tag()->properties();
+  if (wav->hasInfoTag()) {
+    const TagLib::RIFF::Info::FieldListMap fields = wav->InfoTag()->fieldListMap();
+    for (const InfoField& field : kInfoFields) {
+      const auto found = fields.find(TagLib::ByteVector(field.id));
+      if (found == fields.end() || found->second.isEmpty() || properties.contains(field.key)) {
+        continue;
+      }
+      properties.insert(field.key, TagLib::StringList(found->second));
+    }
+  }
+  return properties;
+}
+
+std::vector<std::string> ValuesOf(const TagLib::PropertyMap& properties, const char* key) {
+  std::vector<std::string> values;
+  const auto found = properties.find(key);
+  if (found == properties.end()) return values;
+  for (const TagLib::String& value : found->second) values.push_back(value.to8Bit(true));
+  return values;
+}
+
+// The first value of the first key that holds one.
+std::string FirstValueOf(const TagLib::PropertyMap& properties,
+                         std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    for (const std::string& value : ValuesOf(properties, key)) {
+      if (!CleanText(value).empty()) return value;
+    }
+  }
+  return {};
+}
+
+void AddText(TypedAttributes* out, const char* name, const std::string& text) {
   if (!text.empty()) out->push_back(MakeTextAttribute(name, text));
 }
 
@@ -33,6 +90,72 @@ void AddPositive(TypedAttributes* out, const char* name, long long value, bool a
   if (value <= 0 || value > std::numeric_limits<int32>::max()) return;
   out->push_back(asUnsigned ? MakeUInt32Attribute(name, static_cast<uint32>(value))
                             : MakeInt32Attribute(name, static_cast<int32>(value)));
+}
+
+void AddPositive(TypedAttributes* out, const char* name, std::optional<int> value) {
+  if (value) AddPositive(out, name, *value, false);
+}
+
+// A number and its total ("3/12"), the total from its own field when the
+// format keeps it apart (Vorbis comments' TRACKTOTAL).
+void AddNumberAndTotal(TypedAttributes* out, const TagLib::PropertyMap& properties,
+                       const char* key, std::initializer_list<const char*> totalKeys,
+                       const char* name, const char* totalName) {
+  const NumberAndTotal parts = NumberAndTotalFrom(FirstValueOf(properties, {key}));
+  AddPositive(out, name, parts.number);
+  const std::optional<int> total =
+      parts.total ? parts.total : NumberAndTotalFrom(FirstValueOf(properties, totalKeys)).number;
+  AddPositive(out, totalName, total);
+}
+
+void AddTags(TypedAttributes* out, const TagLib::PropertyMap& properties, const TagLib::Tag* tag) {
+  AddText(out, "Audio:Artist", JoinedValues(ValuesOf(properties, "ARTIST")));
+  AddText(out, "Audio:Album", JoinedValues(ValuesOf(properties, "ALBUM")));
+  AddText(out, "Audio:Title", JoinedValues(ValuesOf(properties, "TITLE")));
+  AddText(out, "Audio:Genre", JoinedValues(ValuesOf(properties, "GENRE")));
+  AddText(out, "Audio:AlbumArtist", JoinedValues(ValuesOf(properties, "ALBUMARTIST")));
+  AddText(out, "Audio:Composer", JoinedValues(ValuesOf(properties, "COMPOSER")));
+  AddText(out, "Audio:Comment", JoinedValues(ValuesOf(properties, "COMMENT")));
+  const std::string date = CleanText(FirstValueOf(properties, {"DATE"}));
+  AddText(out, "Audio:Date", date);
+  if (const std::optional<int> year = YearFromDate(date)) {
+    AddPositive(out, "Audio:Year", year);
+  } else if (date.empty() && tag != nullptr) {
+    AddPositive(out, "Audio:Year", tag->year(), false);
+  }
+  AddNumberAndTotal(out, properties, "TRACKNUMBER", {"TRACKTOTAL", "TOTALTRACKS"}, "Audio:Track",
+                    "Audio:TrackTotal");
+  AddNumberAndTotal(out, properties, "DISCNUMBER", {"DISCTOTAL", "TOTALDISCS"}, "Audio:Disc",
+                    "Audio:DiscTotal");
+}
+
+// How many frames from an MPEG stream's start are compared.
+constexpr int kSampledFrames = 64;
+
+// The bit rate an MPEG stream's frames all name (the first ones and the
+// last), or 0 when they name several: the nominal rate of a CBR file, where
+// TagLib's average over a LAME "Info" header comes out a little above it
+// (193 for 192).
+int ConstantMpegBitrate(TagLib::File* file) {
+  auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file);
+  if (mpeg == nullptr) return 0;
+  int rate = 0;
+  const auto sameRate = [&rate](const TagLib::MPEG::Header& header) {
+    if (!header.isValid() || header.bitrate() <= 0) return false;
+    if (rate == 0) rate = header.bitrate();
+    return header.bitrate() == rate;
+  };
+  long offset = mpeg->firstFrameOffset();
+  if (offset < 0) return 0;
+  for (int frame = 0; frame < kSampledFrames; frame++) {
+    const TagLib::MPEG::Header header(mpeg, offset, false);
+    if (!header.isValid() || header.frameLength() <= 0) break;
+    if (!sameRate(header)) return 0;
+    offset += header.frameLength();
+  }
+  const long last = mpeg->lastFrameOffset();
+  if (last >= 0 && !sameRate(TagLib::MPEG::Header(mpeg, last, false))) return 0;
+  return rate;
 }
 
 }  // namespace
@@ -52,20 +175,14 @@ ReadOutcome ReadAudioTags(const std::string& path) {
   }
   ReadOutcome outcome;
   TypedAttributes* out = &outcome.attributes;
-  if (const TagLib::Tag* tag = file.tag()) {
-    AddText(out, "Audio:Artist", tag->artist());
-    AddText(out, "Audio:Album", tag->album());
-    AddText(out, "Audio:Title", tag->title());
-    AddText(out, "Audio:Genre", tag->genre());
-    AddPositive(out, "Audio:Year", tag->year(), false);
-    AddPositive(out, "Audio:Track", tag->track(), false);
-  }
-  if (properties->lengthInMilliseconds() > 0) {
+  AddTags(out, PropertiesOf(file.file()), file.tag());
+  if (const int milliseconds = properties->lengthInMilliseconds(); milliseconds > 0) {
     // Rounded to the nearest second, as players show it.
-    out->push_back(MakeTextAttribute(
-        "Audio:Length", LengthText((properties->lengthInMilliseconds() + 500LL) / 1000)));
+    out->push_back(MakeTextAttribute("Audio:Length", LengthText((milliseconds + 500LL) / 1000)));
+    out->push_back(MakeDoubleAttribute("Media:Duration", milliseconds / 1000.0));
   }
-  AddPositive(out, "Audio:Bitrate", properties->bitrate(), true);
+  const int constantRate = ConstantMpegBitrate(file.file());
+  AddPositive(out, "Audio:Bitrate", constantRate > 0 ? constantRate : properties->bitrate(), true);
   AddPositive(out, "Audio:SampleRate", properties->sampleRate(), true);
   AddPositive(out, "Audio:Channels", properties->channels(), false);
   return outcome;

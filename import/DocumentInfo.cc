@@ -27,21 +27,36 @@ void AddText(TypedAttributes* out, const char* name, const poppler::ustring& val
   if (!text.empty()) out->push_back(MakeTextAttribute(name, text));
 }
 
+void AddDate(TypedAttributes* out, const char* name, const poppler::document& document,
+             const char* key) {
+  if (const auto date = IsoFromPdfDate(Utf8(document.info_key(key)))) {
+    out->push_back(MakeTextAttribute(name, *date));
+  }
+}
+
 }  // namespace
 
 ReadOutcome ReadDocumentInfo(const std::string& path) {
   SilencePoppler();
   std::unique_ptr<poppler::document> document(poppler::document::load_from_file(path));
   if (!document) return ReadOutcome::Failure("not a PDF document poppler can read");
-  if (document->is_locked()) return ReadOutcome::Failure("the PDF document needs a password");
   ReadOutcome outcome;
   TypedAttributes* out = &outcome.attributes;
+  // Locked by a user password: nothing more can be read (poppler even
+  // fails on the page count then), but it is a PDF all the same.
+  if (document->is_locked()) {
+    out->push_back(MakeBoolAttribute("Document:Encrypted", true));
+    return outcome;
+  }
   AddText(out, "Document:Title", document->get_title());
   AddText(out, "Document:Author", document->get_author());
   AddText(out, "Document:Subject", document->get_subject());
+  AddText(out, "Document:Keywords", document->get_keywords());
+  AddText(out, "Document:Creator", document->get_creator());
+  AddText(out, "Document:Producer", document->get_producer());
   if (document->pages() > 0) out->push_back(MakeInt32Attribute("Document:Pages", document->pages()));
-  if (const auto created = IsoFromPdfDate(Utf8(document->info_key("CreationDate")))) {
-    out->push_back(MakeTextAttribute("Document:Created", *created));
-  }
+  AddDate(out, "Document:Created", *document, "CreationDate");
+  AddDate(out, "Document:Modified", *document, "ModDate");
+  if (document->is_encrypted()) out->push_back(MakeBoolAttribute("Document:Encrypted", true));
   return outcome;
 }

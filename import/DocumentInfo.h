@@ -1,8 +1,12 @@
 // DocumentInfo: the information dictionary and page count of a PDF, read
-// with poppler: Document:Title, Document:Author, Document:Subject (CSTR),
-// Document:Pages (LONG), Document:Created (CSTR, ISO 8601). Empty entries
-// are left out; an encrypted document that needs a password is an error.
-// Only reads the file. Safe on several threads for different files.
+// with poppler: Document:Title, Document:Author, Document:Subject,
+// Document:Keywords, Document:Creator, Document:Producer (CSTR),
+// Document:Pages (LONG), Document:Created, Document:Modified (CSTR, ISO
+// 8601) and, for an encrypted document, Document:Encrypted (BOOL, true).
+// Empty entries are left out. A document that needs a password to open
+// gives Document:Encrypted alone (its dictionary and page tree cannot be
+// read without it). Only reads the file. Safe on several threads for
+// different files.
 #pragma once
 
 #include <string>

@@ -14,6 +14,9 @@ constexpr std::array<std::string_view, 22> kImageExtensions = {
     "jpg", "jpeg", "jpe", "png", "tif", "tiff", "webp", "gif", "bmp", "heic", "avif",
     "cr2", "cr3", "crw", "nef", "arw", "orf", "rw2", "raf", "pef", "srw", "dng"};
 constexpr std::array<std::string_view, 1> kDocumentExtensions = {"pdf"};
+// Not "ts": as often TypeScript as an MPEG transport stream.
+constexpr std::array<std::string_view, 11> kVideoExtensions = {
+    "mp4", "m4v", "mov", "mkv", "webm", "avi", "mpg", "mpeg", "m2ts", "wmv", "ogv"};
 
 template <size_t N>
 bool Contains(const std::array<std::string_view, N>& list, std::string_view value) {
@@ -52,5 +55,8 @@ FileKind KindOfFile(std::string_view mimeType, std::string_view fileName) {
   if (Contains(kAudioExtensions, extension)) return FileKind::kAudio;
   if (Contains(kImageExtensions, extension)) return FileKind::kImage;
   if (Contains(kDocumentExtensions, extension)) return FileKind::kDocument;
+  if (StartsWith(mimeType, "video/") || Contains(kVideoExtensions, extension)) {
+    return FileKind::kVideo;
+  }
   return FileKind::kOther;
 }

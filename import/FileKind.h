@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-enum class FileKind { kAudio, kImage, kDocument, kOther };
+enum class FileKind { kAudio, kImage, kDocument, kVideo, kOther };
 
 FileKind KindOfFile(std::string_view mimeType, std::string_view fileName);
 

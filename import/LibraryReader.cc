@@ -13,6 +13,7 @@
 #include "import/DocumentInfo.h"
 #include "import/FileKind.h"
 #include "import/PhotoData.h"
+#include "import/VideoInfo.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ ReadOutcome LibraryReader::Read(const std::string& path) const {
     case FileKind::kAudio: outcome = ReadAudioTags(path); break;
     case FileKind::kImage: outcome = ReadPhotoData(path); break;
     case FileKind::kDocument: outcome = ReadDocumentInfo(path); break;
+    case FileKind::kVideo: outcome = ReadVideoInfo(path); break;
     case FileKind::kOther: break;
   }
   if (outcome.Failed()) return outcome;

@@ -36,6 +36,10 @@ TypedAttribute MakeMimeAttribute(std::string_view name, std::string_view mimeTyp
   return {std::string(name), kMimeStringType, std::string(mimeType) + '\0'};
 }
 
+TypedAttribute MakeBoolAttribute(std::string_view name, bool value) {
+  return {std::string(name), B_BOOL_TYPE, std::string(1, value ? '\1' : '\0')};
+}
+
 TypedAttribute MakeInt32Attribute(std::string_view name, int32 value) {
   return MakeNumber(name, B_INT32_TYPE, value);
 }
@@ -54,6 +58,7 @@ std::string AttributeValueText(const TypedAttribute& attribute) {
     case B_INT32_TYPE: return NumberText<int32>(bytes);
     case B_UINT32_TYPE: return NumberText<uint32>(bytes);
     case B_DOUBLE_TYPE: return NumberText<double>(bytes);
+    case B_BOOL_TYPE: return bytes.size() == 1 ? (bytes[0] != 0 ? "true" : "false") : "?";
     case B_STRING_TYPE:
     case B_MIME_TYPE:
     case kMimeStringType:

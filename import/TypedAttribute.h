@@ -24,6 +24,8 @@ using TypedAttributes = std::vector<TypedAttribute>;
 TypedAttribute MakeTextAttribute(std::string_view name, std::string_view text);
 // 'MIMS': a MIME type as text and a NUL.
 TypedAttribute MakeMimeAttribute(std::string_view name, std::string_view mimeType);
+// 'BOOL': one byte, 1 or 0.
+TypedAttribute MakeBoolAttribute(std::string_view name, bool value);
 // 'LONG', 'ULNG', 'DBLE'.
 TypedAttribute MakeInt32Attribute(std::string_view name, int32 value);
 TypedAttribute MakeUInt32Attribute(std::string_view name, uint32 value);

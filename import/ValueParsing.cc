@@ -148,7 +148,12 @@ std::optional<std::string> IsoFromPdfDate(std::string_view date) {
   std::string text = DateTimeText(t);
   const std::string_view zone = date.substr(at);
   if (zone.empty()) return text;
-  if (zone == "Z" || zone == "Z00'00'" || zone == "Z00'00" || zone == "Z00") return text + "Z";
+  if (zone[0] == 'Z') {
+    // "Z", and the forms writers add to it: "Z'" (LibreOffice), "Z00'00'".
+    const std::string_view rest = zone.substr(1);
+    const bool zeros = rest.size() <= 6 && rest.find_first_not_of("0'") == std::string_view::npos;
+    return zeros ? std::optional<std::string>(text + "Z") : std::nullopt;
+  }
   if (zone[0] != '+' && zone[0] != '-') return std::nullopt;
   const auto hours = Digits(zone, 1, 2);
   if (!hours || *hours > 14) return std::nullopt;
@@ -169,13 +174,52 @@ std::optional<std::string> IsoFromPdfDate(std::string_view date) {
 std::string LengthText(long long seconds) {
   if (seconds < 0) seconds = 0;
   char text[32];
-  if (seconds < 3600) {
-    std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
-  } else {
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
-  }
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                seconds % 60);
   return text;
+}
+
+std::optional<int> YearFromDate(std::string_view date) {
+  date = Trimmed(date.substr(0, date.find('\0')));
+  const auto isDigit = [&](size_t at) { return at < date.size() && date[at] >= '0' && date[at] <= '9'; };
+  // A year first ("2003", "2003-05-17..."): four digits, then no fifth.
+  if (const auto year = Digits(date, 0, 4); year && !isDigit(4) && *year > 0) return year;
+  // A year last ("17/05/2003", "05/17/2003"): four digits after a separator.
+  if (date.size() > 4) {
+    const size_t at = date.size() - 4;
+    const char before = date[at - 1];
+    const bool separated = before == '/' || before == '.' || before == '-' || before == ' ';
+    if (const auto year = Digits(date, at, 4); year && separated && *year > 0) return year;
+  }
+  return std::nullopt;
+}
+
+NumberAndTotal NumberAndTotalFrom(std::string_view text) {
+  text = Trimmed(text.substr(0, text.find('\0')));
+  const auto positive = [](std::string_view part) -> std::optional<int> {
+    part = Trimmed(part);
+    int value = 0;
+    auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (part.empty() || error != std::errc() || end != part.data() + part.size() || value <= 0) {
+      return std::nullopt;
+    }
+    return value;
+  };
+  const size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return {positive(text), std::nullopt};
+  return {positive(text.substr(0, slash)), positive(text.substr(slash + 1))};
+}
+
+std::string JoinedValues(const std::vector<std::string>& values) {
+  std::string joined;
+  for (const std::string& value : values) {
+    const std::string clean = CleanText(value);
+    if (clean.empty()) continue;
+    if (!joined.empty()) joined += kValueSeparator;
+    joined += clean;
+    if (joined.size() > kMaxImportedTextLength) break;
+  }
+  return CleanText(joined);
 }
 
 std::optional<std::vector<double>> NumbersFrom(std::string_view text) {

@@ -26,12 +26,33 @@ std::string CleanText(std::string_view text);
 std::optional<std::string> IsoFromExifDate(std::string_view date, std::string_view offset = {});
 
 // A PDF date "D:YYYYMMDDHHmmSSOHH'mm'" (everything after the year optional,
-// "D:" too) as ISO 8601: "YYYY-MM-DD" when it holds no time, else
+// "D:" too; the zone "Z", "Z'", "+02'00'", "-07'00", "+02" or none) as ISO
+// 8601: "YYYY-MM-DD" when it holds no time, else
 // "YYYY-MM-DDTHH:MM:SS" followed by "Z" or "+HH:MM" when it names a zone.
 std::optional<std::string> IsoFromPdfDate(std::string_view date);
 
-// A play time in whole seconds as "M:SS", or "H:MM:SS" from an hour on.
+// A play time in whole seconds as "H:MM:SS" ("0:03:45"), the form a
+// spreadsheet reads as a time.
 std::string LengthText(long long seconds);
+
+// The year of a date as tags hold it: "2003", "2003-05-17",
+// "2003-05-17T10:00:00", "17/05/2003", "05/17/2003", "17.05.2003". nullopt
+// when no four-digit year leads or ends the date.
+std::optional<int> YearFromDate(std::string_view date);
+
+// "3/12" -> {3, 12}, "3" -> {3, nullopt}, "/12" -> {nullopt, 12}: a track's
+// or disc's number and total. A part that is not a positive number is
+// nullopt.
+struct NumberAndTotal {
+  std::optional<int> number, total;
+};
+NumberAndTotal NumberAndTotalFrom(std::string_view text);
+
+// The values of a field that holds several, each cleaned (CleanText) and
+// the empty ones left out, joined with "; " into one text, itself cut as
+// CleanText cuts. A value that holds "; " itself is kept as it is.
+inline constexpr std::string_view kValueSeparator = "; ";
+std::string JoinedValues(const std::vector<std::string>& values);
 
 // Numbers separated by spaces, each "N/D" (a rational, D not 0) or a
 // decimal: "51/1 30/1 1234/100" -> {51, 30, 12.34}. nullopt when any part

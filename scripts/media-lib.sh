@@ -11,7 +11,8 @@ media_fail() { echo "media: $*" >&2; return 1; }
 # make_song FILE SECONDS [KEY=VALUE...]: a tone of SECONDS (sox, and opusenc
 # for .opus; the format from FILE's extension: .ogg .opus .flac .mp3 .wav
 # ...), tagged with the easy
-# tags given (artist= album= title= genre= date= tracknumber=).
+# tags given (artist= album= title= genre= date= tracknumber= albumartist=
+# discnumber= composer= comment=; a key given twice gets both values).
 make_song() {
   local file=$1 seconds=$2
   shift 2
@@ -27,6 +28,35 @@ make_song() {
   if [ $# -gt 0 ]; then
     /usr/bin/python3 "$MEDIA_LIB_DIR/tag-audio" "$file" "$@" || media_fail "could not tag $file" || return 1
   fi
+}
+
+# make_cbr_mp3 FILE SECONDS KBITS: a tone as a constant-bit-rate MP3 from
+# lame, with the "Info" header lame writes (sox writes none), untagged.
+make_cbr_mp3() {
+  local file=$1 seconds=$2 kbits=$3
+  sox -q -n -r 44100 -c 2 -b 16 "$file.wav" synth "$seconds" sine 440 fade 0.1 "$seconds" 0.1 &&
+    lame --quiet --cbr -b "$kbits" "$file.wav" "$file" || { rm -f -- "$file.wav"; media_fail "could not make $file"; return 1; }
+  rm -f -- "$file.wav"
+}
+
+# make_clip FILE SECONDS WIDTHxHEIGHT RATE VIDEO-CODEC [AUDIO-CODEC]: a test
+# picture (and a tone) from ffmpeg, in the container FILE's extension names,
+# at RATE frames per second ("25", "30000/1001").
+make_clip() {
+  local file=$1 seconds=$2 size=$3 rate=$4 video=$5 audio=${6:-}
+  local inputs=(-f lavfi -i "testsrc=size=$size:rate=$rate") codecs=(-c:v "$video" -pix_fmt yuv420p)
+  if [ -n "$audio" ]; then
+    inputs+=(-f lavfi -i "sine=frequency=440:sample_rate=48000")
+    codecs+=(-c:a "$audio")
+  fi
+  ffmpeg -nostdin -v error -y "${inputs[@]}" -t "$seconds" "${codecs[@]}" "$file" ||
+    media_fail "ffmpeg could not make $file"
+}
+
+# tag_riff_info FILE ID=VALUE...: RIFF INFO fields (INAM=title, IART=artist,
+# ICRD=date, ...) appended to a WAV file.
+tag_riff_info() {
+  /usr/bin/python3 "$MEDIA_LIB_DIR/tag-riff-info" "$@" || media_fail "could not tag $1"
 }
 
 # make_photo FILE WIDTHxHEIGHT [EXIF-KEY=VALUE...]: an image of that size
@@ -52,16 +82,20 @@ ps_text() {
   printf '(%s)' "$text"
 }
 
-# make_document FILE PAGES TITLE AUTHOR SUBJECT [CREATED]: a PDF of PAGES
-# pages with that document information (ps2pdf); CREATED is a PDF date
-# ("D:20210304050607+01'00'"), the time of making when left out.
+# make_document FILE PAGES TITLE AUTHOR SUBJECT [CREATED [KEY=VALUE...]]: a
+# PDF of PAGES pages with that document information (ps2pdf); CREATED is a
+# PDF date ("D:20210304050607+01'00'"), the time of making when left out or
+# empty; each KEY=VALUE is one more entry (Keywords=, Creator=, ModDate=;
+# ghostscript names itself the Producer).
 make_document() {
-  local file=$1 pages=$2 title=$3 author=$4 subject=$5 created=${6:-} page ps
+  local file=$1 pages=$2 title=$3 author=$4 subject=$5 created=${6:-} page ps pair extra=""
+  shift $(($# < 6 ? $# : 6))
+  for pair in "$@"; do extra+=" /${pair%%=*} $(ps_text "${pair#*=}")"; done
   ps=$(mktemp "${TMPDIR:-/tmp}/media-XXXXXX.ps")
   {
     echo '%!PS'
     echo "[ /Title $(ps_text "$title") /Author $(ps_text "$author") /Subject $(ps_text "$subject")" \
-         "${created:+/CreationDate $(ps_text "$created")} /DOCINFO pdfmark"
+         "${created:+/CreationDate $(ps_text "$created")}$extra /DOCINFO pdfmark"
     echo '/Helvetica findfont 24 scalefont setfont'
     for ((page = 1; page <= pages; page++)); do
       echo "72 700 moveto $(ps_text "$title, page $page") show showpage"
@@ -69,6 +103,16 @@ make_document() {
   } > "$ps"
   ps2pdf "$ps" "$file" || { rm -f -- "$ps"; media_fail "ps2pdf could not make $file"; return 1; }
   rm -f -- "$ps"
+}
+
+# encrypt_document IN OUT USER-PASSWORD OWNER-PASSWORD: IN rewritten by
+# ghostscript as an encrypted PDF; an empty USER-PASSWORD opens it without
+# one (only the owner's rights are restricted).
+encrypt_document() {
+  local options=(-sOwnerPassword="$4")
+  [ -n "$3" ] && options+=(-sUserPassword="$3")
+  gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite "${options[@]}" -sOutputFile="$2" "$1" ||
+    media_fail "ghostscript could not encrypt $1"
 }
 
 # make_garbage FILE: 4000 bytes of noise, the same for the same file name on

@@ -1,5 +1,6 @@
 // The import's own parsing of what the libraries hand over (EXIF and PDF
-// dates, rationals, GPS positions, tag texts, the choice of reader), for any
+// dates, the years of tag dates, rationals, GPS positions, track and disc
+// numbers, tag texts and their joined values, the choice of reader), for any
 // bytes. Beyond not crashing: a date comes out as ISO 8601 text of the fixed
 // shape, a position within its range, a cleaned text within its limit and
 // never with a NUL or a split character at its end.
@@ -77,10 +78,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(lastByte < 0xC0, "a cut text does not end in the lead byte of a character");
   }
 
+  if (const auto year = YearFromDate(rest)) {
+    Check(*year >= 1 && *year <= 9999, "a year has four digits");
+  }
+  const NumberAndTotal parts = NumberAndTotalFrom(rest);
+  Check(parts.number.value_or(1) > 0 && parts.total.value_or(1) > 0,
+        "a number and a total are positive");
+  const std::string joined = JoinedValues({std::string(first), std::string(second), std::string(rest)});
+  Check(joined.size() <= kMaxImportedTextLength, "joined values stay within the limit");
+  Check(joined.find('\0') == std::string::npos, "joined values hold no NUL");
+
   const FileKind kind = KindOfFile(first, rest);
   Check(kind == FileKind::kAudio || kind == FileKind::kImage || kind == FileKind::kDocument ||
-            kind == FileKind::kOther,
+            kind == FileKind::kVideo || kind == FileKind::kOther,
         "every file gets a kind");
-  (void)LengthText(static_cast<long long>(size) * 977 - 5000);
+  const std::string length = LengthText(static_cast<long long>(size) * 977 - 5000);
+  Check(length.size() >= 7 && length[length.size() - 3] == ':' && length[length.size() - 6] == ':',
+        "a length is H:MM:SS");
   return 0;
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         PdfDateCase{"Full", "D:20210304050607+01'00'", "2021-03-04T05:06:07+01:00"},
         PdfDateCase{"Utc", "D:20210304050607Z", "2021-03-04T05:06:07Z"},
         PdfDateCase{"UtcWithZeroOffset", "D:20210304050607Z00'00'", "2021-03-04T05:06:07Z"},
+        PdfDateCase{"UtcWithQuote", "D:20261225155554Z'", "2026-12-25T15:55:54Z"},
+        PdfDateCase{"PositiveWithQuotes", "D:20210304050607+02'00'", "2021-03-04T05:06:07+02:00"},
+        PdfDateCase{"NegativeWholeHours", "D:20210304050607-07'00", "2021-03-04T05:06:07-07:00"},
+        PdfDateCase{"UtcThenGarbage", "D:20210304050607Zulu", std::nullopt},
+        PdfDateCase{"UtcThenOffset", "D:20210304050607Z02'00'", std::nullopt},
         PdfDateCase{"NegativeNoTrailingQuote", "D:20210304050607-05'30", "2021-03-04T05:06:07-05:30"},
         PdfDateCase{"HoursOfZoneOnly", "D:20210304050607+09", "2021-03-04T05:06:07+09:00"},
         PdfDateCase{"NoZone", "D:20210304050607", "2021-03-04T05:06:07"},
@@ -83,14 +90,67 @@ INSTANTIATE_TEST_SUITE_P(
         PdfDateCase{"Empty", "", std::nullopt}),
     NameOf<PdfDateCase>);
 
-TEST(LengthTextTest, ShowsMinutesAndSecondsThenHours) {
-  EXPECT_EQ(LengthText(0), "0:00");
-  EXPECT_EQ(LengthText(3), "0:03");
-  EXPECT_EQ(LengthText(225), "3:45");
-  EXPECT_EQ(LengthText(3599), "59:59");
+TEST(LengthTextTest, AlwaysShowsHoursMinutesAndSeconds) {
+  EXPECT_EQ(LengthText(0), "0:00:00");
+  EXPECT_EQ(LengthText(3), "0:00:03");
+  EXPECT_EQ(LengthText(225), "0:03:45");
+  EXPECT_EQ(LengthText(3599), "0:59:59");
   EXPECT_EQ(LengthText(3600), "1:00:00");
   EXPECT_EQ(LengthText(4 * 3600 + 5 * 60 + 6), "4:05:06");
-  EXPECT_EQ(LengthText(-5), "0:00");
+  EXPECT_EQ(LengthText(-5), "0:00:00");
+}
+
+struct YearCase {
+  const char* name;
+  std::string date;
+  std::optional<int> year;
+};
+
+void PrintTo(const YearCase& c, std::ostream* out) { *out << c.name; }
+
+class YearFromDateTest : public testing::TestWithParam<YearCase> {};
+
+TEST_P(YearFromDateTest, FindsTheYearWhereverTheFormPutsIt) {
+  EXPECT_EQ(YearFromDate(GetParam().date), GetParam().year);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, YearFromDateTest,
+    testing::Values(YearCase{"YearOnly", "2003", 2003}, YearCase{"Iso", "2003-05-17", 2003},
+                    YearCase{"IsoWithTime", "2003-05-17T10:20:30Z", 2003},
+                    YearCase{"DayFirst", "17/05/2003", 2003},
+                    YearCase{"MonthFirst", "05/17/2003", 2003},
+                    YearCase{"Dotted", "17.05.2003", 2003}, YearCase{"Padded", " 1998 ", 1998},
+                    YearCase{"ShortYear", "17/05/03", std::nullopt},
+                    YearCase{"FiveDigits", "20031", std::nullopt},
+                    YearCase{"Words", "last spring", std::nullopt},
+                    YearCase{"Empty", "", std::nullopt}),
+    NameOf<YearCase>);
+
+TEST(NumberAndTotalTest, SplitsANumberFromItsTotal) {
+  const auto parts = [](std::string_view text) {
+    const NumberAndTotal p = NumberAndTotalFrom(text);
+    return std::make_pair(p.number, p.total);
+  };
+  using Pair = std::pair<std::optional<int>, std::optional<int>>;
+  EXPECT_EQ(parts("3/12"), (Pair{3, 12}));
+  EXPECT_EQ(parts("3"), (Pair{3, std::nullopt}));
+  EXPECT_EQ(parts(" 03 / 12 "), (Pair{3, 12}));
+  EXPECT_EQ(parts("/12"), (Pair{std::nullopt, 12}));
+  EXPECT_EQ(parts("0/0"), (Pair{std::nullopt, std::nullopt}));
+  EXPECT_EQ(parts("A1"), (Pair{std::nullopt, std::nullopt}));
+  EXPECT_EQ(parts(""), (Pair{std::nullopt, std::nullopt}));
+}
+
+TEST(JoinedValuesTest, JoinsWithASeparatorThatSplitsBack) {
+  EXPECT_EQ(JoinedValues({"Electronic", "Trip Hop"}), "Electronic; Trip Hop");
+  EXPECT_EQ(JoinedValues({"\xE5\x9D\x82\xE6\x9C\xAC", " David Sylvian "}),
+            "\xE5\x9D\x82\xE6\x9C\xAC; David Sylvian");
+  EXPECT_EQ(JoinedValues({"", "Folk", "  "}), "Folk");
+  EXPECT_EQ(JoinedValues({"rock; pop"}), "rock; pop");
+  EXPECT_EQ(JoinedValues({}), "");
+  const std::vector<std::string> many(600, "ab");
+  EXPECT_LE(JoinedValues(many).size(), kMaxImportedTextLength);
 }
 
 TEST(NumbersFromTest, ReadsRationalsAndDecimals) {
@@ -183,7 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"CameraRawByName", "image/x-canon-cr2", "IMG.CR2", FileKind::kImage},
         KindCase{"NikonRawAsTiffData", "application/octet-stream", "DSC.nef", FileKind::kImage},
         KindCase{"M4aAsVideoType", "video/mp4", "tune.m4a", FileKind::kAudio},
-        KindCase{"VideoNotAudio", "video/mp4", "film.mp4", FileKind::kOther},
+        KindCase{"VideoByType", "video/mp4", "film.mp4", FileKind::kVideo},
+        KindCase{"MatroskaByType", "video/x-matroska", "film", FileKind::kVideo},
+        KindCase{"DamagedVideoByName", "application/octet-stream", "clip.WEBM", FileKind::kVideo},
         KindCase{"KnownOtherTypeWins", "application/zip", "archive.mp3", FileKind::kOther},
         KindCase{"DotInFolderOnly", "application/octet-stream", "/music.mp3/readme", FileKind::kOther},
         KindCase{"HiddenFileNoExtension", "text/plain", ".flac", FileKind::kOther},

@@ -86,7 +86,7 @@ make_media() {
 expect_media_values() {
   local table=$1 format
   for format in ogg flac mp3; do
-    expect_fields "$table" "song.$format" "Audio:Artist=The Quiet Tides" Audio:Year=1998 Audio:Track=3 Audio:Length=0:02 Audio:Channels=2
+    expect_fields "$table" "song.$format" "Audio:Artist=The Quiet Tides" Audio:Year=1998 Audio:Track=3 Audio:Length=0:00:02 Audio:Channels=2
   done
   expect_fields "$table" song.ogg BEOS:TYPE=audio/ogg
   expect_fields "$table" song.flac "Audio:Title=Harbour Lights"

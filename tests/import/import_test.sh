@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # import_test.sh BUILD SOURCE CASE: `tbt-attr import` on real media made
-# here with sox, mutagen, ImageMagick, exiv2 and ghostscript, each file read
-# back with `tbt-attr list` and `tbt-attr get`.
+# here with sox, lame, mutagen, ImageMagick, exiv2, ghostscript and ffmpeg,
+# each file read back with `tbt-attr list` and `tbt-attr get`.
 #   kinds      songs, photos, a document and a text file: names, types, values
+#   tags       every tag field of each audio format, several values in one
+#              field, RIFF INFO in a WAV file, dates in the forms tags hold
+#   documents  a PDF's every entry, each date form PDFs use, and encrypted
+#              PDFs with and without a password to open them
+#   video      clips in each container ffmpeg writes: size, duration, frame
+#              rate, codecs; damaged ones reported, the rest imported
 #   existing   values already there are kept, --overwrite replaces them,
 #              --dry-run lists what it would write and writes nothing
 #   damaged    a truncated and a garbage file of each kind: one line each,
@@ -53,6 +59,16 @@ expect() {
   fi
 }
 
+# expect_near FILE NAME VALUE TOLERANCE: a DBLE attribute within TOLERANCE
+# of VALUE.
+expect_near() {
+  local file=$1 name=$2 value=$3 tolerance=$4 got
+  [ "$(type_of "$file" "$name")" = DBLE ] || fail "$(basename "$file"): $name is not a DBLE"
+  got=$("$tool" get "$file" "$name")
+  awk -v a="$got" -v b="$value" -v t="$tolerance" 'BEGIN { d = a - b; exit !(d <= t && -d <= t) }' ||
+    fail "$(basename "$file"): $name is '$got', not $value (within $tolerance)"
+}
+
 # expect_none FILE NAME...: none of the attributes is there.
 expect_none() {
   local file=$1 name
@@ -98,7 +114,7 @@ case "$case_name" in
                   "D:20210304050607+01'00'"
     printf 'just text\n' > "$work/notes.txt"
     run_import 0 "$work"
-    expect_summary "imported 11 files, 80 attributes; 0 failed"
+    expect_summary "imported 11 files, 97 attributes; 0 failed"
     [ ! -s "$TEST_TMP/err" ] || fail "a clean import wrote to standard error: $(cat "$TEST_TMP/err")"
 
     expect "$work/song.ogg" BEOS:TYPE MIMS audio/ogg
@@ -114,12 +130,16 @@ case "$case_name" in
       expect "$file" Audio:Genre CSTR Folk
       expect "$file" Audio:Year LONG 1998
       expect "$file" Audio:Track LONG 3
-      expect "$file" Audio:Length CSTR 0:03
+      expect "$file" Audio:TrackTotal LONG 12
+      expect "$file" Audio:Date CSTR 1998
+      expect "$file" Audio:Length CSTR 0:00:03
+      [ "$format" = mp3 ] || expect "$file" Media:Duration DBLE 3
       expect "$file" Audio:Bitrate ULNG +
       [ "$format" = opus ] || expect "$file" Audio:SampleRate ULNG 44100
       expect "$file" Audio:Channels LONG 2
     done
-    expect "$work/tone.wav" Audio:Length CSTR 0:02
+    expect "$work/tone.wav" Audio:Length CSTR 0:00:02
+    expect "$work/tone.wav" Media:Duration DBLE 2
     expect "$work/tone.wav" Audio:Bitrate ULNG +
     expect "$work/tone.wav" Audio:SampleRate ULNG 44100
     expect_none "$work/tone.wav" Audio:Artist Audio:Year Audio:Track
@@ -161,6 +181,136 @@ case "$case_name" in
     [ "$("$tool" list "$work/notes.txt" | wc -l)" -eq 1 ] || fail "a text file got more than its type"
     ;;
 
+  tags)
+    full_tags=(artist="坂本龍一" artist="David Sylvian" genre=Electronic genre="Trip Hop"
+               title="Forbidden Colours" album="Sweet Revenge" albumartist="Various Artists"
+               composer="Ryuichi Sakamoto" comment="first take; second mix" date=2003-05-17
+               tracknumber=4/11 discnumber=2/3)
+    formats=(ogg opus flac mp3 aiff)
+    for format in "${formats[@]}"; do make_song "$work/song.$format" 2 "${full_tags[@]}"; done
+    make_song "$work/info.wav" 2
+    tag_riff_info "$work/info.wav" INAM="Forbidden Colours" "IART=坂本龍一" IPRD="Sweet Revenge" \
+                  IGNR=Electronic ICRD=2003-05-17 ITRK=4 ICMT="first take; second mix"
+    run_import 0 "$work"
+    for format in "${formats[@]}" wav; do
+      file="$work/song.$format"
+      [ "$format" = wav ] && file="$work/info.wav"
+      expect "$file" Audio:Title CSTR "Forbidden Colours"
+      expect "$file" Audio:Album CSTR "Sweet Revenge"
+      expect "$file" Audio:Comment CSTR "first take; second mix"
+      expect "$file" Audio:Date CSTR 2003-05-17
+      expect "$file" Audio:Year LONG 2003
+      expect "$file" Audio:Track LONG 4
+      [ "$format" = wav ] && continue
+      expect "$file" Audio:Artist CSTR "坂本龍一; David Sylvian"
+      expect "$file" Audio:Genre CSTR "Electronic; Trip Hop"
+      expect "$file" Audio:AlbumArtist CSTR "Various Artists"
+      expect "$file" Audio:Composer CSTR "Ryuichi Sakamoto"
+      expect "$file" Audio:TrackTotal LONG 11
+      expect "$file" Audio:Disc LONG 2
+      expect "$file" Audio:DiscTotal LONG 3
+    done
+    expect "$work/info.wav" Audio:Artist CSTR "坂本龍一"
+    expect "$work/info.wav" Audio:Genre CSTR Electronic
+
+    # The year of each date form, in Vorbis comments and RIFF INFO (an ID3
+    # tag's date is an ISO time stamp, mutagen writes no other form).
+    rm -f "$work"/*
+    dates=(2003 2003-05-17 17/05/2003 05/17/2003)
+    for i in "${!dates[@]}"; do
+      make_song "$work/date-$i.ogg" 1 date="${dates[$i]}"
+      make_song "$work/date-$i.wav" 1
+      tag_riff_info "$work/date-$i.wav" ICRD="${dates[$i]}"
+    done
+    for kbits in 128 192 320; do make_cbr_mp3 "$work/cbr-$kbits.mp3" 3 "$kbits"; done
+    run_import 0 "$work"
+    for i in "${!dates[@]}"; do
+      for format in ogg wav; do
+        expect "$work/date-$i.$format" Audio:Year LONG 2003
+        expect "$work/date-$i.$format" Audio:Date CSTR "${dates[$i]}"
+      done
+    done
+    for kbits in 128 192 320; do expect "$work/cbr-$kbits.mp3" Audio:Bitrate ULNG "$kbits"; done
+    ;;
+
+  documents)
+    make_document "$work/full.pdf" 2 "Quarterly (Report)" "Ada Lindqvist" Numbers \
+                  "D:20261225155554Z'" "Keywords=budget; 2026" "Creator=LibreOffice Writer" \
+                  "ModDate=D:20270102030405-07'00"
+    run_import 0 --dry-run "$work/full.pdf"
+    while IFS=$'\t' read -r name type value; do
+      grep -qxF "$work/full.pdf"$'\t'"$name"$'\t'"$type"$'\t'"$value" "$TEST_TMP/out" ||
+        fail "full.pdf: no $name $type '$value' in:"$'\n'"$(cat "$TEST_TMP/out")"
+    done <<EOF
+BEOS:TYPE	MIMS	application/pdf
+Document:Title	CSTR	Quarterly (Report)
+Document:Author	CSTR	Ada Lindqvist
+Document:Subject	CSTR	Numbers
+Document:Keywords	CSTR	budget; 2026
+Document:Creator	CSTR	LibreOffice Writer
+Document:Producer	CSTR	GPL Ghostscript $(gs --version)
+Document:Pages	LONG	2
+Document:Created	CSTR	2026-12-25T15:55:54Z
+Document:Modified	CSTR	2027-01-02T03:04:05-07:00
+EOF
+    if grep -q $'\tDocument:Encrypted\t' "$TEST_TMP/out"; then fail "a plain PDF is said to be encrypted"; fi
+
+    # Each zone form, as the creation date.
+    zones=("Z" "Z'" "Z00'00'" "+02'00'" "-07'00" "")
+    isos=("Z" "Z" "Z" "+02:00" "-07:00" "")
+    for i in "${!zones[@]}"; do
+      make_document "$work/zone-$i.pdf" 1 Zone Author Subject "D:20210304050607${zones[$i]}"
+    done
+    # Locked by a user password, and one only its owner's rights restrict.
+    encrypt_document "$work/full.pdf" "$work/locked.pdf" secret owner
+    encrypt_document "$work/full.pdf" "$work/restricted.pdf" "" owner
+    run_import 0 "$work"
+    for i in "${!zones[@]}"; do
+      expect "$work/zone-$i.pdf" Document:Created CSTR "2021-03-04T05:06:07${isos[$i]}"
+    done
+    expect "$work/locked.pdf" BEOS:TYPE MIMS application/pdf
+    expect "$work/locked.pdf" Document:Encrypted BOOL true
+    expect_none "$work/locked.pdf" Document:Title Document:Pages
+    expect "$work/restricted.pdf" Document:Encrypted BOOL true
+    expect "$work/restricted.pdf" Document:Pages LONG 2
+    expect "$work/restricted.pdf" Document:Title CSTR "Quarterly (Report)"
+    ;;
+
+  video)
+    # FILE SECONDS SIZE RATE VIDEO-CODEC AUDIO-CODEC MIME VIDEO-FORMAT AUDIO-FORMAT
+    clips=("clip.mp4 2 320x240 25 libx264 aac video/mp4 AVC AAC"
+           "clip.webm 2 160x90 30000/1001 libvpx-vp9 libopus video/webm VP9 Opus"
+           "clip.mkv 1.5 64x48 24 mpeg4 libmp3lame video/x-matroska MPEG-4_Visual MPEG_Audio"
+           "clip.mov 1 96x64 30 mpeg4 aac video/quicktime MPEG-4_Visual AAC"
+           "clip.avi 1 64x48 24 mjpeg - video/x-msvideo JPEG -")
+    for clip in "${clips[@]}"; do
+      read -r name seconds size rate video audio mime vformat aformat <<< "$clip"
+      make_clip "$work/$name" "$seconds" "$size" "$rate" "$video" "${audio#-}"
+    done
+    head -c 100 "$work/clip.mp4" > "$work/cut.mp4"
+    make_garbage "$work/junk.mkv"
+    run_import 1 "$work"
+    expect_summary "imported 5 files, 34 attributes; 2 failed"
+    for file in cut.mp4 junk.mkv; do
+      grep -qF "tbt-attr: $work/$file: " "$TEST_TMP/err" || fail "$file is not reported: $(cat "$TEST_TMP/err")"
+    done
+    for clip in "${clips[@]}"; do
+      read -r name seconds size rate video audio mime vformat aformat <<< "$clip"
+      file="$work/$name"
+      expect "$file" BEOS:TYPE MIMS "$mime"
+      expect "$file" Media:Width LONG "${size%x*}"
+      expect "$file" Media:Height LONG "${size#*x}"
+      expect_near "$file" Media:Duration "$seconds" 0.05
+      expect_near "$file" Video:FrameRate "$(awk "BEGIN { printf \"%.9f\", $rate }")" 0.000001
+      expect "$file" Video:Codec CSTR "${vformat//_/ }"
+      if [ "$aformat" = - ]; then
+        expect_none "$file" Audio:Codec
+      else
+        expect "$file" Audio:Codec CSTR "${aformat//_/ }"
+      fi
+    done
+    ;;
+
   existing)
     make_song "$work/song.ogg" 2 "${song_tags[@]}"
     "$tool" set "$work/song.ogg" Audio:Artist CSTR "my own spelling"
@@ -172,21 +322,21 @@ case "$case_name" in
     grep -qxF "$work/song.ogg"$'\tAudio:Title\tCSTR\tHarbour Lights' "$TEST_TMP/out" ||
       fail "--dry-run does not list the title it would write: $(cat "$TEST_TMP/out")"
     if grep -q $'\tAudio:Artist\t' "$TEST_TMP/out"; then fail "--dry-run would replace a value of the user's"; fi
-    expect_summary "dry run: would import 1 file, 9 attributes; 0 failed"
+    expect_summary "dry run: would import 1 file, 13 attributes; 0 failed"
 
     checksum=$(sha256sum < "$work/song.ogg")
     run_import 0 "$work/song.ogg"
     expect "$work/song.ogg" Audio:Artist CSTR "my own spelling"
     expect "$work/song.ogg" Audio:Year LONG 2001
     expect "$work/song.ogg" Audio:Title CSTR "Harbour Lights"
-    expect_summary "imported 1 file, 9 attributes; 0 failed"
+    expect_summary "imported 1 file, 13 attributes; 0 failed"
     run_import 0 "$work/song.ogg"
     expect_summary "imported 1 file, 0 attributes; 0 failed"
 
     run_import 0 --overwrite "$work/song.ogg"
     expect "$work/song.ogg" Audio:Artist CSTR "The Quiet Tides"
     expect "$work/song.ogg" Audio:Year LONG 1998
-    expect_summary "imported 1 file, 11 attributes; 0 failed"
+    expect_summary "imported 1 file, 15 attributes; 0 failed"
     [ "$(sha256sum < "$work/song.ogg")" = "$checksum" ] || fail "the import changed the song's contents"
     ;;
 
@@ -202,7 +352,7 @@ case "$case_name" in
     make_garbage "$work/junk.mp3"
     printf 'not a picture at all\n' > "$work/text.jpg"
     run_import 1 "$work"
-    expect_summary "imported 4 files, 41 attributes; 10 failed"
+    expect_summary "imported 4 files, 51 attributes; 10 failed"
     [ "$(wc -l < "$TEST_TMP/err")" -eq 10 ] || fail "not one line per failed file:"$'\n'"$(cat "$TEST_TMP/err")"
     for file in cut-song.ogg cut-song.flac cut-photo.jpg cut-doc.pdf junk-song.ogg junk-song.flac \
                 junk-photo.jpg junk-doc.pdf junk.mp3 text.jpg; do
@@ -222,7 +372,7 @@ case "$case_name" in
     cp "$work/evil.ogg" "$work/"$'odd\tname\n.ogg'
     make_garbage "$work/"$'bad\e[31m.ogg'
     run_import 1 --dry-run "$work/evil.ogg" "$work" "$work/evil.ogg"
-    expect_summary "dry run: would import 2 files, 14 attributes; 1 failed"
+    expect_summary "dry run: would import 2 files, 18 attributes; 1 failed"
     if grep -q $'\e' "$TEST_TMP/out" "$TEST_TMP/err"; then fail "an escape character was printed raw"; fi
     awk -F'\t' 'NF != 4 { bad = 1 } END { exit bad }' <(sed '$d' "$TEST_TMP/out") ||
       fail "a listed line is not four fields:"$'\n'"$(cat "$TEST_TMP/out")"
@@ -275,7 +425,7 @@ case "$case_name" in
     expect_summary "imported 1 file, 1 attribute; 0 failed"
     expect_none "$work/top/sub/song.ogg" BEOS:TYPE
     run_import 0 --recursive "$work/top"
-    expect_summary "imported 3 files, 7 attributes; 0 failed"
+    expect_summary "imported 3 files, 9 attributes; 0 failed"
     expect "$work/top/sub/song.ogg" Audio:Title CSTR Deep
     expect "$work/top/sub/deeper/b.txt" BEOS:TYPE MIMS text/plain
     # Named itself, a link is followed, to a file or to a folder; found in a
@@ -291,7 +441,7 @@ case "$case_name" in
                "$work/links/dangling" "$work/top/missing"
     expect "$work/c.txt" BEOS:TYPE MIMS text/plain
     expect "$work/linked.ogg" Audio:Title CSTR Linked
-    expect_summary "imported 4 files, 7 attributes; 2 failed"
+    expect_summary "imported 4 files, 9 attributes; 2 failed"
     grep -qxF "tbt-attr: $work/links/dangling: No such file or folder" "$TEST_TMP/err" ||
       fail "the dangling link is not reported: $(cat "$TEST_TMP/err")"
     grep -qxF "tbt-attr: $work/top/missing: No such file or folder" "$TEST_TMP/err" ||
@@ -368,7 +518,7 @@ PY
     done
     make_song "$work/hostile/real.ogg" 1 title=Real
     run_import 1 "$work/hostile"
-    expect_summary "imported 1 file, 6 attributes; 4 failed"
+    expect_summary "imported 1 file, 8 attributes; 4 failed"
     expect "$work/hostile/real.ogg" Audio:Title CSTR Real
     for n in 1 2 3 4; do
       grep -qE "^tbt-attr: $work/hostile/claims-3g-$n.m4a: reading it needs more memory than a reader may use \([0-9]+ MiB\)$" \
@@ -384,7 +534,7 @@ PY
     for format in mp3 m4a flac jpg pdf; do truncate -s 2G "$work/zeros/sparse-2g.$format"; done
     make_song "$work/zeros/real.ogg" 1 title=Real
     run_import 1 "$work/zeros"
-    expect_summary "imported 1 file, 6 attributes; 6 failed"
+    expect_summary "imported 1 file, 8 attributes; 6 failed"
     expect "$work/zeros/real.ogg" Audio:Title CSTR Real
     for file in zeros-200m.mp3 sparse-2g.mp3 sparse-2g.m4a sparse-2g.flac sparse-2g.jpg sparse-2g.pdf; do
       grep -qxF "tbt-attr: $work/zeros/$file: the file begins with zero bytes only, no header (an unfinished download?)" \
@@ -493,7 +643,7 @@ PY
     }
     [ "$(column Audio:Title harbour.ogg)" = "Harbour Lights" ] || fail "export: Audio:Title is '$(column Audio:Title harbour.ogg)'"
     [ "$(column Audio:Year harbour.ogg)" = 1998 ] || fail "export: Audio:Year"
-    [ "$(column Audio:Length harbour.ogg)" = 0:02 ] || fail "export: Audio:Length"
+    [ "$(column Audio:Length harbour.ogg)" = 0:00:02 ] || fail "export: Audio:Length"
     [ "$(column Photo:Model photo.jpg)" = "Canon EOS 5D" ] || fail "export: Photo:Model"
     [ "$(column Photo:Latitude photo.jpg)" = 51.5 ] || fail "export: Photo:Latitude is '$(column Photo:Latitude photo.jpg)'"
     [ "$(column Media:Width photo.jpg)" = 64 ] || fail "export: Media:Width"
