@@ -9,7 +9,8 @@ void AppendUnicodeEscape(std::string& out, unsigned code) {
   for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHexDigits[(code >> shift) & 0xF]);
 }
 
-// The length of the valid UTF-8 sequence at text[i] (2 to 4), or 0.
+}  // namespace
+
 size_t Utf8SequenceLength(std::string_view text, size_t i) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[i + k]); };
   const unsigned char lead = byte(0);
@@ -37,8 +38,6 @@ size_t Utf8SequenceLength(std::string_view text, size_t i) {
   if (overlong || surrogate || code > 0x10FFFF) return 0;
   return length;
 }
-
-}  // namespace
 
 void AppendJsonString(std::string& out, std::string_view bytes) {
   out.push_back('"');

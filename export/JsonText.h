@@ -11,3 +11,6 @@
 #include <string_view>
 
 void AppendJsonString(std::string& out, std::string_view bytes);
+
+// The length of the valid UTF-8 sequence of 2 to 4 bytes at text[i], or 0.
+size_t Utf8SequenceLength(std::string_view text, size_t i);

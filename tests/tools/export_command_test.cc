@@ -159,7 +159,8 @@ TEST_P(SameAsWindowTest, WritesTheWindowsBytes) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(ReadWholeFile(outfile), window);
+  // The command line's table ends with a line feed; the window's does not.
+  EXPECT_EQ(ReadWholeFile(outfile), window + "\n");
   EXPECT_GT(window.size(), 100u);
 }
 
@@ -180,7 +181,19 @@ TEST_F(ExportCommandTest, WritesToStandardOutputWithoutATypeAttribute) {
   SetString(In("a"), "Title", "one");
   const ToolRun run = RunExport({"-a", "Title", input_});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "File\tTitle\na\tone");
+  EXPECT_EQ(run.out, "File\tTitle\na\tone\n");
+}
+
+// --bom puts the UTF-8 byte-order mark before the separated text, once.
+TEST_F(ExportCommandTest, ByteOrderMarkComesBeforeTheSeparatedText) {
+  SetString(In("a"), "Title", "Größe");
+  const std::vector<std::pair<std::string, std::string>> formats = {
+      {"--tsv", "File\tTitle\na\tGröße\n"}, {"--csv", "File,Title\r\na,Größe\r\n"}};
+  for (const auto& [option, table] : formats) {
+    const ToolRun run = RunExport({option, "--bom", "-a", "Title", input_});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "\xEF\xBB\xBF" + table) << option;
+  }
 }
 
 // Each format types a named output file as its kind of text.
@@ -188,7 +201,9 @@ TEST_F(ExportCommandTest, NamedOutputIsTypedByItsFormat) {
   SetString(In("a"), "Title", "one");
   const std::vector<std::pair<std::string, std::string>> formats = {
       {"--tsv", "text/plain"}, {"--csv", "text/csv"}, {"--html", "text/html"},
-      {"--json", "application/json"}};
+      {"--json", "application/json"},
+      {"--xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+      {"--ods", "application/vnd.oasis.opendocument.spreadsheet"}};
   for (const auto& [option, type] : formats) {
     const std::string outfile = dir_ + "/out" + option;
     ASSERT_EQ(RunExport({option, "-o", outfile, input_}).status, 0) << option;
@@ -226,10 +241,10 @@ TEST_F(ExportCommandTest, RecursiveWalksTheTreeInOrder) {
             "c\t \n"
             "d-link\t \n"
             "single\talone\n"
-            "single\talone");
+            "single\talone\n");
 
   const ToolRun level = RunExport({"-a", "Title", input_});
-  EXPECT_EQ(level.out, "File\tTitle\na\ttop\nb-sub\t \nc\t \nd-link\t \nsingle\talone");
+  EXPECT_EQ(level.out, "File\tTitle\na\ttop\nb-sub\t \nc\t \nd-link\t \nsingle\talone\n");
 }
 
 // An output file inside the folder being exported is no row of its own, also
@@ -240,7 +255,7 @@ TEST_F(ExportCommandTest, OutputInsideTheFolderIsLeftOut) {
   In("sub/out.tsv");
   const ToolRun run = RunExport({"-r", "-a", "Title", "-o", dir_ + "/in/../in/out.tsv", input_});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadWholeFile(input_ + "/out.tsv"), "File\tTitle\na\tone\nsub\t \nsub/out.tsv\t ");
+  EXPECT_EQ(ReadWholeFile(input_ + "/out.tsv"), "File\tTitle\na\tone\nsub\t \nsub/out.tsv\t \n");
 }
 
 // A link given as a path is taken as what it points to.
@@ -249,7 +264,7 @@ TEST_F(ExportCommandTest, LinkGivenAsAPathIsFollowed) {
   std::filesystem::create_directory_symlink(input_, dir_ + "/to-folder");
   const ToolRun run = RunExport({"-a", "Title", dir_ + "/to-folder"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "File\tTitle\na\tinside");
+  EXPECT_EQ(run.out, "File\tTitle\na\tinside\n");
 }
 
 // Rows leave while later files are still unread, and each file costs one
@@ -324,6 +339,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "choose one format", false},
         ErrorCase{"SeparatorWithJson", {"--json", "--sep", ";", "-o", "$out", "$in"}, 2,
                   "--sep and --empty go with --tsv or --csv only", false},
+        ErrorCase{"SpreadsheetToStandardOutput", {"--xlsx", "$in"}, 2,
+                  "--xlsx and --ods need -o FILE", false},
+        ErrorCase{"SpreadsheetToDash", {"--ods", "-o", "-", "$in"}, 2,
+                  "--xlsx and --ods need -o FILE", false},
+        ErrorCase{"ByteOrderMarkWithJson", {"--json", "--bom", "-o", "$out", "$in"}, 2,
+                  "--bom goes with --tsv or --csv only", false},
+        ErrorCase{"SpreadsheetOutputFull", {"--xlsx", "-o", "/dev/full", "$in"}, 1,
+                  "tbt-attr: /dev/full: could not be written completely", false},
         ErrorCase{"NameWithoutValue", {"$in", "-a"}, 2, "-a needs a value", false},
         ErrorCase{"EmptyName", {"-a", "", "$in"}, 2, "empty attribute name", false},
         ErrorCase{"OutputInAMissingFolder", {"-o", "/no/such/folder/out", "$in"}, 1,
