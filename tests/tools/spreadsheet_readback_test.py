@@ -19,17 +19,9 @@ import zipfile
 
 import openpyxl
 
+from typed_xattrs import set_typed
+
 LONG_TEXT = "x" * 32766 + "é"
-
-
-def code(text):
-    return struct.unpack(">I", text.encode())[0]
-
-
-def set_typed(path, name, type_text, value):
-    escaped = name.replace("%", "%%").replace("/", "%\\")
-    os.setxattr(path, ("user.haiku." + escaped).encode("utf-8", "surrogateescape"),
-                struct.pack("=I", code(type_text)) + value)
 
 
 def text(value):
