@@ -14,11 +14,11 @@ import struct
 import subprocess
 import sys
 import tempfile
-import xml.etree.ElementTree as ET
 import zipfile
 
 import openpyxl
 
+from sheet_reading import NS, cell_text, content_root, q
 from typed_xattrs import set_typed
 
 LONG_TEXT = "x" * 32766 + "é"
@@ -120,26 +120,6 @@ def xlsx_rows(path):
     return rows
 
 
-NS = {
-    "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
-    "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
-    "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
-}
-
-
-def q(prefix, name):
-    return "{%s}%s" % (NS[prefix], name)
-
-
-def paragraph_text(p):
-    parts = [p.text or ""]
-    for child in p:
-        if child.tag == q("text", "s"):
-            parts.append(" " * int(child.get(q("text", "c"), "1")))
-        parts.append(child.tail or "")
-    return "".join(parts)
-
-
 def iso_duration_seconds(value):
     body = value[2:]
     hours, rest = body.split("H")
@@ -152,7 +132,7 @@ def ods_rows(path):
         first = package.infolist()[0]
         assert first.filename == "mimetype" and first.compress_type == zipfile.ZIP_STORED
         assert package.read("mimetype") == b"application/vnd.oasis.opendocument.spreadsheet"
-        root = ET.fromstring(package.read("content.xml"))
+        root = content_root(path)
         settings = package.read("settings.xml").decode()
     assert "VerticalSplitPosition" in settings
     tables = root.findall(".//table:table", NS)
@@ -164,7 +144,7 @@ def ods_rows(path):
         row = []
         for c in element.findall("table:table-cell", NS):
             kind = c.get(q("office", "value-type"))
-            shown = "\n".join(paragraph_text(p) for p in c.findall("text:p", NS))
+            shown = cell_text(c)
             if r == 0:
                 assert kind == "string" and c.get(q("table", "style-name")) == "head"
                 row.append(shown)
