@@ -6,8 +6,16 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace {
+
+// Stream chunks waiting for the layout thread at most.
+constexpr size_t kQueuedChunks = 16;
+
+}  // namespace
+
 SheetOutput::SheetOutput(SheetFormat format, size_t rowsPerSheet)
-    : fDecoder([this](const std::vector<SheetCell>& row) { fLayout->AddRow(row); }) {
+    : fDecoder([this](const std::vector<SheetCell>& row) { fLayout->AddRow(row); }),
+      fChunks(kQueuedChunks) {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
                         "/tbt-sheet-XXXXXX";
@@ -16,10 +24,16 @@ SheetOutput::SheetOutput(SheetFormat format, size_t rowsPerSheet)
     fPackagePath = fFolder + (format == SheetFormat::kXlsx ? "/table.xlsx" : "/table.ods");
     fBook = format == SheetFormat::kXlsx ? NewXlsxBook(fPackagePath) : NewOdsBook(fPackagePath);
     fLayout = std::make_unique<SheetLayout>(*fBook, rowsPerSheet);
+    fLayoutThread = std::thread([this] {
+      std::string chunk;
+      while (fChunks.Pop(&chunk)) fDecoder.Feed(chunk);
+    });
   }
 }
 
 SheetOutput::~SheetOutput() {
+  fChunks.Close();
+  if (fLayoutThread.joinable()) fLayoutThread.join();
   fLayout.reset();
   fBook.reset();
   if (!fFolder.empty()) {
@@ -30,12 +44,14 @@ SheetOutput::~SheetOutput() {
 
 ssize_t SheetOutput::Write(const void* bytes, size_t size) {
   if (fLayout == nullptr) return B_IO_ERROR;
-  fDecoder.Feed(std::string_view(static_cast<const char*>(bytes), size));
+  if (!fChunks.Push(std::string(static_cast<const char*>(bytes), size))) return B_IO_ERROR;
   return static_cast<ssize_t>(size);
 }
 
 status_t SheetOutput::Finish(ByteSink& destination) {
   if (fLayout == nullptr) return B_IO_ERROR;
+  fChunks.End();
+  if (fLayoutThread.joinable()) fLayoutThread.join();
   if (!fDecoder.AtRowEnd()) return B_ERROR;
   fLayout->Finish();
   if (const status_t status = fBook->Close(); status != B_OK) return status;

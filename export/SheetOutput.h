@@ -1,18 +1,22 @@
 // SheetOutput: the spreadsheet file of an export. The stream writes the
-// typed rows of NewSheetRowFormat (SheetRows.h) into it as its sink; they
-// are laid out into sheets (SheetLayout.h) of the chosen format as they
-// come, into a package in a private temporary folder, which Finish copies
-// into the export's own output.
+// typed rows of NewSheetRowFormat (SheetRows.h) into it as its sink; a
+// thread of its own lays them out into sheets (SheetLayout.h) of the chosen
+// format as they come, a few chunks behind the stream, into a package in a
+// private temporary folder, which Finish copies into the export's own
+// output.
 //
 // Temporary files go into $TMPDIR (else /tmp) and are removed with the
-// object. Not thread-safe.
+// object. Write and Finish are called on one thread; not otherwise
+// thread-safe.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
+#include "export/ChunkQueue.h"
 #include "export/OutfileBuffer.h"
 #include "export/SheetBook.h"
 #include "export/SheetLayout.h"
@@ -43,5 +47,7 @@ class SheetOutput : public ByteSink {
   std::string fPackagePath;
   std::unique_ptr<SheetBook> fBook;
   std::unique_ptr<SheetLayout> fLayout;
-  SheetRowDecoder fDecoder;
+  SheetRowDecoder fDecoder;  // on the layout thread
+  ChunkQueue fChunks;
+  std::thread fLayoutThread;
 };

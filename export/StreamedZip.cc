@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "export/ChunkQueue.h"
+
 namespace {
 
 // Chunks queued for the compressor at most, so memory stays flat.
@@ -41,35 +43,25 @@ zip_int64_t AnswerCommon(void* data, zip_source_cmd_t cmd) {
 }  // namespace
 
 struct StreamedZip::Stream {
-  std::mutex lock;
-  std::condition_variable changed;
-  std::deque<std::string> chunks;
-  size_t offset = 0;  // into chunks.front()
-  bool ended = false;
-  bool failed = false;  // the archive's writing stopped
+  ChunkQueue chunks{kQueuedChunks};
+  std::string current;
+  size_t offset = 0;     // into current
+  bool failed = false;   // the archive's writing stopped; read after the writer ended
 
   static zip_int64_t Callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
-    return static_cast<Stream*>(self)->Serve(data, length, cmd);
-  }
-
-  zip_int64_t Serve(void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
-    if (cmd == ZIP_SOURCE_READ) return Read(static_cast<char*>(data), length);
+    auto* stream = static_cast<Stream*>(self);
+    if (cmd == ZIP_SOURCE_READ) return stream->Read(static_cast<char*>(data), length);
     return AnswerCommon(data, cmd);
   }
 
   zip_int64_t Read(char* data, zip_uint64_t length) {
-    std::unique_lock<std::mutex> held(lock);
-    changed.wait(held, [&] { return !chunks.empty() || ended; });
-    if (chunks.empty()) return 0;
-    const std::string& chunk = chunks.front();
-    const size_t count = std::min<size_t>(length, chunk.size() - offset);
-    std::memcpy(data, chunk.data() + offset, count);
-    offset += count;
-    if (offset == chunk.size()) {
-      chunks.pop_front();
+    if (offset == current.size()) {
+      if (!chunks.Pop(&current)) return 0;
       offset = 0;
-      changed.notify_all();
     }
+    const size_t count = std::min<size_t>(length, current.size() - offset);
+    std::memcpy(data, current.data() + offset, count);
+    offset += count;
     return static_cast<zip_int64_t>(count);
   }
 };
@@ -156,36 +148,23 @@ bool StreamedZip::AddLater(const char* name, std::function<std::string()> text) 
 void StreamedZip::Start() {
   if (fArchive == nullptr || fStream == nullptr) return;
   fWriter = std::thread([this] {
-    const bool written = zip_close(fArchive) == 0;
-    std::lock_guard<std::mutex> held(fStream->lock);
-    if (written) {
+    if (zip_close(fArchive) == 0) {
       fArchive = nullptr;
     } else {
       fStream->failed = true;
     }
-    fStream->ended = true;
-    fStream->chunks.clear();
-    fStream->changed.notify_all();
+    fStream->chunks.Close();
   });
 }
 
 bool StreamedZip::Write(std::string text) {
   if (fStream == nullptr || !fWriter.joinable()) return false;
-  std::unique_lock<std::mutex> held(fStream->lock);
-  fStream->changed.wait(held, [&] { return fStream->chunks.size() < kQueuedChunks || fStream->ended; });
-  if (fStream->ended) return false;
-  fStream->chunks.push_back(std::move(text));
-  fStream->changed.notify_all();
-  return true;
+  return fStream->chunks.Push(std::move(text));
 }
 
 status_t StreamedZip::Finish() {
   if (!fWriter.joinable()) return fStatus == B_OK ? B_ERROR : fStatus;
-  {
-    std::lock_guard<std::mutex> held(fStream->lock);
-    fStream->ended = true;
-    fStream->changed.notify_all();
-  }
+  fStream->chunks.End();
   fWriter.join();
   if (fStream->failed) return B_IO_ERROR;
   return fStatus;

@@ -7,13 +7,11 @@
 // is complete. Entries go into the archive in the order added; Start begins
 // the writing (call it after the last Add), Finish ends the streamed entry
 // and tells whether the archive was written whole.
-// Write and Finish are called on one thread. Not otherwise thread-safe.
+// Write and Finish are called by one thread at a time. Not otherwise
+// thread-safe.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
