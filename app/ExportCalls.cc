@@ -120,7 +120,8 @@ void mytbtApp::StreamTableToOutfile(const std::function<void(size_t done, size_t
     names.emplace_back(name != nullptr ? name->String() : "");
   }
   // Separated values to a name ending in ".xlsx" or ".ods" are that spreadsheet.
-  const std::optional<SheetFormat> named = SheetFormatOfName(outfilePath.Path());
+  const char* outfile = outfilePath.Path() != nullptr ? outfilePath.Path() : "";
+  const std::optional<SheetFormat> named = SheetFormatOfName(outfile);
   const bool spreadsheet = outfileType.Std() != kHtmlTableType && named.has_value();
   const SheetFormat sheetFormat = named.value_or(SheetFormat::kXlsx);
   const std::string type = spreadsheet ? SheetMimeType(sheetFormat) : outfileType.Std();
