@@ -13,6 +13,7 @@
 #include "export/OutputFile.h"
 #include "export/OutputTarget.h"
 #include "export/RowFormat.h"
+#include "export/SheetOutput.h"
 #include "export/TableWriter.h"
 #include "platform/interface/BAlert.h"
 #include "platform/storage/StorageDefs.h"
@@ -132,7 +133,15 @@ void mytbtApp::StreamTableToOutfile(const std::function<void(size_t done, size_t
     const auto* name = static_cast<const BString*>(activeTypesList->ItemAt(t));
     names.emplace_back(name != nullptr ? name->String() : "");
   }
-  const std::unique_ptr<RowFormat> format = NewTableRowFormat(TextsOf(*this), listFilenames);
+  // Separated values to a name ending in ".xlsx" or ".ods" are that spreadsheet.
+  const char* outfile = outfilePath.Path() != nullptr ? outfilePath.Path() : "";
+  const std::optional<SheetFormat> named = SheetFormatOfName(outfile);
+  const bool spreadsheet = outfileType.Std() != kHtmlTableType && named.has_value();
+  const SheetFormat sheetFormat = named.value_or(SheetFormat::kXlsx);
+  const std::string type = spreadsheet ? SheetMimeType(sheetFormat) : outfileType.Std();
+  const std::unique_ptr<RowFormat> format = spreadsheet
+                                                ? NewSheetRowFormat(listFilenames)
+                                                : NewTableRowFormat(TextsOf(*this), listFilenames);
   FileListOptions options;
   options.progress = progress;
   if (!shownNames.empty()) options.shownNames = &shownNames;
@@ -154,8 +163,11 @@ void mytbtApp::StreamTableToOutfile(const std::function<void(size_t done, size_t
     }
     return;
   }
-  OutfileBuffer out(&*file);
+  std::unique_ptr<SheetOutput> sheet;
+  if (spreadsheet) sheet = std::make_unique<SheetOutput>(sheetFormat);
+  OutfileBuffer out(sheet ? static_cast<ByteSink*>(sheet.get()) : &*file);
   PrintVanishedLines(StreamFileList(files, names, *format, out, options), names.size());
-  ShowWriteResult(file->Finish(outfileType.Std(), out.Status()) ? WriteResult::kWritten
-                                                                : WriteResult::kIncomplete);
+  status_t written = out.Status();
+  if (sheet && written == B_OK) written = sheet->Finish(*file);
+  ShowWriteResult(file->Finish(type, written) ? WriteResult::kWritten : WriteResult::kIncomplete);
 }

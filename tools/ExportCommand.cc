@@ -30,6 +30,7 @@
 #include "import/ForkedReader.h"
 #include "import/InPlaceRead.h"
 #include "import/LibraryReader.h"
+#include "export/SheetOutput.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/HostPath.h"
 #include "platform/storage/StorageDefs.h"
@@ -53,6 +54,11 @@ const char kExportUsage[] =
     "  --csv             comma-separated values (RFC 4180)\n"
     "  --html            the window's HTML table\n"
     "  --json            a JSON array with one object per file\n"
+    "  --xlsx, --ods     a typed spreadsheet (Excel, OpenDocument); needs -o.\n"
+    "                    Numbers, booleans, dates, date-times and lengths\n"
+    "                    (M:SS, H:MM:SS) are typed cells; a date-time keeps\n"
+    "                    the local time as written, its offset dropped\n"
+    "  --bom             a UTF-8 byte-order mark first (--tsv, --csv)\n"
     "  --sep TEXT        the field separator of --tsv or --csv: not empty, no\n"
     "                    line break, and for --csv no double quote\n"
     "  --empty TEXT      the text for a missing value in --tsv or --csv\n"
@@ -71,13 +77,14 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-enum class Format { kTsv, kCsv, kHtml, kJson };
+enum class Format { kTsv, kCsv, kHtml, kJson, kXlsx, kOds };
 
 struct Options {
   bool recursive = false;
   bool contents = false;
   bool listNames = true;
   bool fullPaths = false;
+  bool bom = false;
   std::optional<Format> format;
   std::optional<std::string> separator;
   std::optional<std::string> emptyText;
@@ -147,11 +154,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
       options->listNames = false;
     } else if (option == "--full-paths") {
       options->fullPaths = true;
+    } else if (option == "--bom") {
+      options->bom = true;
     } else if (option == "--tsv" || option == "--csv" || option == "--html" ||
-               option == "--json") {
-      const Format format = option == "--tsv"   ? Format::kTsv
-                            : option == "--csv" ? Format::kCsv
+               option == "--json" || option == "--xlsx" || option == "--ods") {
+      const Format format = option == "--tsv"    ? Format::kTsv
+                            : option == "--csv"  ? Format::kCsv
                             : option == "--html" ? Format::kHtml
+                            : option == "--xlsx" ? Format::kXlsx
+                            : option == "--ods"  ? Format::kOds
                                                  : Format::kJson;
       if (!setFormat(format)) return UsageError("choose one format");
     } else if (takesValue) {
@@ -187,12 +198,27 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
       return UsageError(*problem);
     }
   }
+  if (options->bom && format != Format::kTsv && format != Format::kCsv) {
+    return UsageError("--bom goes with --tsv or --csv only");
+  }
+  if ((format == Format::kXlsx || format == Format::kOds) &&
+      (!options->output || *options->output == "-" || *options->output == "/dev/stdout")) {
+    return UsageError("--xlsx and --ods need -o FILE");
+  }
+  return std::nullopt;
+}
+
+std::optional<SheetFormat> SheetFormatOf(const Options& options) {
+  const Format format = options.format.value_or(Format::kTsv);
+  if (format == Format::kXlsx) return SheetFormat::kXlsx;
+  if (format == Format::kOds) return SheetFormat::kOds;
   return std::nullopt;
 }
 
 std::unique_ptr<RowFormat> NewFormat(const Options& options) {
   const Format format = options.format.value_or(Format::kTsv);
   if (format == Format::kJson) return NewJsonRowFormat(options.listNames);
+  if (SheetFormatOf(options)) return NewSheetRowFormat(options.listNames);
   ExportTexts texts;
   if (format == Format::kHtml) {
     texts = HtmlTableTexts(options.output.value_or(""));
@@ -201,11 +227,15 @@ std::unique_ptr<RowFormat> NewFormat(const Options& options) {
     if (options.separator) texts.separator = *options.separator;
     if (options.emptyText) texts.emptyField = *options.emptyText;
   }
+  // Unix tools read a last line only when it ends.
+  if (!texts.footer.ends_with('\n')) texts.footer += '\n';
   return NewTableRowFormat(texts, options.listNames);
 }
 
 const char* MimeTypeOf(Format format) {
   switch (format) {
+    case Format::kXlsx: return SheetMimeType(SheetFormat::kXlsx);
+    case Format::kOds: return SheetMimeType(SheetFormat::kOds);
     case Format::kCsv: return "text/csv";
     case Format::kHtml: return "text/html";
     case Format::kJson: return "application/json";
@@ -512,7 +542,12 @@ int RunExportCommand(int argc, char** argv) {
     }
   }
   const std::unique_ptr<RowFormat> format = NewFormat(options);
-  OutfileBuffer out(sink);
+  std::unique_ptr<SheetOutput> sheet;
+  if (const std::optional<SheetFormat> sheetFormat = SheetFormatOf(options)) {
+    sheet = std::make_unique<SheetOutput>(*sheetFormat);
+  }
+  OutfileBuffer out(sheet ? sheet.get() : sink);
+  if (options.bom) out.Append("\xEF\xBB\xBF");
   StreamOptions stream;
   stream.progress = [&](size_t done) { progress.Show("", done); };
   stream.vanished = [&](const std::string& name) { complain(name, "vanished while read"); };
@@ -527,9 +562,11 @@ int RunExportCommand(int argc, char** argv) {
   StreamExport(walk, names, *format, out, stream);
   progress.Clear();
 
-  bool complete = out.Status() == B_OK;
+  status_t written = out.Status();
+  if (sheet && written == B_OK) written = sheet->Finish(*sink);
+  bool complete = written == B_OK;
   if (file) {
-    complete = file->Finish(MimeTypeOf(options.format.value_or(Format::kTsv)), out.Status());
+    complete = file->Finish(MimeTypeOf(options.format.value_or(Format::kTsv)), written);
   } else if (complete && !StandardOutputWritten()) {
     return kExitFailure;
   }

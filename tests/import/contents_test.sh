@@ -163,7 +163,7 @@ case "$case_name" in
     expect_fields "$out" broken.mp3 "BEOS:TYPE= " "Audio:Title= "
     # The window's table is the command line's, byte for byte.
     "$tool" export --contents "$work" > "$TEST_TMP/command-line.tsv" 2> /dev/null || true
-    cmp -s <(cat "$out") "$TEST_TMP/command-line.tsv" ||
+    cmp -s <(cat "$out"; echo) "$TEST_TMP/command-line.tsv" ||
       fail "the window's table differs from tbt-attr export --contents:"$'\n'"$(diff "$out" "$TEST_TMP/command-line.tsv")"
     ;;
 

@@ -168,7 +168,8 @@ TEST_P(SameAsWindowTest, WritesTheWindowsBytes) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(ReadWholeFile(outfile), window);
+  // The command line's table ends with a line feed; the window's does not.
+  EXPECT_EQ(ReadWholeFile(outfile), window + "\n");
   EXPECT_GT(window.size(), 100u);
 }
 
@@ -189,7 +190,19 @@ TEST_F(ExportCommandTest, WritesToStandardOutputWithoutATypeAttribute) {
   SetString(In("a"), "Title", "one");
   const ToolRun run = RunExport({"-a", "Title", input_});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "File\tTitle\na\tone");
+  EXPECT_EQ(run.out, "File\tTitle\na\tone\n");
+}
+
+// --bom puts the UTF-8 byte-order mark before the separated text, once.
+TEST_F(ExportCommandTest, ByteOrderMarkComesBeforeTheSeparatedText) {
+  SetString(In("a"), "Title", "Größe");
+  const std::vector<std::pair<std::string, std::string>> formats = {
+      {"--tsv", "File\tTitle\na\tGröße\n"}, {"--csv", "File,Title\r\na,Größe\r\n"}};
+  for (const auto& [option, table] : formats) {
+    const ToolRun run = RunExport({option, "--bom", "-a", "Title", input_});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "\xEF\xBB\xBF" + table) << option;
+  }
 }
 
 // Each format types a named output file as its kind of text.
@@ -197,7 +210,9 @@ TEST_F(ExportCommandTest, NamedOutputIsTypedByItsFormat) {
   SetString(In("a"), "Title", "one");
   const std::vector<std::pair<std::string, std::string>> formats = {
       {"--tsv", "text/plain"}, {"--csv", "text/csv"}, {"--html", "text/html"},
-      {"--json", "application/json"}};
+      {"--json", "application/json"},
+      {"--xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+      {"--ods", "application/vnd.oasis.opendocument.spreadsheet"}};
   for (const auto& [option, type] : formats) {
     const std::string outfile = dir_ + "/out" + option;
     ASSERT_EQ(RunExport({option, "-o", outfile, input_}).status, 0) << option;
@@ -232,10 +247,10 @@ TEST_F(ExportCommandTest, RecursiveWalksTheTreeInOrder) {
             "b-sub/y\tmiddle\n"
             "c\t \n"
             "single\talone\n"
-            "single\talone");
+            "single\talone\n");
 
   const ToolRun level = RunExport({"-a", "Title", input_});
-  EXPECT_EQ(level.out, "File\tTitle\na\ttop\nb-sub\t \nc\t \nd-link\t \nsingle\talone");
+  EXPECT_EQ(level.out, "File\tTitle\na\ttop\nb-sub\t \nc\t \nd-link\t \nsingle\talone\n");
 }
 
 // An output file inside the folder being exported is no row of its own, also
@@ -246,7 +261,7 @@ TEST_F(ExportCommandTest, OutputInsideTheFolderIsLeftOut) {
   In("sub/out.tsv");
   const ToolRun run = RunExport({"-r", "-a", "Title", "-o", dir_ + "/in/../in/out.tsv", input_});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadWholeFile(input_ + "/out.tsv"), "File\tTitle\na\tone\nsub/out.tsv\t ");
+  EXPECT_EQ(ReadWholeFile(input_ + "/out.tsv"), "File\tTitle\na\tone\nsub/out.tsv\t \n");
 }
 
 // A separator that a reader can still split by is taken: a quote in TSV,
@@ -255,7 +270,7 @@ TEST_F(ExportCommandTest, TsvTakesAQuoteInItsSeparator) {
   SetString(In("a"), "Title", "one");
   const ToolRun run = RunExport({"--sep", "\"", "-a", "Title", input_});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "File\"Title\na\"one");
+  EXPECT_EQ(run.out, "File\"Title\na\"one\n");
 }
 
 // "-o /dev/stdout" is standard output, also on a pipe, which opening the
@@ -267,7 +282,7 @@ TEST_F(ExportCommandTest, DevStdoutIsStandardOutput) {
       ChildProcess::Run({TBT_ATTR_PATH, "export", "-a", "Title", "-o", "/dev/stdout", input_}, {},
                         &out, std::chrono::seconds(30));
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(out, "File\tTitle\na\tone");
+  EXPECT_EQ(out, "File\tTitle\na\tone\n");
 }
 
 // The output file is no row of its own table by any of its names: a link
@@ -289,7 +304,7 @@ TEST_P(OutputNameTest, OutputInsideTheFolderIsNoRowByAnyName) {
   const std::string output = GetParam().name(dir_, input_ + "/out.tsv");
   const ToolRun run = RunExport({"-a", "Title", "-o", output, input_});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadWholeFile(output), "File\tTitle\na\tone");
+  EXPECT_EQ(ReadWholeFile(output), "File\tTitle\na\tone\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -351,7 +366,7 @@ TEST_F(ExportCommandTest, ReplacedFileKeepsItsPermissionsAndAttributes) {
 
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/link"));
-  EXPECT_EQ(ReadWholeFile(target), "File\tTitle\na\tone");
+  EXPECT_EQ(ReadWholeFile(target), "File\tTitle\na\tone\n");
   struct stat info;
   ASSERT_EQ(stat(target.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -423,7 +438,7 @@ TEST_F(ExportCommandTest, LinkGivenAsAPathIsFollowed) {
   std::filesystem::create_directory_symlink(input_, dir_ + "/to-folder");
   const ToolRun run = RunExport({"-a", "Title", dir_ + "/to-folder"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "File\tTitle\na\tinside");
+  EXPECT_EQ(run.out, "File\tTitle\na\tinside\n");
 }
 
 // Rows leave while later files are still unread, and each file costs one
@@ -514,6 +529,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "choose one format", false},
         ErrorCase{"SeparatorWithJson", {"--json", "--sep", ";", "-o", "$out", "$in"}, 2,
                   "--sep and --empty go with --tsv or --csv only", false},
+        ErrorCase{"SpreadsheetToStandardOutput", {"--xlsx", "$in"}, 2,
+                  "--xlsx and --ods need -o FILE", false},
+        ErrorCase{"SpreadsheetToDash", {"--ods", "-o", "-", "$in"}, 2,
+                  "--xlsx and --ods need -o FILE", false},
+        ErrorCase{"ByteOrderMarkWithJson", {"--json", "--bom", "-o", "$out", "$in"}, 2,
+                  "--bom goes with --tsv or --csv only", false},
+        ErrorCase{"SpreadsheetOutputFull", {"--xlsx", "-o", "/dev/full", "$in"}, 1,
+                  "tbt-attr: /dev/full: could not be written completely", false},
         ErrorCase{"NameWithoutValue", {"$in", "-a"}, 2, "-a needs a value", false},
         ErrorCase{"EmptyName", {"-a", "", "$in"}, 2, "empty attribute name", false},
         ErrorCase{"OutputInAMissingFolder", {"-o", "/no/such/folder/out", "$in"}, 1,

@@ -27,7 +27,7 @@ wait "$pid" || status=$?
 [ "$(cat "$TEST_TMP/err")" = "tbt-attr: $last: vanished while read" ] ||
   fail "the vanished file is told otherwise: $(cat "$TEST_TMP/err")"
 [ "$(tail -c 200 "$TEST_TMP/out" | tail -1)" = "$last"$'\t ' ] || fail "the vanished file lost its row"
-[ "$(wc -l < "$TEST_TMP/out")" -eq 16999 ] || fail "rows are missing"
+[ "$(wc -l < "$TEST_TMP/out")" -eq 17000 ] || fail "rows are missing"
 
 # As another user: root may read every file.
 as_user=()

@@ -15,16 +15,7 @@ import subprocess
 import sys
 import tempfile
 
-
-def code(text):
-    return struct.unpack(">I", text.encode())[0]
-
-
-def set_typed(path, name, type_text, value):
-    """A typed attribute in the layout the storage kit reads."""
-    escaped = name.replace("%", "%%").replace("/", "%\\")
-    os.setxattr(path, ("user.haiku." + escaped).encode("utf-8", "surrogateescape"),
-                struct.pack("=I", code(type_text)) + value)
+from typed_xattrs import set_typed
 
 
 def f32(x):
