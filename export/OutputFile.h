@@ -23,6 +23,8 @@ class OutputFile : public ByteSink {
   explicit OutputFile(const char* path);
 
   bool Created() const { return fFile.InitCheck() == B_OK; }
+  // Why the file could not be made (B_OK once it was).
+  status_t CreateStatus() const { return fFile.InitCheck(); }
   ssize_t Write(const void* bytes, size_t size) override { return fFile.Write(bytes, size); }
 
   // Types, syncs and puts the file in place; false when a write

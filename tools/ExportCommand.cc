@@ -487,7 +487,7 @@ int RunExportCommand(int argc, char** argv) {
   if (!ToStandardOutput(options.output)) {
     file = std::make_unique<OutputFile>(options.output->c_str());
     if (!file->Created()) {
-      complain(*options.output, "cannot be created");
+      complain(*options.output, "cannot be created: " + StatusReason(file->CreateStatus()));
       return kExitFailure;
     }
     sink = file.get();

@@ -540,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NameWithoutValue", {"$in", "-a"}, 2, "-a needs a value", false},
         ErrorCase{"EmptyName", {"-a", "", "$in"}, 2, "empty attribute name", false},
         ErrorCase{"OutputInAMissingFolder", {"-o", "/no/such/folder/out", "$in"}, 1,
-                  "tbt-attr: /no/such/folder/out: cannot be created", false},
+                  "tbt-attr: /no/such/folder/out: cannot be created: No such file or folder", false},
         ErrorCase{"OutputFull", {"-o", "/dev/full", "$in"}, 1,
                   "tbt-attr: /dev/full: could not be written completely: No space left on device",
                   false}),
