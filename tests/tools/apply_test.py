@@ -285,6 +285,38 @@ def group_sheets():
         check(got == want, "%s: changed %r, wanted %r" % (fmt, got, want))
 
 
+def group_sheets_split():
+    """A book of several sheets: Table 1 and Table 2 are read, each with its
+    own heading; another sheet is left out."""
+    import openpyxl
+    folder = Folder()
+    for name in "ab":
+        set_typed(folder.make(name), "Title", "CSTR", b"old\0")
+    set_typed(folder.path("b"), "Rating", "UBYT", b"\x01")
+    before = dump(folder.files)
+    book = openpyxl.Workbook()
+    first = book.active
+    first.title = "Table 1"
+    first.append(["File", "Title"])
+    first.append(["a", "first"])
+    second = book.create_sheet("Table 2")
+    second.append(["File", "Rating", "Title"])
+    second.append(["b", 5, "old"])
+    notes = book.create_sheet("Notes")
+    notes.append(["File", "Title"])
+    notes.append(["a", "from the notes"])
+    table = os.path.join(folder.root, "split.xlsx")
+    book.save(table)
+    run = folder.run("apply", "--yes", "--in", folder.files, table)
+    check(run.returncode == 0, "status %d %r" % (run.returncode, run.stderr))
+    got = differences(before, dump(folder.files))
+    want = {(b"a", typed_xattr("Title")): (typed_value("CSTR", b"old\0"),
+                                           typed_value("CSTR", b"first\0")),
+            (b"b", typed_xattr("Rating")): (typed_value("UBYT", b"\x01"),
+                                            typed_value("UBYT", b"\x05"))}
+    check(got == want, "changed %r, wanted %r" % (got, want))
+
+
 def group_full_paths():
     """--full-paths puts absolute paths into the File column, which apply
     takes from any folder; relative paths go by --in or the current folder."""
