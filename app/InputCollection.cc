@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unordered_set>
 
@@ -40,12 +41,14 @@ int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
   entry_ref ref;
   int32 count = 0;
   std::vector<std::string> shown;
+  const bool fullPaths = FlagOf(msg, "full-paths");
   if (FlagOf(msg, "recursive")) {
     // Every regular file below each selected folder, shown by its path
     // below it; a folder that cannot be listed gives what could be read.
     std::vector<std::string> paths;
     for (; msg->FindRef("refs", count, &ref) == B_OK; count++) paths.emplace_back(ref.Path());
     InputWalk walk(paths, true);
+    if (fullPaths) walk.ShowFullPaths();
     BEntry entry;
     std::string name;
     while (walk.Next(&entry, &name)) {
@@ -64,6 +67,13 @@ int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
       BEntry child;
       // Any status but B_OK ends the folder: its end, or a read error.
       while (folder.GetNextEntry(&child, false) == B_OK) collected->AddItem(new BEntry(child));
+    }
+  }
+  // Shown by their absolute paths when asked (the refs' paths are absolute).
+  if (fullPaths && shown.empty()) {
+    for (int32 i = 0; i < collected->CountItems(); i++) {
+      const auto* entry = static_cast<const BEntry*>(collected->ItemAt(i));
+      shown.push_back(std::filesystem::path(entry->PathText()).lexically_normal().string());
     }
   }
   // The previous list is dropped, not released: a window may still hold it.

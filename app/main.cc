@@ -16,12 +16,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tabulant [--contents] [-r | --recursive] [FILE | FOLDER | file:URI]...\n"
+    "usage: tabulant [--contents] [-r | --recursive] [--full-paths] [FILE | FOLDER | file:URI]...\n"
     "Opens Tabulant's window on the files given; a folder stands for every entry in it.\n"
     "The running Tabulant takes them when there is one; the command returns at once.\n"
     "  --contents           also what each file holds (audio tags, photo data, document\n"
     "                       info, file type), read in place; nothing is written\n"
     "  -r, --recursive      a folder stands for every regular file below it\n"
+    "  --full-paths         the file column holds each file's absolute path\n"
     "  --                   ends the options\n"
     "  tabulant --help      this text\n"
     "  tabulant --version   the version\n"
@@ -45,7 +46,8 @@ int main() {
   SetProgramIdentity(TabulantIdentity());
   SetCommandLineTexts(kUsage, kVersion);
   SetSelectionOptions(
-      {{"--contents", "contents"}, {"-r", "recursive"}, {"--recursive", "recursive"}});
+      {{"--contents", "contents"}, {"-r", "recursive"}, {"--recursive", "recursive"},
+       {"--full-paths", "full-paths"}});
   tbtApp = new mytbtApp();
   tbtApp->Run();
   delete tbtApp;

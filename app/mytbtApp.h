@@ -41,7 +41,8 @@ class mytbtApp : public BApplication {
 
   // Input collection. A refs message with "recursive" set takes every
   // regular file below each selected folder, each shown by its path below
-  // that folder; with "contents" set, ReadSelectionContents reads what each
+  // that folder; "full-paths" shows every file by its absolute path
+  // instead (with or without "recursive"); with "contents" set, ReadSelectionContents reads what each
   // file holds for the catalogue and the table, in a helper process started
   // from the image (InPlaceHelper.h), or through contentReader when set.
   int32 CreateFileList(entry_ref dir_ref, BMessage* msg);

@@ -25,6 +25,7 @@
 #include "tools/FileXattrs.h"
 #include "tools/JsonTableReader.h"
 #include "tools/SeparatedTableReader.h"
+#include "tools/SheetTableReader.h"
 #include "tools/ToolText.h"
 #include "tools/UndoApply.h"
 #include "tools/UndoJournal.h"
@@ -33,8 +34,8 @@ const char kApplyUsage[] =
     "usage: tbt-attr apply [--dry-run] [--yes] [--remove-empty] [--in DIR] TABLE\n"
     "       tbt-attr apply [--dry-run] --undo JOURNAL\n"
     "Writes the cells of TABLE (as tbt-attr export writes it: TAB- or otherwise\n"
-    "separated values, CSV or JSON) into the attributes of the files of its File\n"
-    "column, where they differ. An attribute keeps its type; a new one takes the\n"
+    "separated values, CSV, JSON, .xlsx or .ods) into the attributes of the files\n"
+    "of its File column, where they differ. An attribute keeps its type; a new one takes the\n"
     "type its column has on another file of the table, else CSTR (a name such\n"
     "as user.xdg.comment: a plain xattr). A file with a cell that does not read\n"
     "as its type is left as it is. The changes are shown first, one per line;\n"
@@ -50,6 +51,9 @@ const char kApplyUsage[] =
     "Before writing, the undo journal is saved under $XDG_STATE_HOME/tabulant\n"
     "(~/.local/state/tabulant) and its path shown. --undo refuses, naming the\n"
     "files, when an attribute changed since.\n"
+    "From a spreadsheet every sheet Table 1, Table 2, ... is read; a cell that\n"
+    "shows what the sheet made of the value now (a date without its offset, a\n"
+    "text cut short or with bytes that are not UTF-8 replaced) changes nothing.\n"
     "Exit status: 0 when every change was written, 1 when a cell or file\n"
     "failed (the rest written), 2 for a usage error.\n";
 
@@ -57,6 +61,7 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD
 
 struct Options {
   bool dryRun = false;
@@ -143,10 +148,31 @@ std::string WholeText(type_code type, std::string_view bytes) {
   return std::string(bytes.substr(0, bytes.find('\0')));
 }
 
-// Whether a cell shows the value the file holds, as any format writes it.
-bool ShowsValue(const FoundAttribute& found, std::string_view cell) {
-  return cell == WholeText(found.type, found.bytes) ||
-         cell == FormatAttributeValue(found.type, found.bytes.data(), found.bytes.size()).Std();
+// A text with every CR LF and lone CR as LF (an .ods cell keeps only LF).
+std::string WithLineFeeds(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); i++) {
+    if (text[i] != '\r') {
+      out.push_back(text[i]);
+    } else if (i + 1 >= text.size() || text[i + 1] != '\n') {
+      out.push_back('\n');
+    }
+  }
+  return out;
+}
+
+// Whether a cell shows the value the file holds, as any format writes it;
+// from a spreadsheet, also as the sheet shows it (what the sheet dropped,
+// such as a date's offset, is no change).
+bool ShowsValue(const FoundAttribute& found, std::string_view cell, bool fromSheet) {
+  if (cell == WholeText(found.type, found.bytes) ||
+      cell == FormatAttributeValue(found.type, found.bytes.data(), found.bytes.size()).Std()) {
+    return true;
+  }
+  if (!fromSheet) return false;
+  ValueReader value;
+  value.Take(found.type, found.bytes, true);
+  return WithLineFeeds(cell) == WithLineFeeds(SheetCellText(TypeSheetCell(value)));
 }
 
 // The bytes a cell gives for a value of type; nullopt with *problem set.
@@ -238,11 +264,22 @@ class Planner {
         }
       }
     }
+    // A sheet shows bytes of a name that are not UTF-8 as U+FFFD: such a
+    // name that no file has is not a new attribute but one the sheet lost.
+    std::vector<bool> lostNames(fTable.names.size());
+    for (size_t c = 0; c < fTable.names.size() && fTable.fromSheet; c++) {
+      if (!columnTypes[c] && fTable.names[c].find(kReplacementCharacter) != std::string::npos) {
+        PrintProblem(fTable.names[c], "the sheet replaced bytes of this name: column left out");
+        lostNames[c] = true;
+        ++*failed;
+      }
+    }
     std::vector<FilePlan> plans;
     for (const LoadedRow& entry : loaded) {
       FilePlan plan{entry.path, {}, {}};
       size_t problems = 0;
       for (size_t c = 0; c < fTable.names.size(); c++) {
+        if (lostNames[c]) continue;
         std::string problem;
         std::optional<Change> change =
             CellChange(fTable.names[c], entry.row->cells[c], entry.xattrs, columnTypes[c], &problem);
@@ -279,7 +316,7 @@ class Planner {
       return Change{name, found->xattrName, WholeText(found->type, found->bytes), std::nullopt,
                     std::nullopt};
     }
-    if (found && ShowsValue(*found, *cell)) return std::nullopt;
+    if (found && ShowsValue(*found, *cell, fTable.fromSheet)) return std::nullopt;
     const type_code type = found ? found->type
                            : columnType ? *columnType
                            : HasXattrNamespace(name) ? B_XATTR_TYPE
@@ -324,21 +361,25 @@ int RunApplyCommand(int argc, char** argv) {
   if (std::optional<int> status = ParseOptions(argc, argv, &options)) return *status;
   if (options.undo) return UndoApply(*options.undo, options.dryRun);
   const std::string& tablePath = *options.table;
-  for (std::string_view sheet : {".xlsx", ".ods"}) {
-    if (tablePath.ends_with(sheet)) {
-      return UsageError("cannot read " + std::string(sheet) + " tables; export TSV, CSV or JSON");
-    }
-  }
-  std::string text;
-  if (!ReadWholeFile(tablePath, &text)) {
-    PrintProblem(tablePath, ReasonText(errno));
-    return kExitFailure;
-  }
   ReadTable table;
   std::string problem;
-  const bool read = LooksLikeJson(text) ? ReadJsonTable(text, &table, &problem)
-                                        : ReadSeparatedTable(text, options.separator, &table,
-                                                             &problem);
+  bool read = false;
+  if (IsSheetTablePath(tablePath)) {
+    if (access(tablePath.c_str(), R_OK) != 0) {
+      PrintProblem(tablePath, ReasonText(errno));
+      return kExitFailure;
+    }
+    read = ReadSheetTable(tablePath, &table, &problem);
+    table.fromSheet = true;
+  } else {
+    std::string text;
+    if (!ReadWholeFile(tablePath, &text)) {
+      PrintProblem(tablePath, ReasonText(errno));
+      return kExitFailure;
+    }
+    read = LooksLikeJson(text) ? ReadJsonTable(text, &table, &problem)
+                               : ReadSeparatedTable(text, options.separator, &table, &problem);
+  }
   if (!read) {
     PrintProblem(tablePath, problem);
     return kExitUsage;

@@ -18,6 +18,9 @@ struct ReadTable {
   };
   std::vector<std::string> names;
   std::vector<Row> rows;
+  // Read from a spreadsheet: a cell shows what the sheet made of a value
+  // (see SheetTableReader.h), which may have lost part of it.
+  bool fromSheet = false;
 };
 
 // The heading's first column, which holds the files.

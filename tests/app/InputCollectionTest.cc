@@ -105,6 +105,31 @@ TEST_F(InputCollectionTest, SecondSelectionExtendsTheCatalogueAndReplacesTheFile
   EXPECT_EQ(expected, Texts(allTypesList));
 }
 
+// "full-paths" shows each file by its absolute path, one level deep or
+// with "recursive"; without it the rows keep their short names.
+TEST_F(InputCollectionTest, FullPathsShowEachFileByItsAbsolutePath) {
+  std::string music = folder.MakeFolder("music");
+  std::string song = folder.File("music/song", {{"Title", "s"}});
+  std::string deep = folder.File("music/sub/deep", {{"Title", "d"}});
+  std::string single = folder.File("single", {{"Title", "1"}});
+  struct Case {
+    std::vector<const char*> flags;
+    Names shown;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}},
+      {{"recursive"}, {"song", "sub/deep", "single"}},
+      {{"full-paths"}, {song, music + "/sub", single}},
+      {{"full-paths", "recursive"}, {song, deep, single}},
+  };
+  for (const Case& c : cases) {
+    BMessage message = RefsMessage({music, single});
+    for (const char* flag : c.flags) message.AddBool(flag, true);
+    EXPECT_EQ(2, app->CreateFileList(entry_ref(), &message));
+    EXPECT_EQ(c.shown, app->shownNames) << (c.flags.empty() ? "none" : c.flags[0]);
+  }
+}
+
 TEST_F(InputCollectionTest, PlainXattrsAreCataloguedUnderTheirFullNames) {
   std::string file = folder.File("f");
   ASSERT_EQ(0, setxattr(file.c_str(), "user.xdg.comment", "hi", 2, 0));

@@ -4,6 +4,8 @@
 #   version   --version alone prints "Tabulant 1.0beta", exits 0
 #   dotslash  a file really named "--help", given as ./--help, opens the
 #             window on that file; "--help" beside another argument is a name
+#   fullpaths --full-paths (alone or with -r), given relative paths, opens the
+#             window with each file's absolute path in the file column
 source "$(dirname "$0")/lib.sh"
 build=$(readlink -f "$1") case=$2
 
@@ -26,7 +28,7 @@ answers() {
 
 case "$case" in
   help)
-    answers --help "usage: tabulant [--contents] [-r | --recursive] [FILE | FOLDER | file:URI]..."
+    answers --help "usage: tabulant [--contents] [-r | --recursive] [--full-paths] [FILE | FOLDER | file:URI]..."
     grep -q -- '--version' "$TEST_TMP/out" || fail "the usage does not name --version"
     ;;
   version)
@@ -56,6 +58,27 @@ case "$case" in
     opens_on_the_file --help nothing-here
     grep -qxF "tabulant: no such file or folder: nothing-here" "$TEST_TMP/err" ||
       fail "tabulant --help nothing-here: $(cat "$TEST_TMP/err")"
+    ;;
+  fullpaths)
+    start_xvfb
+    dir="$TEST_TMP/top"
+    mkdir -p "$dir/music/sub"
+    printf 'x\n' > "$dir/music/song.txt"
+    printf 'x\n' > "$dir/music/sub/deep.txt"
+    # shows ROWS ARG...: run in $dir, the window's export lists ROWS.
+    shows() {
+      local want=$1 out="$TEST_TMP/export.txt"
+      shift
+      rm -f -- "$out"
+      (cd "$dir" && "$image" "$@") > "$TEST_TMP/out" 2> "$TEST_TMP/err" ||
+        fail "tabulant $*: $(cat "$TEST_TMP/err")"
+      run_export_in_window "$out"
+      [ "$(filename_column "$out")" = "$want" ] ||
+        fail "tabulant $* gave the rows:"$'\n'"$(filename_column "$out")"
+    }
+    shows "$(printf '%s\n' "$dir/music/song.txt" "$dir/music/sub")" --full-paths music
+    shows "$(printf '%s\n' "$dir/music/song.txt" "$dir/music/sub/deep.txt")" -r --full-paths ./music
+    shows "$(printf '%s\n' song.txt sub/deep.txt)" -r music
     ;;
   *) fail "unknown case $case" ;;
 esac

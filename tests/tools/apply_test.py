@@ -205,6 +205,118 @@ def group_round_trip():
         check(got == want, "%s %s: changed %r, wanted %r" % (fmt, extra, got, want))
 
 
+def edit_xlsx(path, edits):
+    """edits: {(file, column name): value}, made with openpyxl as a user would."""
+    import openpyxl
+    book = openpyxl.load_workbook(path)
+    sheet = book["Table 1"]
+    heading = [cell.value for cell in sheet[1]]
+    for row in sheet.iter_rows(min_row=2):
+        for (file, name), value in edits.items():
+            if row[0].value == file:
+                row[heading.index(name)].value = value
+    book.save(path)
+
+
+def edit_ods(path, edits):
+    """edits: {(file, old text in that file's row): new text}, in content.xml."""
+    import zipfile
+    with zipfile.ZipFile(path) as package:
+        parts = [(info, package.read(info)) for info in package.infolist()]
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
+        for info, data in parts:
+            if info.filename == "content.xml":
+                text = data.decode()
+                rows = text.split("<table:table-row")
+                for i, row in enumerate(rows):
+                    for (file, old), new in edits.items():
+                        if "<text:p>%s</text:p>" % file in row:
+                            check(old in row, "no %r in the row of %s" % (old, file))
+                            rows[i] = row = row.replace(old, new, 1)
+                data = "<table:table-row".join(rows).encode()
+            package.writestr(info, data)
+
+
+def sheet_folder():
+    """The hostile folder, and values the sheets type: dates (one with an
+    offset the sheet drops), a length, a boolean, fractions, a big integer."""
+    folder = hostile_folder()
+    path = folder.path("plain.txt")
+    set_typed(path, "Taken", "CSTR", b"2024-05-18T05:42:10.50+02:00\0")
+    set_typed(path, "Day", "CSTR", b"2024-05-18\0")
+    set_typed(path, "Length", "CSTR", b"3:25\0")
+    set_typed(path, "Lines", "CSTR", b"one\r\ntwo\0")
+    set_typed(path, "Seen", "BOOL", b"\x02")
+    set_typed(path, "Gain", "DBLE", struct.pack("=d", 0.1))
+    set_typed(path, "Size", "LLNG", struct.pack("=q", 2 ** 60 + 1))
+    set_typed(path, "Track", "SHRT", struct.pack("=h", -7))
+    return folder
+
+
+def group_sheets():
+    """.xlsx and .ods as the export writes them: unedited, nothing changes
+    (the file and the name whose bytes are not UTF-8 are told, exit 1);
+    edited with openpyxl or in content.xml, exactly the edited cells change."""
+    year, title = typed_xattr("Audio:Year"), typed_xattr("Title")
+    new_year = typed_value("LONG", struct.pack("=i", 2001))
+    for fmt, edit, edits in [
+            ("xlsx", edit_xlsx, {("plain.txt", "Audio:Year"): 2001,
+                                 ("plain.txt", "Title"): "New title"}),
+            ("ods", edit_ods, {("plain.txt", 'office:value="1998"'): 'office:value="2001"',
+                               ("plain.txt", "Old title"): "New title"})]:
+        folder = sheet_folder()
+        before = dump(folder.files)
+        table = os.path.join(folder.root, "table." + fmt)
+        run = folder.run("export", "--" + fmt, "-o", table, folder.files)
+        check(run.returncode == 0, "%s export: %r" % (fmt, run.stderr))
+        run = folder.run("apply", "--yes", table, cwd=folder.files)
+        check(run.returncode == 1, "%s unedited: status %d %r" % (fmt, run.returncode, run.stderr))
+        check(dump(folder.files) == before, "%s: an unedited sheet changed files: %r" %
+              (fmt, differences(before, dump(folder.files))))
+        check(b"changed 0 values in 0 files; 2 failed" in run.stdout, run.stdout.decode())
+        check(b"the sheet replaced bytes of this name" in run.stderr, run.stderr.decode())
+        edit(table, edits)
+        run = folder.run("apply", "--yes", table, cwd=folder.files)
+        check(run.returncode == 1, "%s edited: status %d %r" % (fmt, run.returncode, run.stderr))
+        want = {(b"plain.txt", year): (before[b"plain.txt"][year], new_year),
+                (b"plain.txt", title): (before[b"plain.txt"][title],
+                                        typed_value("CSTR", b"New title\0"))}
+        got = differences(before, dump(folder.files))
+        check(got == want, "%s: changed %r, wanted %r" % (fmt, got, want))
+
+
+def group_sheets_split():
+    """A book of several sheets: Table 1 and Table 2 are read, each with its
+    own heading; another sheet is left out."""
+    import openpyxl
+    folder = Folder()
+    for name in "ab":
+        set_typed(folder.make(name), "Title", "CSTR", b"old\0")
+    set_typed(folder.path("b"), "Rating", "UBYT", b"\x01")
+    before = dump(folder.files)
+    book = openpyxl.Workbook()
+    first = book.active
+    first.title = "Table 1"
+    first.append(["File", "Title"])
+    first.append(["a", "first"])
+    second = book.create_sheet("Table 2")
+    second.append(["File", "Rating", "Title"])
+    second.append(["b", 5, "old"])
+    notes = book.create_sheet("Notes")
+    notes.append(["File", "Title"])
+    notes.append(["a", "from the notes"])
+    table = os.path.join(folder.root, "split.xlsx")
+    book.save(table)
+    run = folder.run("apply", "--yes", "--in", folder.files, table)
+    check(run.returncode == 0, "status %d %r" % (run.returncode, run.stderr))
+    got = differences(before, dump(folder.files))
+    want = {(b"a", typed_xattr("Title")): (typed_value("CSTR", b"old\0"),
+                                           typed_value("CSTR", b"first\0")),
+            (b"b", typed_xattr("Rating")): (typed_value("UBYT", b"\x01"),
+                                            typed_value("UBYT", b"\x05"))}
+    check(got == want, "changed %r, wanted %r" % (got, want))
+
+
 def group_full_paths():
     """--full-paths puts absolute paths into the File column, which apply
     takes from any folder; relative paths go by --in or the current folder."""
@@ -492,6 +604,7 @@ def group_misuse():
         (["apply", "--yes", "t"], b'[{"file": "f", "attributes": {"Title": [1]}}]'),
         (["apply", "--yes", "t"], b'[{"attributes": {"Title": "x"}}]'),
         (["apply", "--yes", "t.xlsx"], b"PK"),
+        (["apply", "--yes", "t.ods"], b"not a zip"),
     ]
     for args, text in cases:
         if text is not None:
