@@ -1,6 +1,10 @@
 // The window's export: the attribute table and the writer, called with the
 // application's input, chosen names and export texts.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -15,7 +19,9 @@
 #include "export/RowFormat.h"
 #include "export/SheetOutput.h"
 #include "export/TableWriter.h"
+#include "platform/app/AppHooks.h"
 #include "platform/interface/BAlert.h"
+#include "platform/storage/HostPath.h"
 #include "platform/storage/StorageDefs.h"
 
 namespace {
@@ -44,6 +50,20 @@ void ShowWriteResult(WriteResult result) {
       ShowFailureAlert("outfile_write_fail", "File could not be written completely");
       break;
   }
+}
+
+// Where the table went, on the desktop, with an action that shows the file;
+// only for a regular file, which a file manager can show.
+void NoticeTableWritten(const char* outfile, size_t rows) {
+  char resolved[PATH_MAX];
+  struct stat status;
+  const std::string hostPath = HostPathFor(outfile);
+  if (hostPath.empty() || realpath(hostPath.c_str(), resolved) == nullptr ||
+      stat(resolved, &status) != 0 || !S_ISREG(status.st_mode))
+    return;
+  NoticeFileWritten("Table written: " + std::string(resolved) + ", " + std::to_string(rows) +
+                        (rows == 1 ? " row" : " rows"),
+                    resolved);
 }
 
 ExportTexts TextsOf(const mytbtApp& app) {
@@ -169,5 +189,7 @@ void mytbtApp::StreamTableToOutfile(const std::function<void(size_t done, size_t
   PrintVanishedLines(StreamFileList(files, names, *format, out, options), names.size());
   status_t written = out.Status();
   if (sheet && written == B_OK) written = sheet->Finish(*file);
-  ShowWriteResult(file->Finish(type, written) ? WriteResult::kWritten : WriteResult::kIncomplete);
+  const bool complete = file->Finish(type, written);
+  ShowWriteResult(complete ? WriteResult::kWritten : WriteResult::kIncomplete);
+  if (complete) NoticeTableWritten(outfilePath.Path(), static_cast<size_t>(files.CountItems()));
 }

@@ -2,7 +2,8 @@
 // learn the program's identity before the application object, whose
 // construction already plays the file manager's role when the image was
 // started by a user or a file manager. Started as the instance's helper that
-// reads what files hold (InPlaceHelper.h), the image does only that.
+// reads what files hold (InPlaceHelper.h), or as the follower of a desktop
+// notice (FileNotice.h), the image does only that.
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "app/TabulantIdentity.h"
 #include "app/mytbtApp.h"
 #include "import/InPlaceHelper.h"
+#include "platform/interface/fltk/notification/FileNotice.h"
 #include "platform/tracker/CommandLineTexts.h"
 #include "platform/tracker/TrackerSelection.h"
 
@@ -41,8 +43,9 @@ int ServeAsHelper() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   if (std::getenv(kInPlaceHelperVariable) != nullptr) return ServeAsHelper();
+  if (std::getenv(kFileNoticeVariable) != nullptr) return FollowFileNotice(argc, argv);
   SetProgramIdentity(TabulantIdentity());
   SetCommandLineTexts(kUsage, kVersion);
   SetSelectionOptions(

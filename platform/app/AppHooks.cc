@@ -15,6 +15,7 @@ struct Hooks {
   std::function<int()> fileManagerRole;
   std::function<void(const std::string&)> launchFailureNotice;
   std::function<OpenFailureNotice()> openFailureNotice;
+  FileWrittenNotice fileWrittenNotice;
 };
 
 Hooks& TheHooks() {
@@ -112,4 +113,20 @@ OpenFailureNotice OpenFailureNoticeForCaller() {
     maker = h.openFailureNotice;
   }
   return maker ? maker() : OpenFailureNotice();
+}
+
+void SetFileWrittenNotice(FileWrittenNotice notice) {
+  Hooks& h = TheHooks();
+  std::lock_guard<std::mutex> guard(h.lock);
+  h.fileWrittenNotice = std::move(notice);
+}
+
+void NoticeFileWritten(const std::string& text, const std::string& path) {
+  Hooks& h = TheHooks();
+  FileWrittenNotice notice;
+  {
+    std::lock_guard<std::mutex> guard(h.lock);
+    notice = h.fileWrittenNotice;
+  }
+  if (notice) notice(text, path);
 }

@@ -34,6 +34,13 @@ void SetLaunchFailureNotice(std::function<void(const std::string& reason)> notic
 using OpenFailureNotice = std::function<void(const std::string& reason, const std::string& path)>;
 void SetOpenFailureNotice(std::function<OpenFailureNotice()> noticeForCaller);
 OpenFailureNotice OpenFailureNoticeForCaller();
+// How a file that the program has written is told on the desktop (a line
+// that says so, and the file's absolute path, which the notice may offer to
+// show in the file manager), set by the kit that can tell it. Any thread;
+// NoticeFileWritten returns at once, and does nothing without a notice.
+using FileWrittenNotice = std::function<void(const std::string& text, const std::string& path)>;
+void SetFileWrittenNotice(FileWrittenNotice notice);
+void NoticeFileWritten(const std::string& text, const std::string& path);
 
 // Run by BApplication.
 status_t RunStartupHooks();

@@ -62,3 +62,22 @@ std::string PathFromFileUri(std::string_view uri) {
   if (!host.empty() && !SameLetters(host, "localhost")) return "";
   return PercentDecoded(rest.substr(slash));
 }
+
+std::string FileUriFor(std::string_view absolutePath) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char c : absolutePath) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                       (byte >= '0' && byte <= '9') || std::string_view("-._~/").find(c) !=
+                                                          std::string_view::npos;
+    if (plain) {
+      uri.push_back(c);
+    } else {
+      uri.push_back('%');
+      uri.push_back(kHex[byte >> 4]);
+      uri.push_back(kHex[byte & 15]);
+    }
+  }
+  return uri;
+}

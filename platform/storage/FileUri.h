@@ -5,7 +5,9 @@
 // PathFromFileUri gives the path of "file:///path", "file://HOST/path" with
 // an empty host or "localhost" (any case) and "file:/path", percent-decoded
 // ("%XX" becomes its byte; a '%' without two hex digits stays as it is); ""
-// for another host, a URI without a path, or no file URI. Pure functions;
+// for another host, a URI without a path, or no file URI. FileUriFor gives
+// the URI of an absolute path, "file://" and the path with every byte but
+// letters, digits, "-._~" and "/" percent-encoded. Pure functions;
 // thread-safe.
 #pragma once
 
@@ -14,3 +16,4 @@
 
 bool IsFileUri(std::string_view text);
 std::string PathFromFileUri(std::string_view uri);
+std::string FileUriFor(std::string_view absolutePath);

@@ -19,6 +19,8 @@ import unittest
 
 SKIP = 77
 PRIVATE_BUS_MARK = "TBT_TEST_PRIVATE_BUS"
+# How the image marks the process that follows a desktop notice it posted.
+FOLLOWER_MARK = b"TBT_FILE_NOTICE=1"
 # The command line as the test was started, before the test takes its own
 # arguments off it.
 ORIGINAL_ARGV = list(sys.argv)
@@ -166,7 +168,7 @@ class Desktop:
         return process
 
     def close(self):
-        for pid in self.instances():
+        for pid in self.instances() + self.followers():
             try:
                 os.kill(pid, signal.SIGKILL)
             except ProcessLookupError:
@@ -206,7 +208,15 @@ class Desktop:
                                   stderr=out, timeout=30).returncode
 
     def instances(self):
-        """The image's processes in this desktop (found by its runtime folder)."""
+        """The image's processes in this desktop (found by its runtime
+        folder), but for the followers of its desktop notices."""
+        return self.image_processes(follower=False)
+
+    def followers(self):
+        """The image's processes that follow a desktop notice it posted."""
+        return self.image_processes(follower=True)
+
+    def image_processes(self, follower):
         mark = ("XDG_RUNTIME_DIR=" + self.runtime).encode()
         found = []
         for pid in os.listdir("/proc"):
@@ -216,8 +226,9 @@ class Desktop:
                 if os.readlink("/proc/%s/exe" % pid) != os.path.realpath(self.image):
                     continue
                 with open("/proc/%s/environ" % pid, "rb") as f:
-                    if mark in f.read().split(b"\0"):
-                        found.append(int(pid))
+                    environment = f.read().split(b"\0")
+                if mark in environment and (FOLLOWER_MARK in environment) == follower:
+                    found.append(int(pid))
             except OSError:
                 pass
         return found

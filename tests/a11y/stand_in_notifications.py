@@ -1,6 +1,8 @@
 """A stand-in for the desktop's notification server, for tests: it owns
 org.freedesktop.Notifications on the session bus and writes each message
-it is sent to a log (one JSON object a line).
+it is sent to a log (one JSON object a line). A test plays the user
+through its testing interface: Invoke(id, key) chooses a message's action,
+as a click would, and closes the message.
 
 Usage: stand_in_notifications.py LOG
 It prints "ready" once it owns the name.
@@ -16,6 +18,8 @@ from gi.repository import GLib
 
 NAME = "org.freedesktop.Notifications"
 PATH = "/org/freedesktop/Notifications"
+TESTING = "org.tabulant.Testing.Notifications"
+DISMISSED = 2
 
 
 class Server(dbus.service.Object):
@@ -32,6 +36,19 @@ class Server(dbus.service.Object):
                                 "body": str(body), "actions": [str(a) for a in actions],
                                 "id": self.next_id}) + "\n")
         return dbus.UInt32(self.next_id)
+
+    @dbus.service.signal(NAME, signature="us")
+    def ActionInvoked(self, id, key):
+        pass
+
+    @dbus.service.signal(NAME, signature="uu")
+    def NotificationClosed(self, id, reason):
+        pass
+
+    @dbus.service.method(TESTING, in_signature="us", out_signature="")
+    def Invoke(self, id, key):
+        self.ActionInvoked(id, key)
+        self.NotificationClosed(id, DISMISSED)
 
     @dbus.service.method(NAME, in_signature="", out_signature="as")
     def GetCapabilities(self):
