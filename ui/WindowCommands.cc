@@ -53,6 +53,12 @@ void ShowSavePanel(BWindow* window) {
   BMessenger* target = new BMessenger(window, nullptr, nullptr);
   BFilePanel* panel = new BFilePanel(B_SAVE_PANEL, target, nullptr, B_FILE_NODE, false,
                                      panelMessage, nullptr, false, true);
+  // Choosing one only gives the name its ending; what is written follows
+  // from the name and the format chosen in the window.
+  panel->SetFileTypes({{"Tab-separated text", {".tsv", ".txt"}},
+                       {"Excel spreadsheet", {".xlsx"}},
+                       {"OpenDocument spreadsheet", {".ods"}},
+                       {"HTML table", {".html"}}});
   panel->Show();
 }
 

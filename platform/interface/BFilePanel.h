@@ -17,6 +17,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/app/BMessage.h"
 #include "platform/app/BMessenger.h"
@@ -45,6 +47,9 @@ class BFilePanel {
   // given; without one, from each Show() on, the folder of the program's
   // last save (SaveFolder.h), the home folder before the first.
   std::string StartFolder() const;
+  // The kinds of file a save panel offers (from the next Show() on); the
+  // one the user chooses gives the saved name its ending (FileTypeEnding.h).
+  void SetFileTypes(std::vector<FilePanelFileType> types) { fState.fileTypes = std::move(types); }
 
  private:
   struct Shared;

@@ -110,6 +110,14 @@ enum : uint32 {
   B_ANY_NODE = 0x07,
 };
 
+// One kind of file a save panel offers to save as: its label and the name
+// endings that belong to it (".tsv"), the first being the one a name is
+// given when it has none of them. Plain data from the program.
+struct FilePanelFileType {
+  std::string label;
+  std::vector<std::string> endings;
+};
+
 struct FilePanelState {
   display_id id = 0;
   display_id owner = 0;  // the window whose thread showed it; 0: none
@@ -118,4 +126,7 @@ struct FilePanelState {
   uint32 nodeFlavors = B_FILE_NODE;
   bool allowMultipleSelection = false;
   bool hideWhenDone = true;
+  // Offered beside "All files" (which leaves the name as typed); the one
+  // chosen gives the saved name its ending.
+  std::vector<FilePanelFileType> fileTypes;
 };

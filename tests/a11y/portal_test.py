@@ -122,6 +122,55 @@ class BrowseTest(BrowseCase):
         self.go_and_wait(window)
         self.assertEqual(ds.read_file(self.default_out), EXPORT)
 
+    # The dialog offers the file types after "All files" (chosen at first);
+    # the type chosen gives the name its ending unless it has it, and never
+    # gives the ending to the name of a file already there.
+    def test_chosen_file_type_gives_the_name_its_ending(self):
+        offered = [["All files", [[0, "*"]]],
+                   ["Tab-separated text", [[0, "*.tsv"], [0, "*.txt"]]],
+                   ["Excel spreadsheet", [[0, "*.xlsx"]]],
+                   ["OpenDocument spreadsheet", [[0, "*.ods"]]],
+                   ["HTML table", [[0, "*.html"]]]]
+        cases = [  # filter, name typed, name saved, what the file starts with
+            ("Excel spreadsheet", "table", "table.xlsx", b"PK"),
+            ("OpenDocument spreadsheet", "table", "table.ods", b"PK"),
+            ("Tab-separated text", "table", "table.tsv", EXPORT),
+            ("Tab-separated text", "table.TXT", "table.TXT", EXPORT),
+            ("Excel spreadsheet", "table.xlsx", "table.xlsx", b"PK"),
+            ("HTML table", "table.xlsx", "table.xlsx.html", EXPORT),
+            ("All files", "table", "table", EXPORT),
+            ("Excel spreadsheet", "kept", "kept", EXPORT),
+        ]
+        for number, (filter_label, typed, saved, start) in enumerate(cases):
+            with self.subTest(filter=filter_label, typed=typed):
+                folder = os.path.join(self.desktop.root, "case%d" % number)
+                os.mkdir(folder)
+                if typed == "kept":
+                    with open(os.path.join(folder, "kept.xlsx"), "wb") as f:
+                        f.write(b"keep me")
+                if os.path.exists(self.log):
+                    os.remove(self.log)
+                portal = self.desktop.start(["/usr/bin/python3", STAND_IN, self.log, "typed",
+                                             filter_label, folder, typed],
+                                            stdout=subprocess.PIPE, text=True)
+                self.assertEqual(portal.stdout.readline().strip(), "ready")
+                try:
+                    window = self.open_window()
+                    self.desktop.click(window, *BROWSE)
+                    call = self.wait_for_calls(1)[0]
+                    self.assertEqual(call["filters"], offered)
+                    self.assertEqual(call["current_filter"], "All files")
+                    self.wait_for_answers(1)
+                    self.go_and_wait(window)
+                finally:
+                    portal.terminate()
+                    portal.wait()
+                self.assertEqual(sorted(os.listdir(folder)),
+                                 sorted({saved, "kept.xlsx"} if typed == "kept" else {saved}))
+                self.assertTrue(ds.read_file(os.path.join(folder, saved)).startswith(start))
+                if typed == "kept":
+                    self.assertEqual(ds.read_file(os.path.join(folder, "kept.xlsx")), b"keep me")
+
     def test_cancel_in_the_desktop_dialog_changes_nothing(self):
         self.check_nothing_changes("cancel")
 

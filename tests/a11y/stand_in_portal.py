@@ -4,6 +4,9 @@ told, writing each call it gets to a log (one JSON object a line).
 
 Usage: stand_in_portal.py LOG answer FOLDER NAME   saves the first dialog as
                                                    FOLDER/NAME, keeps the others open
+       stand_in_portal.py LOG typed FILTER FOLDER NAME
+                                                   saves as FOLDER/NAME with the offered
+                                                   filter labelled FILTER chosen
        stand_in_portal.py LOG cancel               the user cancels
        stand_in_portal.py LOG error                SaveFile fails
        stand_in_portal.py LOG other                the dialog ends some other way
@@ -46,6 +49,11 @@ def chosen_uri(uri):
 
 def chosen(folder, name):
     return chosen_uri("file://" + urllib.parse.quote(folder + "/" + name))
+
+
+def offered_filters(options):
+    return [[str(label), [[int(kind), str(pattern)] for kind, pattern in patterns]]
+            for label, patterns in options.get("filters", [])]
 
 
 def forge(path, caller, victim):
@@ -98,7 +106,11 @@ class FileChooser(dbus.service.Object):
         write_log(self.log, {"call": "SaveFile", "parent": str(parent), "title": str(title),
                              "modal": bool(options.get("modal", True)),
                              "current_folder": folder,
-                             "handle_token": str(options.get("handle_token", ""))})
+                             "handle_token": str(options.get("handle_token", "")),
+                             "filters": offered_filters(options),
+                             "current_filter": str(options["current_filter"][0])
+                             if "current_filter" in options else None})
+        self.filters = options.get("filters", [])
         if self.mode == "error":
             raise dbus.exceptions.DBusException("the dialog cannot be shown",
                                                 name="org.freedesktop.DBus.Error.Failed")
@@ -110,7 +122,7 @@ class FileChooser(dbus.service.Object):
             forge(path, sender, self.arguments[0])
             GLib.idle_add(forge, path, sender, self.arguments[0])
         # The answer comes after the reply, as a person takes a moment.
-        if self.mode not in ("answer", "forge") or len(self.requests) == 1:
+        if self.mode not in ("answer", "forge", "typed") or len(self.requests) == 1:
             GLib.timeout_add(150, self.answer, request)
         return dbus.ObjectPath(path)
 
@@ -119,6 +131,12 @@ class FileChooser(dbus.service.Object):
             return False
         if self.mode in ("answer", "forge"):
             request.Response(dbus.UInt32(0), chosen(*self.arguments[-2:]))
+        elif self.mode == "typed":
+            results = chosen(*self.arguments[-2:])
+            picked = [f for f in self.filters if str(f[0]) == self.arguments[0]]
+            if picked:
+                results["current_filter"] = dbus.Struct(picked[0], signature="sa(us)")
+            request.Response(dbus.UInt32(0), results)
         elif self.mode == "remote":
             request.Response(dbus.UInt32(0), chosen_uri("https://example.org/table.tsv"))
         elif self.mode == "cancel":

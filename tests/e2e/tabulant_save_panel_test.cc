@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/SessionTest.h"
 
@@ -55,6 +56,45 @@ TEST_F(RememberedSaveFolderTest, BrowseFirstOpensInTheHomeFolder) {
   ASSERT_TRUE(screen_.ClickIn(window, kGoX, kGoY));
   ASSERT_TRUE(session_.WaitForNoInstance()) << "Go! did not end the instance";
   EXPECT_EQ(ReadWholeFile(session_.Home() + "/table.out"), "File\tTitle\na.txt\tFish");
+}
+
+// The panel's "Type:" choice (after the name field; All files first, then
+// Tab-separated text, Excel and OpenDocument spreadsheets, HTML table) gives
+// a name without the chosen type's ending that ending, and keeps one typed
+// in any case; the spreadsheet is written by that name.
+TEST_F(RememberedSaveFolderTest, ChosenTypeGivesTheNameItsEnding) {
+  struct Case {
+    int downs;  // steps down the choice from "All files"
+    std::string typed;
+    std::string saved;
+    std::string start;  // what the file begins with
+  };
+  const Case cases[] = {
+      {2, "sheet", "sheet.xlsx", "PK"},
+      {3, "sheet", "sheet.ods", "PK"},
+      {1, "notes.TXT", "notes.TXT", "File\tTitle\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    WindowId window = Open({"a.txt"});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(screen_.ClickIn(window, kBrowseX, kBrowseY));
+    WindowId panel = screen_.WaitForWindow("Tabulant: Save");
+    ASSERT_NE(panel, 0u) << "Browse opened no save panel";
+    ASSERT_TRUE(screen_.Type(panel, session_.PathOf("tables/" + c.typed)));
+    // Tab to the choice, open it with the space bar, step down, take it;
+    // Return then saves.
+    std::vector<std::string> keys = {"Tab", "space"};
+    for (int i = 0; i < c.downs; i++) keys.push_back("Down");
+    keys.push_back("Return");
+    ASSERT_TRUE(screen_.Keys(panel, keys));
+    ASSERT_TRUE(screen_.Keys(panel, {"Return"}));
+    ASSERT_TRUE(screen_.WaitForNoWindow("Tabulant: Save")) << "the panel did not save";
+    ASSERT_TRUE(screen_.ClickIn(window, kGoX, kGoY));
+    ASSERT_TRUE(session_.WaitForNoInstance()) << "Go! did not end the instance";
+    EXPECT_EQ(ReadWholeFile(session_.PathOf("tables/" + c.saved)).substr(0, c.start.size()),
+              c.start);
+  }
 }
 
 }  // namespace

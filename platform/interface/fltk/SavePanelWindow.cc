@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/interface/FileTypeEnding.h"
 #include "platform/interface/fltk/AlertWindow.h"
 #include "platform/interface/fltk/DialogHints.h"
 #include "platform/interface/fltk/EntryList.h"
@@ -54,7 +56,8 @@ SavePanelWindow::SavePanelWindow(const FilePanelState& state, FolderReader& read
   fFolderField->when(FL_WHEN_ENTER_KEY_ALWAYS);
   fFolderField->callback(&SavePanelWindow::FolderEntered, this);
   y += kRow + kMargin;
-  int listHeight = kHeight - y - 3 * kRow - 4 * kMargin;
+  const bool typed = !fState.fileTypes.empty();
+  int listHeight = kHeight - y - (typed ? 4 : 3) * kRow - (typed ? 5 : 4) * kMargin;
   fEntries = new EntryList(px(kMargin), px(y), px(kWidth - 2 * kMargin), px(listHeight));
   fEntries->color(look::ToFlColor(look::kDocument));
   fEntries->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
@@ -64,6 +67,18 @@ SavePanelWindow::SavePanelWindow(const FilePanelState& state, FolderReader& read
                             px(kWidth - 2 * kMargin - kLabelWidth), px(kRow), "Save as:");
   fNameField->when(FL_WHEN_ENTER_KEY_ALWAYS);
   fNameField->callback(&SavePanelWindow::SavePressed, this);
+  if (typed) {
+    y += kRow + kMargin;
+    fTypeChoice = new Fl_Choice(px(kMargin + kLabelWidth), px(y),
+                                px(kWidth - 2 * kMargin - kLabelWidth), px(kRow), "Type:");
+    // Labels are set as text after adding, so a '/' in one makes no submenu.
+    fTypeChoice->add(kAllFilesLabel);
+    for (const FilePanelFileType& type : fState.fileTypes) {
+      int index = fTypeChoice->add("x");
+      fTypeChoice->replace(index, type.label.c_str());
+    }
+    fTypeChoice->value(0);
+  }
   y += kRow + kMargin / 2;
   fStatus = new Fl_Box(px(kMargin), px(y), px(kWidth - 2 * kMargin), px(kRow));
   fStatus->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
@@ -165,6 +180,10 @@ void SavePanelWindow::TrySave() {
     Say("Type a name for the file.");
     return;
   }
+  if (const FilePanelFileType* type = ChosenType()) {
+    typed = NameWithTypeEnding(typed, *type);
+    fNameField->value(typed.c_str());
+  }
   fs::path full = typed[0] == '/' ? fs::path(typed) : fs::path(fFolder) / typed;
   const std::string path = full.lexically_normal().string();
   fChecking = true;
@@ -174,6 +193,13 @@ void SavePanelWindow::TrySave() {
     fChecking = false;
     SaveAs(path, facts);
   });
+}
+
+const FilePanelFileType* SavePanelWindow::ChosenType() const {
+  if (fTypeChoice == nullptr) return nullptr;
+  const int chosen = fTypeChoice->value();  // 0: all files
+  if (chosen < 1 || static_cast<size_t>(chosen) > fState.fileTypes.size()) return nullptr;
+  return &fState.fileTypes[static_cast<size_t>(chosen) - 1];
 }
 
 void SavePanelWindow::SaveAs(const std::string& path, const PathFacts& facts) {

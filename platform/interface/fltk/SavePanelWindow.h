@@ -14,7 +14,9 @@
 // is answered later (the status line says "Reading ..." meanwhile): a
 // folder that takes long to list, or never lists, holds up nothing but
 // that panel's listing. A save asked for while a folder is being read is
-// made once it is read, in that folder. Display thread only.
+// made once it is read, in that folder. With file types in the state, a
+// "Type:" choice offers them after "All files"; a chosen type gives the
+// name its ending on a save (FileTypeEnding.h). Display thread only.
 #pragma once
 
 #include <FL/Fl_Double_Window.H>
@@ -29,6 +31,7 @@
 class AlertWindow;
 class Fl_Box;
 class Fl_Button;
+class Fl_Choice;
 class EntryList;
 class Fl_Input;
 
@@ -56,6 +59,7 @@ class SavePanelWindow : public Fl_Double_Window {
   void Enter(const std::string& folder, std::function<void()> missing = nullptr);
   void ShowListing(const FolderListing& listing);
   void TrySave();
+  const FilePanelFileType* ChosenType() const;  // null: all files
   void SaveAs(const std::string& full, const PathFacts& facts);
   void Finish(const std::string& folder, const std::string& name);
   void Close();
@@ -78,6 +82,7 @@ class SavePanelWindow : public Fl_Double_Window {
   Fl_Input* fFolderField;
   EntryList* fEntries;
   Fl_Input* fNameField;
+  Fl_Choice* fTypeChoice = nullptr;  // only with file types
   Fl_Box* fStatus;
   Fl_Button* fCancel;
   Fl_Button* fSave;

@@ -4,6 +4,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <poll.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/interface/FileTypeEnding.h"
 #include "platform/interface/fltk/SessionBus.h"
 #include "platform/storage/FileUri.h"
 
@@ -47,17 +49,58 @@ int AppendOption(sd_bus_message* m, const char* key, const char* signature,
   return r;
 }
 
-// The first of the answer's "uris", or "".
-std::string FirstUri(sd_bus_message* m) {
-  std::string uri;
-  if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) return uri;
+// One filter of the dialog: its label and glob patterns, "(sa(us))".
+int AppendFilter(sd_bus_message* m, const std::string& label,
+                 const std::vector<std::string>& endings) {
+  int r = sd_bus_message_open_container(m, 'r', "sa(us)");
+  if (r >= 0) r = sd_bus_message_append(m, "s", label.c_str());
+  if (r >= 0) r = sd_bus_message_open_container(m, 'a', "(us)");
+  // Kind 0: a glob pattern. A type without endings matches every name.
+  if (r >= 0 && endings.empty()) r = sd_bus_message_append(m, "(us)", 0u, "*");
+  for (size_t i = 0; r >= 0 && i < endings.size(); i++) {
+    r = sd_bus_message_append(m, "(us)", 0u, ("*" + endings[i]).c_str());
+  }
+  if (r >= 0) r = sd_bus_message_close_container(m);
+  if (r >= 0) r = sd_bus_message_close_container(m);
+  return r;
+}
+
+int AppendFilters(sd_bus_message* m, const std::vector<FilePanelFileType>& types) {
+  int r = sd_bus_message_open_container(m, 'a', "(sa(us))");
+  if (r >= 0) r = AppendFilter(m, kAllFilesLabel, {});
+  for (size_t i = 0; r >= 0 && i < types.size(); i++) {
+    r = AppendFilter(m, types[i].label, types[i].endings);
+  }
+  if (r >= 0) r = sd_bus_message_close_container(m);
+  return r;
+}
+
+// The label of a "current_filter" value, "(sa(us))", or "".
+std::string FilterLabel(sd_bus_message* m) {
+  std::string label;
+  if (sd_bus_message_enter_container(m, 'r', "sa(us)") <= 0) return label;
+  const char* text = nullptr;
+  if (sd_bus_message_read(m, "s", &text) >= 0 && text != nullptr) label = text;
+  sd_bus_message_skip(m, "a(us)");
+  sd_bus_message_exit_container(m);
+  return label;
+}
+
+// The first of the answer's "uris" (or "") and the label of its
+// "current_filter" (or "").
+void ReadResults(sd_bus_message* m, std::string* uri, std::string* filter) {
+  if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) return;
   while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
     const char* key = nullptr;
     if (sd_bus_message_read(m, "s", &key) < 0) break;
-    if (std::string(key) == "uris" && sd_bus_message_enter_container(m, 'v', "as") > 0) {
+    if (std::string(key) == "current_filter" &&
+        sd_bus_message_enter_container(m, 'v', "(sa(us))") > 0) {
+      *filter = FilterLabel(m);
+      sd_bus_message_exit_container(m);
+    } else if (std::string(key) == "uris" && sd_bus_message_enter_container(m, 'v', "as") > 0) {
       char** uris = nullptr;
       if (sd_bus_message_read_strv(m, &uris) >= 0 && uris != nullptr) {
-        if (uris[0] != nullptr) uri = uris[0];
+        if (uris[0] != nullptr) *uri = uris[0];
         for (char** each = uris; *each != nullptr; each++) free(*each);
         free(uris);
       }
@@ -67,7 +110,17 @@ std::string FirstUri(sd_bus_message* m) {
     }
     sd_bus_message_exit_container(m);
   }
-  return uri;
+}
+
+// The name with the chosen type's ending, unless a file of that name is
+// there already (the dialog confirmed only the name as chosen).
+std::string NameForType(const std::string& folder, const std::string& name,
+                        const FilePanelFileType* type) {
+  if (type == nullptr) return name;
+  std::string typed = NameWithTypeEnding(name, *type);
+  struct stat facts;
+  if (typed != name && lstat((folder + "/" + typed).c_str(), &facts) == 0) return name;
+  return typed;
 }
 
 }  // namespace
@@ -82,6 +135,7 @@ struct DesktopSaveDialog::Open {
   // Responses that came before the reply to SaveFile, held until the reply
   // says who the portal is (referenced).
   std::vector<sd_bus_message*> early;
+  std::vector<FilePanelFileType> fileTypes;
   Answer answer;
   std::function<void()> fallback;
   ~Open() {
@@ -157,6 +211,7 @@ bool DesktopSaveDialog::Ask(display_id panel, const SaveDialogRequest& request, 
   open->owner = this;
   open->panel = panel;
   open->token = "save_" + std::to_string(getpid()) + "_" + std::to_string(++fNextToken);
+  open->fileTypes = request.fileTypes;
   open->answer = std::move(answer);
   open->fallback = std::move(fallback);
 
@@ -175,6 +230,14 @@ bool DesktopSaveDialog::Ask(display_id panel, const SaveDialogRequest& request, 
     r = AppendOption(m, "current_folder", "ay", [&] {
       return sd_bus_message_append_array(m, 'y', request.folder.c_str(), request.folder.size() + 1);
     });
+  }
+  if (r >= 0 && !request.fileTypes.empty()) {
+    r = AppendOption(m, "filters", "a(sa(us))",
+                     [&] { return AppendFilters(m, request.fileTypes); });
+    if (r >= 0) {
+      r = AppendOption(m, "current_filter", "(sa(us))",
+                       [&] { return AppendFilter(m, kAllFilesLabel, {}); });
+    }
   }
   if (r >= 0) r = sd_bus_message_close_container(m);
   if (r >= 0)
@@ -264,12 +327,16 @@ void DesktopSaveDialog::Respond(display_id panel, sd_bus_message* signal) {
     Finish(panel, nullptr, nullptr, false);
     return;
   }
+  std::string uri;
+  std::string filter;
+  ReadResults(signal, &uri, &filter);
   std::string folder;
   std::string name;
-  if (!SaveTargetFromUri(FirstUri(signal), &folder, &name)) {
+  if (!SaveTargetFromUri(uri, &folder, &name)) {
     Finish(panel, nullptr, nullptr, true);
     return;
   }
+  name = NameForType(folder, name, FileTypeLabelled(found->second->fileTypes, filter));
   Finish(panel, folder.c_str(), name.c_str(), false);
 }
 
@@ -330,5 +397,6 @@ SaveDialogRequest SaveDialogRequestFor(const FilePanelState& state, Fl_Window* p
     }
   }
   request.folder = state.startFolder;
+  request.fileTypes = state.fileTypes;
   return request;
 }

@@ -9,7 +9,10 @@
 // ("x11:XID"), titled and starting in the given folder; several may be open
 // at once. When the user saves, answer gets the chosen folder and name;
 // when the dialog ends otherwise (Cancel, Escape, its close box), answer
-// gets two nulls. When no dialog could be shown (no session bus, no portal
+// gets two nulls. When the user chose one of the request's file types and
+// the name lacks its ending, the name gets it (FileTypeEnding.h), unless a
+// file of that name is there already (the dialog asked about the name as
+// chosen, not that one): then the name stays as chosen. When no dialog could be shown (no session bus, no portal
 // service, the call refused, an answer that is no local file), fallback is
 // called instead, once, and the caller shows a dialog of its own. Only the
 // portal that took the call answers it: a Response from any other sender is
@@ -24,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/interface/DisplayState.h"
 
@@ -33,6 +37,9 @@ struct SaveDialogRequest {
   std::string parentWindow;  // "x11:XID" (hexadecimal), or "" for none
   std::string title;
   std::string folder;  // host path of the folder to start in
+  // Offered as the dialog's filters after "All files" (the one chosen at
+  // first); the one chosen gives the saved name its ending.
+  std::vector<FilePanelFileType> fileTypes;
 };
 
 class DesktopSaveDialog {
