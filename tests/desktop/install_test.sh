@@ -52,7 +52,6 @@ expected=(
   "- share/man/man1/tabulant.1"
   "- share/man/man1/tbt-attr.1"
   "- share/man/man1/tbt-alert.1"
-  "- share/man/man1/tabulant-read-tags.1"
   "- share/man/man1/tabulant-setup.1"
 )
 for entry in "${expected[@]}"; do

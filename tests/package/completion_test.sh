@@ -62,7 +62,7 @@ check() {
 
 w=$work
 types=(BYTE UBYT SHRT USHT LONG ULNG LLNG ULLG APPF FLOT DBLE BOOL CSTR MIME MIMS RAWT)
-check "tbt-attr " list get set remove import export help
+check "tbt-attr " list get set remove import export apply help
 check "tbt-attr ex" export
 check "tbt-attr set $w/song.ogg Audio:Year " "${types[@]}"
 check "tbt-attr set $w/song.ogg Audio:Year L" LONG LLNG
@@ -79,9 +79,25 @@ check "tbt-attr export -a " # no file on the line yet: nothing to offer
 check "tbt-attr export --j" --json
 check "tbt-attr export --no" --no-names
 check "tbt-attr import --" --dry-run --overwrite --recursive
+check "tbt-attr import -" --dry-run --overwrite -r --recursive
+check "tbt-attr export --f" --full-paths
+check "tbt-attr export --c" --contents --csv
+check "tbt-attr export --b" --bom
+check "tbt-attr apply --" --dry-run --yes --remove-empty --in --sep --empty --undo
+check "tbt-attr apply --in $w/al" "$w/album"
+check "tbt-attr apply --in $w/" "$w/album" "$w/bin" # folders only
+check "tbt-attr apply --sep " # a separator: nothing to offer
+check "tbt-attr apply $w/no" "$w/notes.txt"
 check "tbt-attr list $w/no" "$w/notes.txt"
 check "tbt-attr export -o $w/al" "$w/album"
-check "tabulant --" --help --version
+check "tabulant --" --contents --recursive --full-paths --help --version
+check "tabulant -" --contents -r --recursive --full-paths --help --version
+# --help and --version alone; the others before the files, each once
+check "tabulant --contents --" --recursive --full-paths
+check "tabulant -r -" --contents --full-paths
+check "tabulant --recursive --contents -" --full-paths
+check "tabulant --full-paths --recursive --contents -" # each given already
+check "tabulant --contents $w/s" "$w/song.ogg"
 check "tabulant $w/s" "$w/song.ogg"
 check "tabulant $w/song.ogg --" # an option only alone
 [ "$failures" -eq 0 ] || exit 1

@@ -27,7 +27,7 @@ deb=${debs[0]}
 [ -f "$deb" ] || fail "make-deb made no tabulant_VERSION_ARCH.deb: $(ls "$TEST_TMP/out")"
 
 expected=(
-  /usr/bin/tabulant /usr/bin/tbt-attr /usr/bin/tbt-alert /usr/bin/tabulant-read-tags
+  /usr/bin/tabulant /usr/bin/tbt-attr /usr/bin/tbt-alert
   /usr/bin/tabulant-setup
   /usr/share/applications/tabulant.desktop
   /usr/share/metainfo/org.tabulant.Tabulant.metainfo.xml
@@ -36,11 +36,11 @@ expected=(
   /usr/share/doc/tabulant/changelog.gz /usr/share/doc/tabulant/copyright
   /usr/share/doc-base/tabulant.tabulant
   /usr/share/kio/servicemenus/tabulant.desktop /usr/share/kservices5/ServiceMenus/tabulant.desktop
-  /usr/share/nemo/actions/tabulant.nemo_action /usr/share/nemo/actions/tabulant-read-tags.nemo_action
+  /usr/share/nemo/actions/tabulant.nemo_action /usr/share/nemo/actions/tabulant-with-tags.nemo_action
   /usr/share/man/man1/tabulant.1.gz /usr/share/man/man1/tbt-attr.1.gz
-  /usr/share/man/man1/tbt-alert.1.gz /usr/share/man/man1/tabulant-read-tags.1.gz
+  /usr/share/man/man1/tbt-alert.1.gz
   /usr/share/man/man1/tabulant-setup.1.gz
-  "/usr/share/tabulant/nautilus/Tabulant" "/usr/share/tabulant/nautilus/Tabulant (read file tags first)"
+  "/usr/share/tabulant/nautilus/Tabulant" "/usr/share/tabulant/nautilus/Tabulant (with file tags)"
   /usr/share/tabulant/thunar/thunar-uca.xml /usr/share/tabulant/Tabulant.rdef
 )
 contents=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -n 's|^\./|/|; /[^/]$/p' | sort)

@@ -21,7 +21,6 @@ PROGRAMS = {
     "tbt-attr.1": ([os.path.join(build, "tools/tbt-attr")], True),
     "tbt-alert.1": ([os.path.join(build, "tools/tbt-alert")], False),
     "tabulant-setup.1": (["bash", os.path.join(source, "desktop/tabulant-setup")], False),
-    "tabulant-read-tags.1": (None, False),
 }
 OPTION = re.compile(r"(?<![\w./-])(--?[A-Za-z][\w-]*)")
 failures = []

@@ -18,13 +18,13 @@ export HOME="$work/home"
 unset XDG_DATA_HOME XDG_CONFIG_HOME
 scripts="$HOME/.local/share/nautilus/scripts" uca="$HOME/.config/Thunar/uca.xml"
 names() { xmllint --xpath '/actions/action/name/text()' "$uca" 2>/dev/null | sort; }
-ours_names=$'Tabulant\nTabulant (read file tags first)'
+ours_names=$'Tabulant\nTabulant (with file tags)'
 
 # A home without either: links to the installed scripts, our uca.xml.
 mkdir -p "$HOME"
 for round in first second; do
   "$setup" > "$work/out" || fail "$round run: $(cat "$work/out")"
-  for script in "Tabulant" "Tabulant (read file tags first)"; do
+  for script in "Tabulant" "Tabulant (with file tags)"; do
     [ "$(readlink "$scripts/$script")" = "$prefix/share/tabulant/nautilus/$script" ] ||
       fail "$round run: $scripts/$script is no link to the installed script"
   done
@@ -45,10 +45,10 @@ cat > "$uca" <<'XML'
 XML
 "$setup" > "$work/out" && "$setup" > "$work/out" || fail "setup with a uca.xml: $(cat "$work/out")"
 grep -q mine "$scripts/Tabulant" || fail "the user's own Nautilus script Tabulant was replaced"
-[ -L "$scripts/Tabulant (read file tags first)" ] || fail "the second script was not linked"
+[ -L "$scripts/Tabulant (with file tags)" ] || fail "the second script was not linked"
 [ "$(names)" = "Open Terminal Here"$'\n'"$ours_names" ] || fail "uca.xml holds: $(names)"
 "$setup" --remove > "$work/out" || fail "--remove: $(cat "$work/out")"
 [ "$(names)" = "Open Terminal Here" ] || fail "after --remove uca.xml holds: $(names)"
 grep -q mine "$scripts/Tabulant" || fail "--remove took the user's own script"
-[ ! -e "$scripts/Tabulant (read file tags first)" ] || fail "--remove left the link"
+[ ! -e "$scripts/Tabulant (with file tags)" ] || fail "--remove left the link"
 echo "PASS: tabulant-setup"
