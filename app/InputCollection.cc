@@ -3,6 +3,8 @@
 // of attribute names found on it.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -20,6 +22,11 @@ namespace {
 
 // Files whose contents are read at once, as the import reads them.
 constexpr size_t kContentThreads = 4;
+// Files between two reports to the progress: entries listed, files whose
+// contents are read (by one helper each), files whose names are listed.
+constexpr size_t kListingBatch = 1024;
+constexpr size_t kContentBatch = 1024;
+constexpr size_t kCatalogueBatch = 4096;
 
 // The running image, to start its helper from.
 std::string ImagePath() {
@@ -29,6 +36,14 @@ std::string ImagePath() {
   return std::string(path, static_cast<size_t>(length));
 }
 
+// Tells progress, when there is one, after every batch of count entries;
+// true when the reading is to end.
+bool BatchEnds(ReadingProgress* progress, size_t count, size_t batch, size_t done, size_t all) {
+  if (progress == nullptr || count % batch != 0) return false;
+  progress->Tell(done, all);
+  return progress->Cancelled();
+}
+
 bool FlagOf(const BMessage* msg, const char* field) {
   bool set = false;
   return msg->FindBool(field, &set) == B_OK && set;
@@ -36,7 +51,7 @@ bool FlagOf(const BMessage* msg, const char* field) {
 
 }  // namespace
 
-int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
+int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg, ReadingProgress* progress) {
   BList* collected = new BList(20);
   entry_ref ref;
   int32 count = 0;
@@ -54,6 +69,8 @@ int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
     while (walk.Next(&entry, &name)) {
       collected->AddItem(new BEntry(entry));
       shown.push_back(std::move(name));
+      const size_t listed = shown.size();
+      if (BatchEnds(progress, listed, kListingBatch, 0, listed)) break;
     }
   }
   // Without recursion (the refs above are then all taken): one level deep.
@@ -66,8 +83,13 @@ int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
       BDirectory folder(&ref);
       BEntry child;
       // Any status but B_OK ends the folder: its end, or a read error.
-      while (folder.GetNextEntry(&child, false) == B_OK) collected->AddItem(new BEntry(child));
+      while (folder.GetNextEntry(&child, false) == B_OK) {
+        collected->AddItem(new BEntry(child));
+        const auto listed = static_cast<size_t>(collected->CountItems());
+        if (BatchEnds(progress, listed, kListingBatch, 0, listed)) break;
+      }
     }
+    if (progress != nullptr && progress->Cancelled()) break;
   }
   // Shown by their absolute paths when asked (the refs' paths are absolute).
   if (fullPaths && shown.empty()) {
@@ -76,6 +98,7 @@ int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
       shown.push_back(std::filesystem::path(entry->PathText()).lexically_normal().string());
     }
   }
+  if (progress != nullptr) progress->Tell(0, static_cast<size_t>(collected->CountItems()));
   // The previous list is dropped, not released: a window may still hold it.
   BAutolock lock(sharedStateLock);
   fileList = collected;
@@ -86,7 +109,7 @@ int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg) {
   return count;
 }
 
-void mytbtApp::ReadSelectionContents() {
+void mytbtApp::ReadSelectionContents(ReadingProgress* progress) {
   BList* files;
   {
     BAutolock lock(sharedStateLock);
@@ -97,9 +120,22 @@ void mytbtApp::ReadSelectionContents() {
   for (size_t i = 0; i < paths.size(); i++) {
     paths[i] = InPlacePathOf(*static_cast<const BEntry*>(files->ItemAt(static_cast<int32>(i))));
   }
-  std::vector<InPlaceResult> results = contentReader != nullptr
-                                           ? ReadInPlace(paths, *contentReader, kContentThreads)
-                                           : ReadInPlaceInHelper(ImagePath(), paths);
+  // In batches, between which the progress hears how far the reading is;
+  // each file's names are listed after, so its contents count half.
+  std::vector<InPlaceResult> results;
+  results.reserve(paths.size());
+  for (size_t begin = 0; begin < paths.size(); begin += kContentBatch) {
+    const size_t end = std::min(paths.size(), begin + kContentBatch);
+    std::vector<std::string> batch(paths.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   paths.begin() + static_cast<std::ptrdiff_t>(end));
+    std::vector<InPlaceResult> read = contentReader != nullptr
+                                          ? ReadInPlace(batch, *contentReader, kContentThreads)
+                                          : ReadInPlaceInHelper(ImagePath(), batch);
+    for (InPlaceResult& result : read) results.push_back(std::move(result));
+    if (progress == nullptr) continue;
+    progress->Tell(end / 2, paths.size());
+    if (progress->Cancelled()) return;
+  }
   std::vector<FileExtras> extras(results.size());
   std::vector<std::string> unread;
   for (size_t i = 0; i < results.size(); i++) {
@@ -127,18 +163,27 @@ void mytbtApp::ReportUnreadFiles(BWindow* window) {
   window->PostMessage(&report);
 }
 
-void mytbtApp::CreateAllTypesList() {
+void mytbtApp::CreateAllTypesList(ReadingProgress* progress) {
   BList* files;
   const std::vector<FileExtras>* extras;
+  bool contentsRead;
   {
     // Only this thread replaces the list and its extras: they stay while
     // the catalogue reads them.
     BAutolock lock(sharedStateLock);
     files = fileList;
     extras = fileExtras.empty() ? nullptr : &fileExtras;
+    contentsRead = readContents;
   }
   AttributeCatalogue found;
-  found.AddFilesOf(*files, extras);
+  const auto count = static_cast<size_t>(files->CountItems());
+  for (size_t begin = 0; begin < count; begin += kCatalogueBatch) {
+    const size_t end = std::min(count, begin + kCatalogueBatch);
+    found.AddFilesOf(*files, begin, end, extras);
+    if (progress == nullptr) continue;
+    progress->Tell(contentsRead ? (count + end) / 2 : end, count);
+    if (progress->Cancelled()) return;
+  }
   // The catalogue's names, taken from it once for this call, so that each
   // name found is tested against it without walking it; only this function
   // adds to the catalogue, and it adds to both.

@@ -60,12 +60,27 @@ void mytbtApp::RefsReceived(BMessage* msg) {
   if (RunIsEnding()) return;
   entry_ref dirRef;
   msg->FindRef("dir_ref", &dirRef);
-  if (CreateFileList(dirRef, msg) != 0) {
-    ReadSelectionContents();
-    CreateAllTypesList();
-    if (!RunIsEnding()) BuildGUI();
-  } else {
+  ReadingProgress progress(readingWindowDelay);
+  const int32 count = CreateFileList(dirRef, msg, &progress);
+  if (count != 0) {
+    ReadSelectionContents(&progress);
+    CreateAllTypesList(&progress);
+  }
+  progress.Finish();
+  if (progress.Cancelled()) {
+    // Cancel in the reading window ends the run: no window, nothing
+    // written, and a selection still on its way goes to a new instance.
+    {
+      BAutolock lock(sharedStateLock);
+      runEnding = true;
+    }
+    PostMessage(B_QUIT_REQUESTED);
+    return;
+  }
+  if (count == 0) {
     NoRefsAlert();
+  } else if (!RunIsEnding()) {
+    BuildGUI();
   }
 }
 

@@ -10,10 +10,12 @@
 // a selection that still arrives opens no window.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/ReadingWindow.h"
 #include "export/FileExtras.h"
 #include "import/ContentReader.h"
 
@@ -45,9 +47,14 @@ class mytbtApp : public BApplication {
   // instead (with or without "recursive"); with "contents" set, ReadSelectionContents reads what each
   // file holds for the catalogue and the table, in a helper process started
   // from the image (InPlaceHelper.h), or through contentReader when set.
-  int32 CreateFileList(entry_ref dir_ref, BMessage* msg);
-  void ReadSelectionContents();
-  void CreateAllTypesList();
+  // With a progress (may be null), each of the three tells it after every
+  // batch of files how far the reading is, and ends early, leaving what it
+  // has, once the progress is cancelled. RefsReceived runs them under a
+  // progress that shows its window after readingWindowDelay.
+  int32 CreateFileList(entry_ref dir_ref, BMessage* msg, ReadingProgress* progress = nullptr);
+  void ReadSelectionContents(ReadingProgress* progress = nullptr);
+  void CreateAllTypesList(ReadingProgress* progress = nullptr);
+  std::chrono::milliseconds readingWindowDelay{1000};
   // The alert that lists the files whose contents could not be read, on the
   // window that shows the selection; nothing when every file was read.
   void ReportUnreadFiles(BWindow* window);

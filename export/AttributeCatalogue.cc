@@ -1,5 +1,6 @@
 #include "export/AttributeCatalogue.h"
 
+#include <algorithm>
 #include <utility>
 #include "export/HiddenNames.h"
 
@@ -49,13 +50,20 @@ BlockNames NamesOfBlock(const BList& files, const std::vector<FileExtras>* extra
 
 void AttributeCatalogue::AddFilesOf(const BList& files, const std::vector<FileExtras>* extras,
                                     const ListingProblem& problem) {
+  AddFilesOf(files, 0, static_cast<size_t>(files.CountItems()), extras, problem);
+}
+
+void AttributeCatalogue::AddFilesOf(const BList& files, size_t first, size_t last,
+                                    const std::vector<FileExtras>* extras,
+                                    const ListingProblem& problem) {
   // Listing the files' attributes is system calls, one file after another:
   // blocks of files are listed on a few threads, then merged here in order.
-  const size_t n = static_cast<size_t>(files.CountItems());
+  last = std::min(last, static_cast<size_t>(files.CountItems()));
+  const size_t n = last > first ? last - first : 0;
   const size_t blockCount = (n + kFilesPerBlock - 1) / kFilesPerBlock;
   std::vector<BlockNames> blocks(blockCount);
   ForEachBlock(n, kFilesPerBlock, [&](size_t begin, size_t end) {
-    blocks[begin / kFilesPerBlock] = NamesOfBlock(files, extras, begin, end);
+    blocks[begin / kFilesPerBlock] = NamesOfBlock(files, extras, first + begin, first + end);
   });
   for (BlockNames& block : blocks) {
     for (std::string& name : block.names) {

@@ -26,6 +26,11 @@ class AttributeCatalogue {
 
   void AddFilesOf(const BList& files, const std::vector<FileExtras>* extras = nullptr,
                   const ListingProblem& problem = nullptr);
+  // The same for the files at [begin, end) of files alone (extras and the
+  // indices told to problem stay those of the whole list), so that a long
+  // list can be taken a part at a time.
+  void AddFilesOf(const BList& files, size_t begin, size_t end,
+                  const std::vector<FileExtras>* extras, const ListingProblem& problem = nullptr);
   const std::vector<std::string>& Names() const { return fNames; }
 
  private:

@@ -252,6 +252,7 @@ WindowState BWindow::Snapshot() const {
   WindowState state;
   state.id = fId;
   state.title = fTitle;
+  state.role = fRole;
   state.frame = fFrame;
   state.type = fType;
   state.flags = fFlags;

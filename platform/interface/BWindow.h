@@ -54,6 +54,10 @@ class BWindow : public BLooper {
   const char* Title() const { return fTitle.c_str(); }
   void SetTitle(const char* title);
   window_type Type() const { return fType; }
+  // The name scripts and screen readers find the window by (WindowState's
+  // role); set before Show. Empty by default.
+  void SetRole(const char* role) { fRole = role != nullptr ? role : ""; }
+  const char* Role() const { return fRole.c_str(); }
   uint32 Flags() const { return fFlags; }
   uint32 Workspaces() const { return fWorkspaces; }
 
@@ -98,6 +102,7 @@ class BWindow : public BLooper {
   display_id fId;
   BRect fFrame;
   std::string fTitle;
+  std::string fRole;
   window_type fType;
   uint32 fFlags;
   uint32 fWorkspaces;

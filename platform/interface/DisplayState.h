@@ -27,6 +27,7 @@ enum class ViewKind : uint32 {
   kTextControl,
   kListView,
   kScrollBar,
+  kStatusBar,
 };
 
 struct ListItemState {
@@ -65,7 +66,7 @@ struct ViewState {
   std::vector<ListItemState> items;
   bool invocable = false;  // has an invocation message
 
-  // Scroll bars.
+  // Scroll bars; a status bar's filled part is rangeMin of rangeMax.
   display_id scrollTarget = 0;
   float rangeMin = 0;
   float rangeMax = 0;
@@ -79,6 +80,9 @@ struct WindowState {
   window_type type = B_TITLED_WINDOW;
   uint32 flags = 0;
   uint32 workspaces = B_CURRENT_WORKSPACE;
+  // The name scripts and screen readers find it by (its X window's
+  // WM_WINDOW_ROLE and its accessible id); empty: none.
+  std::string role;
   std::vector<ViewState> views;  // every view, in tree order
 };
 

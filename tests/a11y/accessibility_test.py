@@ -8,6 +8,7 @@ Usage: accessibility_test.py IMAGE ATTR_TOOL [unittest test names]
 import importlib.util
 import json
 import os
+import re
 import subprocess
 import sys
 import threading
@@ -59,6 +60,12 @@ class AccessibilityCase(unittest.TestCase):
     def before_launch(self):
         pass
 
+    # What the program is started on, and the window that shows first.
+    first_window = "Tabulant"
+
+    def launch_arguments(self):
+        return self.songs
+
     def setUp(self):
         ds.need_tools(BUS_LAUNCHER, REGISTRY)
         if importlib.util.find_spec("pyatspi") is None:
@@ -89,8 +96,8 @@ class AccessibilityCase(unittest.TestCase):
                                    plain=[("user.xdg.comment", "second")]),
         ]
         self.before_launch()
-        self.assertEqual(self.desktop.launch(*self.songs), 0, self.desktop.output())
-        self.assertTrue(self.desktop.wait_for_window("Tabulant"), self.desktop.output())
+        self.assertEqual(self.desktop.launch(*self.launch_arguments()), 0, self.desktop.output())
+        self.assertTrue(self.desktop.wait_for_window(self.first_window), self.desktop.output())
         self.app = ds.wait_until(self.find_application, timeout=20)
         self.assertIsNotNone(self.app, "the program never showed on the accessibility bus")
 
@@ -434,6 +441,50 @@ class ScreenReaderTest(AccessibilityCase):
         self.assertTrue(self.desktop.windows("Tabulant: Save"), "the panel took Cancel")
         self.run_action(self.find("push button", "Cancel", under=panel), "press")
         self.assertIsNotNone(ds.wait_until(lambda: not self.desktop.windows("Tabulant: Save")))
+
+
+class ReadingWindowTest(AccessibilityCase):
+    """A selection that takes seconds to read: many files, read with what
+    they hold."""
+
+    first_window = "reading"
+    file_count = 100000
+
+    def before_launch(self):
+        self.folder = os.path.join(self.desktop.root, "many")
+        os.mkdir(self.folder)
+        for i in range(self.file_count):
+            path = os.path.join(self.folder, "f%06d.txt" % i)
+            ds.write_file(path, "line %d\n" % i)
+            os.setxattr(path, "user.Test:Number", b"%d" % i)
+
+    def launch_arguments(self):
+        return ["--contents", self.folder]
+
+    def test_shows_how_far_it_is_and_cancel_ends_the_run_with_nothing_written(self):
+        window = self.desktop.wait_for_window("reading")
+        names = subprocess.run(["xprop", "-id", str(window), "-notype", "WM_NAME"],
+                               env=self.desktop.env, timeout=15, capture_output=True,
+                               text=True).stdout
+        self.assertEqual(names.strip(), 'WM_NAME = "Tabulant"')
+        self.assertFalse(self.desktop.windows("Tabulant"), "the main window showed while reading")
+        # Read to people by the program's title, found by scripts by its id.
+        reading = self.wait_for("frame", "reading")
+        self.assertEqual(reading.name, "Tabulant")
+        bar = next((n for n in self.walk(reading) if n.getRoleName() == "progress bar"), None)
+        self.assertIsNotNone(bar, "the reading window has no progress bar")
+        pattern = r"Reading the attributes of [0-9]+ of %d files" % self.file_count
+        self.assertIsNotNone(ds.wait_until(lambda: re.fullmatch(pattern, bar.name)), bar.name)
+        self.assertRegex(bar.description, r"[0-9]+%")
+        # Cancel, clicked where it shows.
+        cancel = self.find("push button", "Cancel", under=reading)
+        box = cancel.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        self.desktop.xdotool("mousemove", "--sync", str(box.x + box.width // 2),
+                             str(box.y + box.height // 2), "click", "1")
+        self.assertTrue(self.desktop.wait_for_no_instance(), "the program still runs after Cancel")
+        self.assertFalse(self.desktop.windows("Tabulant"), "a main window showed after Cancel")
+        self.assertEqual(os.listdir(os.path.join(self.desktop.home, "Desktop")), [],
+                         "Cancel wrote a table")
 
 
 class NotUtf8Test(AccessibilityCase):

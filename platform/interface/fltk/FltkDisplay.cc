@@ -118,7 +118,13 @@ void FltkDisplay::ShowWindow(const WindowState& state, const BMessenger& input) 
     }
     auto* window = new WindowWidget(state, input);
     fWindows[state.id] = window;
-    window->show();
+    // A window the program named is a small dialog of its own (a progress
+    // window), found by its role.
+    if (state.role.empty()) {
+      window->show();
+    } else {
+      dialog_hints::Show(window, nullptr, false, state.role);
+    }
     if (fAccess) fAccess->WindowShown(state, input, window);
   });
 }

@@ -13,6 +13,7 @@ Role RoleOf(ViewKind kind) {
     case ViewKind::kBox:
       return Role::kBox;
     case ViewKind::kStringView:
+    case ViewKind::kStatusBar:
       return Role::kStringView;
     case ViewKind::kButton:
       return Role::kButton;

@@ -13,6 +13,7 @@
 #include "platform/interface/fltk/MarkWidget.h"
 #include "platform/interface/fltk/PlainViewWidget.h"
 #include "platform/interface/fltk/ScrollBarWidget.h"
+#include "platform/interface/fltk/StatusBarWidget.h"
 #include "platform/interface/fltk/StringViewWidget.h"
 #include "platform/interface/fltk/TextControlWidget.h"
 #include "platform/interface/fltk/WindowNames.h"
@@ -88,6 +89,8 @@ ViewWidget* WindowWidget::MakeWidget(const ViewState& state) {
       return new ListWidget(this, state);
     case ViewKind::kScrollBar:
       return new ScrollBarWidget(this, state);
+    case ViewKind::kStatusBar:
+      return new StatusBarWidget(this, state);
     case ViewKind::kView:
       break;
   }

@@ -94,6 +94,12 @@ std::string Trimmed(const std::string& text) {
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
+// How full a status bar is, as a screen reader says it: "42%".
+std::string PercentText(float value, float max) {
+  const int percent = max > 0 ? static_cast<int>(100.0 * value / max) : 0;
+  return std::to_string(percent) + "%";
+}
+
 struct KindAndRole {
   AccessibleKind kind;
   AtkRole role;
@@ -117,6 +123,8 @@ KindAndRole KindAndRoleOf(ViewKind kind) {
       return {AccessibleKind::kList, ATK_ROLE_LIST};
     case ViewKind::kScrollBar:
       return {AccessibleKind::kPlain, ATK_ROLE_SCROLL_BAR};
+    case ViewKind::kStatusBar:
+      return {AccessibleKind::kLabel, ATK_ROLE_PROGRESS_BAR};
     case ViewKind::kView:
       break;
   }
@@ -316,6 +324,7 @@ void DisplayAccessibility::WindowShown(const WindowState& state, const BMessenge
   WindowRemoved(state.id);
   auto node = std::make_unique<AccessibleNode>(AccessibleKind::kWindow, ATK_ROLE_FRAME);
   node->SetName(state.title);
+  if (!state.role.empty()) node->SetId(state.role);
   node->SetState(ATK_STATE_RESIZABLE, (state.flags & B_NOT_RESIZABLE) == 0);
   node->extents = [widget] { return WindowRect(widget); };
   Window& window = fWindows[state.id];
@@ -394,6 +403,11 @@ void DisplayAccessibility::ApplyView(Window& window, AccessibleNode* node, const
     case ViewKind::kStringView:
       node->SetText(view.label);
       node->SetName(Trimmed(view.label));
+      break;
+    case ViewKind::kStatusBar:
+      node->SetText(view.label);
+      node->SetName(Trimmed(view.label));
+      node->SetDescription(PercentText(view.rangeMin, view.rangeMax));
       break;
     case ViewKind::kTextControl:
       node->SetText(view.text);
