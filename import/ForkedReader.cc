@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "import/OutcomeWire.h"
+#include "platform/support/LittleEndian.h"
 
 namespace {
 
@@ -25,16 +26,10 @@ constexpr size_t kMaxPathLength = 64 * 1024;
 using Clock = std::chrono::steady_clock;
 
 std::string LengthPrefixed(const std::string& bytes) {
-  std::string out(4, '\0');
-  const uint32_t length = static_cast<uint32_t>(bytes.size());
-  for (int i = 0; i < 4; i++) out[i] = static_cast<char>((length >> (8 * i)) & 0xFF);
+  std::string out;
+  out.reserve(4 + bytes.size());
+  little_endian::AppendUint32(&out, static_cast<uint32_t>(bytes.size()));
   return out + bytes;
-}
-
-uint32_t LengthFrom(const char* bytes) {
-  uint32_t length = 0;
-  for (int i = 0; i < 4; i++) length |= uint32_t(static_cast<unsigned char>(bytes[i])) << (8 * i);
-  return length;
 }
 
 bool SendAll(int fd, const std::string& bytes) {
@@ -81,7 +76,7 @@ Received ReceiveExactly(int fd, size_t length, Clock::time_point deadline, std::
   for (;;) {
     std::string header, path;
     if (ReceiveExactly(fd, 4, Clock::time_point::max(), &header) != Received::kWhole) _exit(0);
-    const uint32_t length = LengthFrom(header.data());
+    const uint32_t length = little_endian::Uint32From(header.data());
     if (length > kMaxPathLength ||
         ReceiveExactly(fd, length, Clock::time_point::max(), &path) != Received::kWhole) {
       _exit(0);
@@ -369,7 +364,7 @@ ReadOutcome ForkedReader::Read(const std::string& path) const {
   if (SendAll(worker.socket, LengthPrefixed(path))) {
     received = ReceiveExactly(worker.socket, 4, deadline, &header);
     if (received == Received::kWhole) {
-      const uint32_t length = LengthFrom(header.data());
+      const uint32_t length = little_endian::Uint32From(header.data());
       if (length > kMaxAnswerLength) {
         EndWorker(worker, true);
         return ReadOutcome::Failure("the reader's answer was too long");

@@ -68,9 +68,6 @@ const char kExportUsage[] =
 
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
 enum class Format { kTsv, kCsv, kHtml, kJson };
 
 struct Options {
@@ -87,8 +84,7 @@ struct Options {
 };
 
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "tbt-attr export: %s\n%s", TerminalText(problem).c_str(), kExportUsage);
-  return kExitUsage;
+  return PrintUsageError("export", problem, kExportUsage);
 }
 
 // Why a separator would make a table no reader can split, if it would: a

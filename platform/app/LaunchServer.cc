@@ -19,6 +19,7 @@
 #include "platform/app/LaunchLock.h"
 #include "platform/app/LaunchProtocol.h"
 #include "platform/app/ProgramName.h"
+#include "platform/support/LittleEndian.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ bool LaunchServer::ReadFrom(Connection* c) {
   }
   if (had < launch_protocol::kLengthSize &&
       c->received.size() >= launch_protocol::kLengthSize) {
-    c->length = launch_protocol::DecodeUint32(c->received.data());
+    c->length = little_endian::Uint32From(c->received.data());
     if (c->length > BMessage::kMaxFlattenedSize) {
       char why[96];
       std::snprintf(why, sizeof(why), "%u bytes is over the limit of %zu", c->length,
