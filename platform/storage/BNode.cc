@@ -85,8 +85,7 @@ void BNode::Unset() {
   fListStatus = B_OK;
   fAttrNames.clear();
   fNextAttr = 0;
-  ForgetCachedValue();
-  ForgetKnownXattrs();
+  fLookups.Forget();
 }
 
 void BNode::AdoptDescriptor(int fd, std::string path) {
@@ -164,7 +163,7 @@ status_t BNode::ListAttrNames(std::vector<std::string>* names) const {
 
 status_t BNode::RewindAttrs() {
   if (fStatus != B_OK) return fStatus;
-  ForgetKnownXattrs();
+  fLookups.Forget();
   fListed = false;
   fListStatus = B_OK;
   fAttrNames.clear();
@@ -177,7 +176,7 @@ status_t BNode::FetchAttr(const char* name, Value* value) const {
   const std::string xattrName = attr_layout::XattrNameFor(name);
   // A name with an xattr namespace is a typed attribute or a plain xattr;
   // the node's xattr names tell which, instead of a read that fails.
-  const std::vector<std::string>* known = HasXattrNamespace(name) ? KnownXattrs() : nullptr;
+  const std::vector<std::string>* known = HasXattrNamespace(name) ? fLookups.KnownXattrs({fFd, fHostPath.c_str()}) : nullptr;
   const auto isKnown = [known](std::string_view xattr) {
     return known == nullptr || std::find(known->begin(), known->end(), xattr) != known->end();
   };
@@ -199,22 +198,6 @@ status_t BNode::FetchAttr(const char* name, Value* value) const {
   return FetchPlainAttr(name, value);
 }
 
-const std::vector<std::string>* BNode::KnownXattrs() const {
-  if (!fKnownTaken) {
-    fKnownTaken = true;
-    status_t status = xattr_calls::List({fFd, fHostPath.c_str()}, &fKnownXattrs);
-    if (status == B_NOT_SUPPORTED) fKnownXattrs.clear();
-    fKnownValid = status == B_OK || status == B_NOT_SUPPORTED;
-  }
-  return fKnownValid ? &fKnownXattrs : nullptr;
-}
-
-void BNode::ForgetKnownXattrs() const {
-  fKnownTaken = false;
-  fKnownValid = false;
-  fKnownXattrs.clear();
-}
-
 status_t BNode::FetchPlainAttr(const char* name, Value* value) const {
   if (!CanBePlainXattr(name)) return B_ENTRY_NOT_FOUND;
   std::string raw;
@@ -228,24 +211,16 @@ status_t BNode::FetchPlainAttr(const char* name, Value* value) const {
   return B_OK;
 }
 
-void BNode::ForgetCachedValue() const {
-  fHasCachedValue = false;
-  fCachedName.clear();
-  fCachedValue = Value();
-}
-
 status_t BNode::GetAttrInfo(const char* name, attr_info* info) const {
   if (name == nullptr || info == nullptr) return B_BAD_VALUE;
   if (fStatus != B_OK) return fStatus;
-  ForgetCachedValue();
+  fLookups.TakeValue(name);  // a value kept before is stale by now
   Value value;
   status_t status = FetchAttr(name, &value);
   if (status != B_OK) return status;
   info->type = value.type;
   info->size = static_cast<off_t>(value.bytes.size());
-  fHasCachedValue = true;
-  fCachedName = name;
-  fCachedValue = std::move(value);
+  fLookups.KeepValue(name, std::move(value));
   return B_OK;
 }
 
@@ -254,16 +229,12 @@ ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
   if (name == nullptr || offset < 0 || (buffer == nullptr && length > 0)) return B_BAD_VALUE;
   if (fStatus != B_OK) return fStatus;
   Value value;
-  if (fHasCachedValue && fCachedName == name) {
-    value = std::move(fCachedValue);
+  if (std::optional<Value> kept = fLookups.TakeValue(name)) {
+    value = std::move(*kept);
   } else {
     status_t status = FetchAttr(name, &value);
-    if (status != B_OK) {
-      ForgetCachedValue();
-      return status;
-    }
+    if (status != B_OK) return status;
   }
-  ForgetCachedValue();
   const size_t start = static_cast<size_t>(offset);
   if (start >= value.bytes.size()) return 0;
   const size_t count = std::min(length, value.bytes.size() - start);
@@ -277,8 +248,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const v
     return B_BAD_VALUE;
   }
   if (fStatus != B_OK) return fStatus;
-  ForgetCachedValue();
-  ForgetKnownXattrs();
+  fLookups.Forget();
   const std::string xattrName = attr_layout::XattrNameFor(name);
   if (std::strlen(name) > attr_layout::kMaxNameLength || !FitsXattrName(xattrName)) {
     return B_NAME_TOO_LONG;
@@ -308,8 +278,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const v
 status_t BNode::RemoveAttr(const char* name) {
   if (name == nullptr || name[0] == '\0') return B_BAD_VALUE;
   if (fStatus != B_OK) return fStatus;
-  ForgetCachedValue();
-  ForgetKnownXattrs();
+  fLookups.Forget();
   const xattr_calls::NodeHandle node{fFd, fHostPath.c_str()};
   // Only an xattr that reads as the attribute of this name is removed.
   const std::string xattrName = attr_layout::XattrNameFor(name);
