@@ -15,9 +15,6 @@ constexpr const char* kBrowserSignature = "application/x-vnd.Be-NPOS";
 constexpr const char* kHelpFile =
     "/boot/home/config/documentation/Tabulant documentation/Tabulant.html";
 
-constexpr int kSeparatedValues = 1;
-constexpr int kHtmlTable = 2;
-
 }  // namespace
 
 mytbtApp::mytbtApp() : BApplication(kAppSignature) {

@@ -39,6 +39,9 @@ class mytbtApp : public BApplication {
   void BuildGUI();
   void Help();
   void NoRefsAlert();
+  // The output formats SetFormat takes; any other code changes nothing.
+  static constexpr int kSeparatedValues = 1;
+  static constexpr int kHtmlTable = 2;
   void SetFormat(int format);
 
   // Input collection. A refs message with "recursive" set takes every
@@ -68,8 +71,8 @@ class mytbtApp : public BApplication {
   // block by block as its rows are read, so it is never whole in memory.
   // The output file, the lines printed and the alerts are those of the three
   // calls in turn; attrVector stays as it is. progress (may be empty) is
-  // told the files done and the files in all after each block of rows, on
-  // the calling thread.
+  // told the files done and the files in all after each batch of rows (and
+  // once before the first when there are several), on the calling thread.
   void StreamTableToOutfile(const std::function<void(size_t done, size_t all)>& progress);
   // Whether outfilePath leads to one of the files of fileList, which the
   // writers refuse to replace.

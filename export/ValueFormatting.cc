@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "export/Utf8Text.h"
+#include "platform/support/HexText.h"
 #include "platform/support/TypeConstants.h"
 
 namespace {
@@ -43,13 +44,8 @@ BString NumberText(const void* bytes, size_t size) {
 }  // namespace
 
 void AppendHexBytes(std::string& out, std::string_view bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  out.reserve(out.size() + 2 + 2 * bytes.size());
   out.append("0x");
-  for (unsigned char byte : bytes) {
-    out.push_back(kDigits[byte >> 4]);
-    out.push_back(kDigits[byte & 0xF]);
-  }
+  AppendHexText(out, bytes);
 }
 
 bool IsBinaryPlainValue(const void* bytes, size_t size) {

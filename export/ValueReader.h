@@ -4,8 +4,8 @@
 // Read takes as many bytes as ValueReadLength gives for the value's type
 // (the bytes the value's text can show), or the whole value when asked. A
 // short read leaves fewer bytes; a failed one none, so the text is that of
-// a zero-filled value (see ValueFormatting.h). Not thread-safe: one reader
-// per thread.
+// a zero-filled value (see ValueFormatting.h). Not copyable: what it read
+// may lie in its own buffer. Not thread-safe: one reader per thread.
 #pragma once
 
 #include <string>
@@ -16,6 +16,10 @@
 
 class ValueReader {
  public:
+  ValueReader() = default;
+  ValueReader(const ValueReader&) = delete;
+  ValueReader& operator=(const ValueReader&) = delete;
+
   // False when the node has no attribute of that name or it cannot be read;
   // a reason other than the name's absence (no permission, a disk error) is
   // put in *problem when given.

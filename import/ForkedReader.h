@@ -23,6 +23,10 @@
 // process also ends itself when a file takes twice the time limit, and
 // every process ends when this process is gone. The destructor ends them
 // and waits for the spawner.
+//
+// This file is the calling process's role: the pool of reader processes and
+// the time limit. The other two roles are ReaderProcess.h and
+// ReaderSpawner.h; ReaderWire.h is how a reader process is spoken to.
 #pragma once
 
 #include <chrono>

@@ -13,6 +13,7 @@
 #include "import/ForkedReader.h"
 #include "import/LibraryReader.h"
 #include "import/OutcomeWire.h"
+#include "platform/support/LittleEndian.h"
 
 extern char** environ;
 
@@ -46,16 +47,14 @@ bool ReadAllBytes(int fd, char* data, size_t size) {
 }
 
 void AppendFrame(std::string& out, const std::string& bytes) {
-  const uint32_t length = static_cast<uint32_t>(bytes.size());
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(length >> shift));
+  little_endian::AppendUint32(&out, static_cast<uint32_t>(bytes.size()));
   out += bytes;
 }
 
 std::optional<std::string> ReadFrame(int fd) {
-  unsigned char head[4];
-  if (!ReadAllBytes(fd, reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
-  const uint32_t length = head[0] | (head[1] << 8) | (head[2] << 16) |
-                          (static_cast<uint32_t>(head[3]) << 24);
+  char head[4];
+  if (!ReadAllBytes(fd, head, sizeof head)) return std::nullopt;
+  const uint32_t length = little_endian::Uint32From(head);
   if (length > kMaxFrameLength) return std::nullopt;
   std::string bytes(length, '\0');
   if (!ReadAllBytes(fd, bytes.data(), bytes.size())) return std::nullopt;

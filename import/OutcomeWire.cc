@@ -2,14 +2,12 @@
 
 #include <cstdint>
 
+#include "platform/support/LittleEndian.h"
+
 namespace {
 
-void PutNumber(std::string* out, uint32_t value) {
-  for (int i = 0; i < 4; i++) out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 void PutText(std::string* out, std::string_view text) {
-  PutNumber(out, static_cast<uint32_t>(text.size()));
+  little_endian::AppendUint32(out, static_cast<uint32_t>(text.size()));
   out->append(text);
 }
 
@@ -26,8 +24,7 @@ class Reader {
 
   std::optional<uint32_t> Number() {
     if (fRest.size() < 4) return std::nullopt;
-    uint32_t value = 0;
-    for (int i = 0; i < 4; i++) value |= uint32_t(static_cast<unsigned char>(fRest[i])) << (8 * i);
+    const uint32_t value = little_endian::Uint32From(fRest.data());
     fRest.remove_prefix(4);
     return value;
   }
@@ -67,12 +64,12 @@ std::string EncodeOutcome(const ReadOutcome& outcome) {
   for (const TypedAttribute& attribute : outcome.attributes) {
     if (Fits(attribute) && count < kMaxWireAttributes) count++;
   }
-  PutNumber(&out, static_cast<uint32_t>(count));
+  little_endian::AppendUint32(&out, static_cast<uint32_t>(count));
   size_t written = 0;
   for (const TypedAttribute& attribute : outcome.attributes) {
     if (!Fits(attribute) || written == count) continue;
     PutText(&out, attribute.name);
-    PutNumber(&out, attribute.type);
+    little_endian::AppendUint32(&out, attribute.type);
     PutText(&out, attribute.bytes);
     written++;
   }

@@ -34,6 +34,3 @@ TypedAttribute MakeDoubleAttribute(std::string_view name, double value);
 // The value as text, as `tbt-attr get` shows it for the types above:
 // numbers in decimal, texts up to their NUL; any other type by its size.
 std::string AttributeValueText(const TypedAttribute& attribute);
-
-// The four characters of a type code ("LONG").
-std::string TypeCodeName(type_code type);

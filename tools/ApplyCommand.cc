@@ -59,8 +59,6 @@ const char kApplyUsage[] =
 
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD
 
 struct Options {
@@ -75,8 +73,7 @@ struct Options {
 };
 
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "tbt-attr apply: %s\n%s", problem.c_str(), kApplyUsage);
-  return kExitUsage;
+  return PrintUsageError("apply", problem, kApplyUsage);
 }
 
 std::optional<int> ParseOptions(int argc, char** argv, Options* options) {

@@ -1,16 +1,15 @@
 #include "tools/AttributeValueText.h"
 
-#include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
 
+#include "platform/support/HexText.h"
+#include "platform/support/NumberText.h"
 #include "platform/support/TypeConstants.h"
 
 namespace {
 
-constexpr type_code kMimeStringType = FourCharCode("MIMS");
 constexpr type_code kAppFlagsType = FourCharCode("APPF");
 
 // The width in bytes of an integer type and whether it is signed; 0 for
@@ -33,35 +32,6 @@ IntegerKind IntegerKindOf(type_code type) {
     case B_UINT64_TYPE: return {8, false};
     default: return {0, false};
   }
-}
-
-std::string HexText(std::string_view bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char byte : bytes) {
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0xF];
-  }
-  return text;
-}
-
-std::optional<std::string> BytesFromHex(std::string_view text) {
-  if (text.size() % 2 != 0) return std::nullopt;
-  std::string bytes;
-  for (size_t i = 0; i < text.size(); i += 2) {
-    unsigned value = 0;
-    auto result = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
-    if (result.ec != std::errc() || result.ptr != text.data() + i + 2) return std::nullopt;
-    bytes += static_cast<char>(value);
-  }
-  return bytes;
-}
-
-template <typename T>
-std::string NumberText(T value) {
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
 }
 
 template <typename T>
@@ -121,20 +91,6 @@ std::optional<std::string> ParsedIntegerOf(IntegerKind kind, std::string_view te
 
 }  // namespace
 
-std::string TypeCodeText(type_code type) {
-  std::string text;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    char c = static_cast<char>((type >> shift) & 0xFF);
-    if (!std::isprint(static_cast<unsigned char>(c))) {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "0x%08x", type);
-      return hex;
-    }
-    text += c;
-  }
-  return text;
-}
-
 std::optional<type_code> TypeCodeFrom(std::string_view text) {
   if (text.size() != 4) return std::nullopt;
   type_code type = 0;
@@ -160,7 +116,7 @@ std::optional<std::string> ValueText(type_code type, std::string_view bytes) {
       return std::string(bytes[0] != 0 ? "true" : "false");
     case B_STRING_TYPE:
     case B_MIME_TYPE:
-    case kMimeStringType:
+    case B_MIME_STRING_TYPE:
     case B_XATTR_TYPE:
       return std::string(bytes.substr(0, bytes.find('\0')));
     default:
@@ -189,7 +145,7 @@ std::optional<std::string> ValueBytes(type_code type, std::string_view text, std
       break;
     case B_STRING_TYPE:
     case B_MIME_TYPE:
-    case kMimeStringType:
+    case B_MIME_STRING_TYPE:
       if (text.find('\0') == std::string_view::npos) bytes = std::string(text) + '\0';
       break;
     case B_RAW_TYPE:

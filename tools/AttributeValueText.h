@@ -11,10 +11,9 @@
 #include <string_view>
 
 #include "platform/support/SupportDefs.h"
+#include "platform/support/TypeCodeText.h"
 
-// The four characters of a type code, or "0x" and its hex when they are not
-// all printable.
-std::string TypeCodeText(type_code type);
+// TypeCodeText (the text of a type code) is the support kit's.
 // A type code from its four characters; nullopt for any other length.
 std::optional<type_code> TypeCodeFrom(std::string_view text);
 

@@ -74,9 +74,6 @@ const char kExportUsage[] =
 
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
 enum class Format { kTsv, kCsv, kHtml, kJson, kXlsx, kOds };
 
 struct Options {
@@ -94,8 +91,7 @@ struct Options {
 };
 
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "tbt-attr export: %s\n%s", TerminalText(problem).c_str(), kExportUsage);
-  return kExitUsage;
+  return PrintUsageError("export", problem, kExportUsage);
 }
 
 // Why a separator would make a table no reader can split, if it would: a

@@ -16,12 +16,11 @@
 #include "import/ImportTargets.h"
 #include "import/LibraryReader.h"
 #include "import/ProgressLine.h"
+#include "platform/support/TypeCodeText.h"
 #include "tools/ToolText.h"
 
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 // Files read at once: reading is mostly waiting for the disk and the
 // reader processes, and more threads only crowd a small machine.
 constexpr size_t kThreads = 4;
@@ -30,8 +29,7 @@ const char kImportUsage[] =
     "usage: tbt-attr import [--dry-run] [--overwrite] [-r|--recursive] PATH...\n";
 
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "tbt-attr: %s\n%s", TerminalText(problem).c_str(), kImportUsage);
-  return kExitUsage;
+  return PrintUsageError("", problem, kImportUsage);
 }
 
 // The targets with each file once: a file named twice, or named and also
@@ -209,7 +207,7 @@ int RunImportCommand(const std::vector<std::string_view>& args) {
           for (const TypedAttribute& attribute : report.written) {
             std::printf("%s\t%s\t%s\t%s\n", TerminalText(report.path).c_str(),
                         TerminalText(attribute.name).c_str(),
-                        TerminalText(TypeCodeName(attribute.type)).c_str(),
+                        TerminalText(TypeCodeText(attribute.type)).c_str(),
                         TerminalText(AttributeValueText(attribute)).c_str());
           }
           std::fflush(stdout);

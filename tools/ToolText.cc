@@ -94,6 +94,15 @@ void PrintProblem(std::string_view subject, std::string_view reason) {
   std::fputs(line.c_str(), stderr);
 }
 
+int PrintUsageError(std::string_view command, std::string_view problem, std::string_view usage) {
+  std::string text = "tbt-attr";
+  if (!command.empty()) text.append(" ").append(command);
+  text += ": " + TerminalText(problem) + "\n";
+  text.append(usage);
+  std::fputs(text.c_str(), stderr);
+  return kExitUsage;
+}
+
 bool StandardOutputWritten() {
   static bool reported = false;
   errno = 0;

@@ -31,6 +31,16 @@ std::string CountText(size_t count, std::string_view one, std::string_view many)
 
 void PrintProblem(std::string_view subject, std::string_view reason);
 
+// The tool's exit statuses besides 0: a command that failed, and one that
+// was not given as its usage says.
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// A command given against its usage: "tbt-attr[ COMMAND]: PROBLEM" (the
+// problem as terminal text) and the usage on standard error; returns
+// kExitUsage. command is empty for the tool itself.
+int PrintUsageError(std::string_view command, std::string_view problem, std::string_view usage);
+
 // Flushes standard output; false when anything written to it was lost (a
 // full disk, a closed pipe), with a problem line naming the reason the first
 // time it is found. Not thread-safe.

@@ -9,12 +9,6 @@
 #include "tools/ToolText.h"
 #include "tools/UndoJournal.h"
 
-namespace {
-
-constexpr int kExitFailure = 1;
-
-}  // namespace
-
 int UndoApply(const std::string& journal, bool dryRun) {
   std::vector<JournalEntry> entries;
   std::string problem;

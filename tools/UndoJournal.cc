@@ -11,25 +11,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/support/HexText.h"
+
 namespace {
 
 constexpr char kHeader[] = "tabulant apply journal 1";
 
 std::string Hex(const std::optional<std::string>& bytes) {
   if (!bytes) return "-";
-  static const char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char c : *bytes) {
-    text.push_back(kDigits[c >> 4]);
-    text.push_back(kDigits[c & 0xF]);
-  }
-  return text;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+  return HexText(*bytes);
 }
 
 bool FromHex(const std::string& text, std::optional<std::string>* bytes) {
@@ -37,14 +27,9 @@ bool FromHex(const std::string& text, std::optional<std::string>* bytes) {
     bytes->reset();
     return true;
   }
-  if (text.size() % 2 != 0) return false;
-  std::string out;
-  for (size_t i = 0; i < text.size(); i += 2) {
-    const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
-    if (high < 0 || low < 0) return false;
-    out.push_back(static_cast<char>(high * 16 + low));
-  }
-  *bytes = std::move(out);
+  std::optional<std::string> read = BytesFromHex(text);
+  if (!read) return false;
+  *bytes = std::move(read);
   return true;
 }
 

@@ -41,9 +41,6 @@
 
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
 constexpr char kPlainNamePrefix[] = "user.";
 
 const char kUsage[] =
@@ -65,9 +62,7 @@ const char kTypeUsage[] =
     "(\\t, \\n, \\e, \\xNN); get writes a value's bytes as they are to a pipe.\n";
 
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "tbt-attr: %s\n%s%s", TerminalText(problem).c_str(), kUsage,
-               kTypeUsage);
-  return kExitUsage;
+  return PrintUsageError("", problem, std::string(kUsage) + kTypeUsage);
 }
 
 int Failure(const char* file, const std::string& reason) {

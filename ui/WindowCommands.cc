@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int kSeparatedValues = 1;
-constexpr int kHtmlTable = 2;
-
 // Moves the selected items of `from` to the end of `to`, each in its turn
 // from the top; the scan starts again at the top after every move.
 void MoveSelectedItems(BListView* from, BListView* to) {
@@ -126,12 +123,12 @@ void myWindow::MessageReceived(BMessage* message) {
     case 'btcs':
       sepCharsTxtCtrl->SetEnabled(true);
       emptyCharsTxtCtrl->SetEnabled(true);
-      tbtApp->SetFormat(kSeparatedValues);
+      tbtApp->SetFormat(mytbtApp::kSeparatedValues);
       break;
     case 'btht':
       sepCharsTxtCtrl->SetEnabled(false);
       emptyCharsTxtCtrl->SetEnabled(false);
-      tbtApp->SetFormat(kHtmlTable);
+      tbtApp->SetFormat(mytbtApp::kHtmlTable);
       break;
     case 'tcsc':
       TakeTextUnlessEmpty(sepCharsTxtCtrl, tbtApp->sepChars);

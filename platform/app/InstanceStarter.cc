@@ -9,11 +9,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 #include "platform/app/ChildReaper.h"
 #include "platform/app/LaunchMarker.h"
 #include "platform/app/LaunchProtocol.h"
+#include "platform/support/LittleEndian.h"
 
 extern char** environ;
 
@@ -147,10 +149,9 @@ status_t StartInstance(const std::string& imagePath, int timeoutMs, pid_t* pid,
 }
 
 void ReportInstanceReady(int reportFd) {
-  char record[kRecordSize] = {kReadyTag};
-  uint32 id = static_cast<uint32>(getpid());
-  for (int i = 0; i < 4; ++i) record[1 + i] = static_cast<char>(id >> (8 * i));
-  ssize_t written = write(reportFd, record, sizeof(record));
+  std::string record(1, kReadyTag);
+  little_endian::AppendUint32(&record, static_cast<uint32>(getpid()));
+  ssize_t written = write(reportFd, record.data(), record.size());
   (void)written;  // nobody to tell from here
   close(reportFd);
 }

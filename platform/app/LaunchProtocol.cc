@@ -5,12 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/support/LittleEndian.h"
+
 namespace launch_protocol {
 namespace {
-
-void AppendUint32(std::string* out, uint32 value) {
-  for (int shift = 0; shift < 32; shift += 8) out->push_back(static_cast<char>(value >> shift));
-}
 
 // Waits until fd is ready for events or the deadline passes.
 bool WaitReady(int fd, short events, Clock::time_point deadline) {
@@ -29,25 +27,20 @@ bool WaitReady(int fd, short events, Clock::time_point deadline) {
 std::string FrameFor(const std::string& flattened) {
   std::string frame;
   frame.reserve(kLengthSize + flattened.size());
-  AppendUint32(&frame, static_cast<uint32>(flattened.size()));
+  little_endian::AppendUint32(&frame, static_cast<uint32>(flattened.size()));
   frame.append(flattened);
   return frame;
 }
 
-uint32 DecodeUint32(const char* bytes) {
-  return uint32(uint8(bytes[0])) | (uint32(uint8(bytes[1])) << 8) |
-         (uint32(uint8(bytes[2])) << 16) | (uint32(uint8(bytes[3])) << 24);
-}
-
 std::string AckFor(int32 pid) {
   std::string ack(1, kAckTag);
-  AppendUint32(&ack, static_cast<uint32>(pid));
+  little_endian::AppendUint32(&ack, static_cast<uint32>(pid));
   return ack;
 }
 
 int32 PidFromAck(const std::string& ack) {
   if (ack.size() != kAckSize || ack[0] != kAckTag) return -1;
-  return static_cast<int32>(DecodeUint32(ack.data() + 1));
+  return static_cast<int32>(little_endian::Uint32From(ack.data() + 1));
 }
 
 bool WriteAll(int fd, const void* data, size_t count, Clock::time_point deadline) {

@@ -27,7 +27,6 @@ inline constexpr char kAckTag = 'A';
 inline constexpr char kConfirmTag = 'C';
 
 std::string FrameFor(const std::string& flattened);
-uint32 DecodeUint32(const char* bytes);
 std::string AckFor(int32 pid);
 // The process id in an acknowledgement; -1 when it is none.
 int32 PidFromAck(const std::string& ack);

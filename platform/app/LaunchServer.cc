@@ -15,6 +15,7 @@
 
 #include "platform/app/BLooper.h"
 #include "platform/app/BMessage.h"
+#include "platform/app/LaunchConnection.h"
 #include "platform/app/LaunchFolder.h"
 #include "platform/app/LaunchLock.h"
 #include "platform/app/LaunchProtocol.h"
@@ -29,14 +30,8 @@ constexpr auto kConnectionTime = std::chrono::seconds(3);
 // How long the quitting instance waits for launchers before it removes its
 // socket; a socket left behind is replaced by the next launcher anyway.
 constexpr int kRemoveLockTimeoutMs = 20000;
-// Read a message in pieces, so a length that lies costs nothing.
-constexpr size_t kReadChunk = 64 * 1024;
 // Launchers served at the same time; more wait in the backlog.
 constexpr size_t kMaxConnections = 32;
-
-void Drop(const char* why) {
-  std::fprintf(stderr, "%s: dropped a launch message: %s\n", ProgramName(), why);
-}
 
 sockaddr_un AddressFor(const std::string& path) {
   sockaddr_un address{};
@@ -148,7 +143,7 @@ void LaunchServer::Stop() {
 // launcher that connects and then says nothing (or says it slowly) holds
 // up nobody else.
 void LaunchServer::Serve() {
-  std::vector<Connection> connections;
+  std::vector<std::unique_ptr<LaunchConnection>> connections;
   for (;;) {
     std::vector<pollfd> fds;
     fds.push_back({fWakeFds[0], POLLIN, 0});
@@ -157,9 +152,9 @@ void LaunchServer::Serve() {
     fds.push_back({accepting ? fListenFd : -1, POLLIN, 0});
     auto now = Clock::now();
     auto wait = std::chrono::milliseconds(-1);
-    for (const Connection& c : connections) {
-      fds.push_back({c.fd, POLLIN, 0});
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c.deadline - now);
+    for (const auto& c : connections) {
+      fds.push_back({c->Fd(), POLLIN, 0});
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c->Deadline() - now);
       if (left.count() < 0) left = std::chrono::milliseconds(0);
       if (wait.count() < 0 || left < wait) wait = left + std::chrono::milliseconds(1);
     }
@@ -169,35 +164,23 @@ void LaunchServer::Serve() {
 
     now = Clock::now();
     for (size_t i = 0; i < connections.size(); ++i) {
-      Connection& c = connections[i];
-      bool done = false;
+      LaunchConnection& c = *connections[i];
       if ((fds[2 + i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-        done = c.acknowledged ? ReadConfirmation(&c) : ReadFrom(&c);
-      } else if (now >= c.deadline) {
-        if (c.acknowledged) {
-          Drop("its launcher did not confirm it");
-        } else if (!c.received.empty()) {
-          Drop("it was cut short");
-        }
-        done = true;
+        c.Readable();
+      } else if (now >= c.Deadline()) {
+        c.Expire();
       }
-      if (done) {
-        close(c.fd);
-        c.fd = -1;
-      }
+      if (c.Current() == LaunchConnection::State::kConfirmed) Post(c.TakeMessage());
     }
     connections.erase(std::remove_if(connections.begin(), connections.end(),
-                                     [](const Connection& c) { return c.fd < 0; }),
+                                     [](const auto& c) { return c->Finished(); }),
                       connections.end());
 
     if (accepting && (fds[1].revents & POLLIN) != 0) {
       int fd = accept4(fListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (fd >= 0) {
         if (PeerIsOwnUser(fd)) {
-          Connection connection;
-          connection.fd = fd;
-          connection.deadline = Clock::now() + kConnectionTime;
-          connections.push_back(std::move(connection));
+          connections.push_back(std::make_unique<LaunchConnection>(fd, kConnectionTime));
         } else {
           close(fd);
         }
@@ -210,12 +193,9 @@ void LaunchServer::Serve() {
   }
   // A launcher that confirms from here on finds the connection shut and
   // looks for another instance; a confirmation already sent is taken.
-  for (Connection& c : connections) {
-    if (c.acknowledged) {
-      shutdown(c.fd, SHUT_RD);
-      ReadConfirmation(&c);
-    }
-    close(c.fd);
+  for (const auto& c : connections) {
+    c->Shut();
+    if (c->Current() == LaunchConnection::State::kConfirmed) Post(c->TakeMessage());
   }
 }
 
@@ -228,79 +208,6 @@ bool LaunchServer::PeerIsOwnUser(int fd) {
   std::fprintf(stderr, "%s: refused a launch connection from user %u\n", ProgramName(),
                static_cast<unsigned>(peer.uid));
   return false;
-}
-
-bool LaunchServer::ReadFrom(Connection* c) {
-  // What is still wanted: the length, then the message it announces.
-  size_t wanted = launch_protocol::kLengthSize;
-  if (c->received.size() >= launch_protocol::kLengthSize) {
-    wanted += c->length;
-  }
-  size_t piece = std::min(kReadChunk, wanted - c->received.size());
-  size_t had = c->received.size();
-  c->received.resize(had + piece);
-  ssize_t got = read(c->fd, c->received.data() + had, piece);
-  if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
-    c->received.resize(had);
-    return false;
-  }
-  c->received.resize(had + static_cast<size_t>(std::max<ssize_t>(got, 0)));
-  if (got <= 0) {
-    // The launcher went away; one that never said a word sent no message.
-    if (!c->received.empty()) Drop("it was cut short");
-    return true;
-  }
-  if (had < launch_protocol::kLengthSize &&
-      c->received.size() >= launch_protocol::kLengthSize) {
-    c->length = launch_protocol::DecodeUint32(c->received.data());
-    if (c->length > BMessage::kMaxFlattenedSize) {
-      char why[96];
-      std::snprintf(why, sizeof(why), "%u bytes is over the limit of %zu", c->length,
-                    BMessage::kMaxFlattenedSize);
-      Drop(why);
-      return true;
-    }
-  }
-  if (c->received.size() < launch_protocol::kLengthSize ||
-      c->received.size() < launch_protocol::kLengthSize + c->length) {
-    return false;
-  }
-  return Acknowledge(c);
-}
-
-bool LaunchServer::Acknowledge(Connection* c) {
-  if (c->length > 0) {
-    auto message = std::make_unique<BMessage>();
-    std::string_view bytes(c->received);
-    if (message->Unflatten(bytes.substr(launch_protocol::kLengthSize)) != B_OK) {
-      Drop("it is malformed");
-      return true;
-    }
-    c->message = std::move(message);
-  }
-  c->received.clear();
-  // Five bytes into a socket nobody has written to yet: a non-blocking send
-  // fits, or the launcher is gone.
-  std::string ack = launch_protocol::AckFor(static_cast<int32>(getpid()));
-  if (send(c->fd, ack.data(), ack.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
-      static_cast<ssize_t>(ack.size())) {
-    return true;
-  }
-  c->acknowledged = true;
-  c->deadline = Clock::now() + kConnectionTime;
-  return false;
-}
-
-bool LaunchServer::ReadConfirmation(Connection* c) {
-  char answer = 0;
-  ssize_t got = read(c->fd, &answer, 1);
-  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return false;
-  if (got == 1 && answer == launch_protocol::kConfirmTag) {
-    Post(std::move(c->message));
-  } else {
-    Drop("its launcher did not confirm it");
-  }
-  return true;
 }
 
 void LaunchServer::Post(std::unique_ptr<BMessage> message) {

@@ -3,7 +3,8 @@
 // Start binds the signature's socket in the per-user launch folder
 // (LaunchFolder.h) and listens; a thread of its own then accepts launchers.
 // Only peers of this process's own user id are served. Each connection
-// carries one length-prefixed flattened message (LaunchProtocol.h); a valid
+// carries one length-prefixed flattened message (LaunchProtocol.h; each
+// connection is a LaunchConnection, which holds its state); a valid
 // one is acknowledged and, once the launcher confirms, posted to the looper;
 // anything else is dropped with one line on standard error and the server
 // keeps serving. A confirmed message that the looper no longer takes (it has
@@ -46,26 +47,8 @@ class LaunchServer {
   bool WaitFirstLaunch(std::chrono::milliseconds timeout);
 
  private:
-  // One launcher's connection while its frame comes in.
-  struct Connection {
-    int fd;
-    std::chrono::steady_clock::time_point deadline;
-    std::string received;  // the length bytes, then the message
-    uint32 length = 0;
-    // Acknowledged and waiting for the launcher's confirmation; the message
-    // is null for an empty frame.
-    bool acknowledged = false;
-    std::unique_ptr<BMessage> message;
-  };
-
   void Serve();
   static bool PeerIsOwnUser(int fd);
-  // Reads what is there; true when the connection is finished with.
-  bool ReadFrom(Connection* connection);
-  // A whole frame has come: acknowledges it; true when it was dropped.
-  bool Acknowledge(Connection* connection);
-  // Reads the confirmation; true when the connection is finished with.
-  bool ReadConfirmation(Connection* connection);
   void Post(std::unique_ptr<BMessage> message);
 
   BLooper* fTarget = nullptr;

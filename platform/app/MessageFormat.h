@@ -17,9 +17,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/support/LittleEndian.h"
 #include "platform/support/SupportDefs.h"
 
 namespace message_format {
+
+// The layout's integers are the little-endian ones.
+using little_endian::AppendUint16;
+using little_endian::AppendUint32;
 
 inline constexpr std::string_view kMagic = "TBMS";
 inline constexpr uint8 kVersion = 1;
@@ -27,15 +32,6 @@ inline constexpr size_t kMaxFieldNameLength = 255;
 inline constexpr size_t kItemLengthSize = 4;
 // Name length, a one-byte name, type, item count, one item length.
 inline constexpr size_t kMinFieldSize = 2 + 1 + 4 + 4 + kItemLengthSize;
-
-inline void AppendUint16(std::string* out, uint16 value) {
-  out->push_back(static_cast<char>(value & 0xFF));
-  out->push_back(static_cast<char>(value >> 8));
-}
-
-inline void AppendUint32(std::string* out, uint32 value) {
-  for (int shift = 0; shift < 32; shift += 8) out->push_back(static_cast<char>(value >> shift));
-}
 
 // Reads from a byte range without ever passing its end: every call that
 // cannot be satisfied returns false and leaves the position unchanged.
@@ -62,15 +58,14 @@ class Reader {
   bool Uint16(uint16* value) {
     std::string_view b;
     if (!Bytes(2, &b)) return false;
-    *value = static_cast<uint16>(uint8(b[0]) | (uint8(b[1]) << 8));
+    *value = little_endian::Uint16From(b.data());
     return true;
   }
 
   bool Uint32(uint32* value) {
     std::string_view b;
     if (!Bytes(4, &b)) return false;
-    *value = uint32(uint8(b[0])) | (uint32(uint8(b[1])) << 8) | (uint32(uint8(b[2])) << 16) |
-             (uint32(uint8(b[3])) << 24);
+    *value = little_endian::Uint32From(b.data());
     return true;
   }
 

@@ -8,31 +8,18 @@
 #include <string_view>
 
 #include "platform/storage/AttrLayout.h"
+#include "platform/storage/AttrNameRules.h"
 #include "platform/storage/HostPath.h"
 #include "platform/storage/StorageCalls.h"
 #include "platform/storage/StorageCounters.h"
 #include "platform/storage/XattrCalls.h"
 #include "platform/support/TypeConstants.h"
 
-namespace {
-
-// Linux's limits on one xattr's name and value.
-constexpr size_t kMaxXattrNameLength = 255;
-constexpr size_t kMaxXattrValueSize = 64 * 1024;
-
-// Whether name could be the full name of a plain xattr.
-bool HasXattrNamespace(std::string_view name) {
-  for (std::string_view space : {"user.", "trusted.", "security.", "system."}) {
-    if (name.starts_with(space)) return true;
-  }
-  return false;
-}
-
-bool Fits(std::string_view xattrName) {
-  return !xattrName.empty() && xattrName.size() <= kMaxXattrNameLength;
-}
-
-}  // namespace
+using attr_name_rules::CanBePlainXattr;
+using attr_name_rules::FitsXattrName;
+using attr_name_rules::HasXattrNamespace;
+using attr_name_rules::HoldsTypedValue;
+using attr_name_rules::kMaxXattrValueSize;
 
 BNode::BNode(const entry_ref* ref) { SetTo(ref); }
 
@@ -98,8 +85,7 @@ void BNode::Unset() {
   fListStatus = B_OK;
   fAttrNames.clear();
   fNextAttr = 0;
-  ForgetCachedValue();
-  ForgetKnownXattrs();
+  fLookups.Forget();
 }
 
 void BNode::AdoptDescriptor(int fd, std::string path) {
@@ -151,18 +137,16 @@ status_t BNode::ListAttrNames(std::vector<std::string>* names) const {
   // size query means the values cannot be read, so nothing is shown.
   bool readable = fOpenedForAttrs;
   for (const std::string& xattrName : xattrs) {
-    std::optional<std::string> name = attr_layout::TypedNameFrom(xattrName);
-    if (name) {
+    std::string name = xattrName;
+    if (attr_layout::TypedNameFrom(xattrName)) {
       size_t size = 0;
       status = xattr_calls::GetSize(node, xattrName.c_str(), &size);
       if (status == B_ENTRY_NOT_FOUND) continue;  // removed since the listing
       if (status != B_OK) return status;
       readable = true;
-      if (size < attr_layout::kTypeCodeSize) name = xattrName;
-    } else {
-      name = xattrName;
+      name = attr_name_rules::ListedName(xattrName, size);
     }
-    if (name->size() < B_ATTR_NAME_LENGTH) names->push_back(std::move(*name));
+    if (name.size() < B_ATTR_NAME_LENGTH) names->push_back(std::move(name));
   }
   // Plain user xattrs only: one size query tells whether they can be read.
   if (!readable) {
@@ -179,7 +163,7 @@ status_t BNode::ListAttrNames(std::vector<std::string>* names) const {
 
 status_t BNode::RewindAttrs() {
   if (fStatus != B_OK) return fStatus;
-  ForgetKnownXattrs();
+  fLookups.Forget();
   fListed = false;
   fListStatus = B_OK;
   fAttrNames.clear();
@@ -192,11 +176,11 @@ status_t BNode::FetchAttr(const char* name, Value* value) const {
   const std::string xattrName = attr_layout::XattrNameFor(name);
   // A name with an xattr namespace is a typed attribute or a plain xattr;
   // the node's xattr names tell which, instead of a read that fails.
-  const std::vector<std::string>* known = HasXattrNamespace(name) ? KnownXattrs() : nullptr;
+  const std::vector<std::string>* known = HasXattrNamespace(name) ? fLookups.KnownXattrs({fFd, fHostPath.c_str()}) : nullptr;
   const auto isKnown = [known](std::string_view xattr) {
     return known == nullptr || std::find(known->begin(), known->end(), xattr) != known->end();
   };
-  if (Fits(xattrName) && isKnown(xattrName)) {
+  if (FitsXattrName(xattrName) && isKnown(xattrName)) {
     std::string raw;
     status_t status = xattr_calls::Get({fFd, fHostPath.c_str()}, xattrName.c_str(), &raw);
     if (status == B_OK) {
@@ -214,55 +198,29 @@ status_t BNode::FetchAttr(const char* name, Value* value) const {
   return FetchPlainAttr(name, value);
 }
 
-const std::vector<std::string>* BNode::KnownXattrs() const {
-  if (!fKnownTaken) {
-    fKnownTaken = true;
-    status_t status = xattr_calls::List({fFd, fHostPath.c_str()}, &fKnownXattrs);
-    if (status == B_NOT_SUPPORTED) fKnownXattrs.clear();
-    fKnownValid = status == B_OK || status == B_NOT_SUPPORTED;
-  }
-  return fKnownValid ? &fKnownXattrs : nullptr;
-}
-
-void BNode::ForgetKnownXattrs() const {
-  fKnownTaken = false;
-  fKnownValid = false;
-  fKnownXattrs.clear();
-}
-
 status_t BNode::FetchPlainAttr(const char* name, Value* value) const {
-  if (!HasXattrNamespace(name) || !Fits(name)) return B_ENTRY_NOT_FOUND;
+  if (!CanBePlainXattr(name)) return B_ENTRY_NOT_FOUND;
   std::string raw;
   status_t status = xattr_calls::Get({fFd, fHostPath.c_str()}, name, &raw);
   if (status == B_NOT_SUPPORTED) return B_ENTRY_NOT_FOUND;
   if (status != B_OK) return status;
   // A well-formed typed xattr is an attribute under its decoded name only.
-  if (attr_layout::TypedNameFrom(name) && raw.size() >= attr_layout::kTypeCodeSize) {
-    return B_ENTRY_NOT_FOUND;
-  }
+  if (!attr_name_rules::ReadsAsPlain(name, raw.size())) return B_ENTRY_NOT_FOUND;
   value->type = B_XATTR_TYPE;
   value->bytes = std::move(raw);
   return B_OK;
 }
 
-void BNode::ForgetCachedValue() const {
-  fHasCachedValue = false;
-  fCachedName.clear();
-  fCachedValue = Value();
-}
-
 status_t BNode::GetAttrInfo(const char* name, attr_info* info) const {
   if (name == nullptr || info == nullptr) return B_BAD_VALUE;
   if (fStatus != B_OK) return fStatus;
-  ForgetCachedValue();
+  fLookups.TakeValue(name);  // a value kept before is stale by now
   Value value;
   status_t status = FetchAttr(name, &value);
   if (status != B_OK) return status;
   info->type = value.type;
   info->size = static_cast<off_t>(value.bytes.size());
-  fHasCachedValue = true;
-  fCachedName = name;
-  fCachedValue = std::move(value);
+  fLookups.KeepValue(name, std::move(value));
   return B_OK;
 }
 
@@ -271,16 +229,12 @@ ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
   if (name == nullptr || offset < 0 || (buffer == nullptr && length > 0)) return B_BAD_VALUE;
   if (fStatus != B_OK) return fStatus;
   Value value;
-  if (fHasCachedValue && fCachedName == name) {
-    value = std::move(fCachedValue);
+  if (std::optional<Value> kept = fLookups.TakeValue(name)) {
+    value = std::move(*kept);
   } else {
     status_t status = FetchAttr(name, &value);
-    if (status != B_OK) {
-      ForgetCachedValue();
-      return status;
-    }
+    if (status != B_OK) return status;
   }
-  ForgetCachedValue();
   const size_t start = static_cast<size_t>(offset);
   if (start >= value.bytes.size()) return 0;
   const size_t count = std::min(length, value.bytes.size() - start);
@@ -294,10 +248,9 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const v
     return B_BAD_VALUE;
   }
   if (fStatus != B_OK) return fStatus;
-  ForgetCachedValue();
-  ForgetKnownXattrs();
+  fLookups.Forget();
   const std::string xattrName = attr_layout::XattrNameFor(name);
-  if (std::strlen(name) > attr_layout::kMaxNameLength || !Fits(xattrName)) {
+  if (std::strlen(name) > attr_layout::kMaxNameLength || !FitsXattrName(xattrName)) {
     return B_NAME_TOO_LONG;
   }
   const size_t start = static_cast<size_t>(offset);
@@ -325,26 +278,25 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const v
 status_t BNode::RemoveAttr(const char* name) {
   if (name == nullptr || name[0] == '\0') return B_BAD_VALUE;
   if (fStatus != B_OK) return fStatus;
-  ForgetCachedValue();
-  ForgetKnownXattrs();
+  fLookups.Forget();
   const xattr_calls::NodeHandle node{fFd, fHostPath.c_str()};
   // Only an xattr that reads as the attribute of this name is removed.
   const std::string xattrName = attr_layout::XattrNameFor(name);
   size_t size = 0;
-  if (Fits(xattrName)) {
+  if (FitsXattrName(xattrName)) {
     status_t status = xattr_calls::GetSize(node, xattrName.c_str(), &size);
-    if (status == B_OK && size >= attr_layout::kTypeCodeSize) {
+    if (status == B_OK && HoldsTypedValue(size)) {
       return xattr_calls::Remove(node, xattrName.c_str());
     }
     if (status != B_OK && status != B_ENTRY_NOT_FOUND && status != B_NOT_SUPPORTED) {
       return status;
     }
   }
-  if (!HasXattrNamespace(name) || !Fits(name)) return B_ENTRY_NOT_FOUND;
+  if (!CanBePlainXattr(name)) return B_ENTRY_NOT_FOUND;
   if (attr_layout::TypedNameFrom(name)) {
     status_t status = xattr_calls::GetSize(node, name, &size);
     if (status != B_OK) return status == B_NOT_SUPPORTED ? B_ENTRY_NOT_FOUND : status;
-    if (size >= attr_layout::kTypeCodeSize) return B_ENTRY_NOT_FOUND;
+    if (!attr_name_rules::ReadsAsPlain(name, size)) return B_ENTRY_NOT_FOUND;
   }
   status_t status = xattr_calls::Remove(node, name);
   return status == B_NOT_SUPPORTED ? B_ENTRY_NOT_FOUND : status;

@@ -27,20 +27,18 @@
 //     with none of those, not held open for reading, queries its first
 //     other "user." xattr to learn whether it may read them); kept until
 //     SetTo, Unset or RewindAttrs, so writes show only after RewindAttrs.
-//   fKnownXattrs, the lookups' listing: the node's xattr names, listed at
-//     the first GetAttrInfo or ReadAttr of a name with an xattr namespace
-//     and read by the later ones; dropped by SetTo, Unset, RewindAttrs,
-//     WriteAttr and RemoveAttr.
-//   fCachedValue, the value GetAttrInfo read: used up by a ReadAttr of the
-//     same name right after it, so the pair costs one getxattr; dropped by
-//     any other GetAttrInfo, ReadAttr, WriteAttr or RemoveAttr, and by SetTo
-//     and Unset.
+//   fLookups (AttrLookupCache.h): the node's xattr names, listed at the
+//     first GetAttrInfo or ReadAttr of a name with an xattr namespace, and
+//     the value GetAttrInfo read, used up by a ReadAttr of the same name
+//     right after it, so the pair costs one getxattr; both dropped by SetTo,
+//     Unset, RewindAttrs, WriteAttr and RemoveAttr.
 // Not thread-safe.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/storage/AttrLookupCache.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/EntryRef.h"
 #include "platform/storage/StorageDefs.h"
@@ -100,11 +98,7 @@ class BNode {
   void SetStatus(status_t status) { fStatus = status; }
 
  private:
-  // One attribute as read: its type code and bytes.
-  struct Value {
-    type_code type = 0;
-    std::string bytes;
-  };
+  using Value = AttrValue;
   // Opens the file at path for its attributes; false (and nothing held)
   // when it cannot be opened.
   bool OpenListedFile(const std::string& path);
@@ -113,11 +107,6 @@ class BNode {
   status_t ListAttrNames(std::vector<std::string>* names) const;
   status_t FetchAttr(const char* name, Value* value) const;
   status_t FetchPlainAttr(const char* name, Value* value) const;
-  void ForgetCachedValue() const;
-  // The node's xattr names for lookups, listed at the first call; null when
-  // they cannot be listed (lookups then try each xattr in turn).
-  const std::vector<std::string>* KnownXattrs() const;
-  void ForgetKnownXattrs() const;
 
   std::string fHostPath;  // the mapped path, for the l*xattr calls
   int fFd = -1;
@@ -127,12 +116,5 @@ class BNode {
   status_t fListStatus = B_OK;
   std::vector<std::string> fAttrNames;  // the names GetNextAttrName yields
   size_t fNextAttr = 0;
-  // The value GetAttrInfo read, for the ReadAttr that follows it.
-  mutable bool fHasCachedValue = false;
-  mutable std::string fCachedName;
-  mutable Value fCachedValue;
-  // The listing KnownXattrs took.
-  mutable bool fKnownTaken = false;
-  mutable bool fKnownValid = false;
-  mutable std::vector<std::string> fKnownXattrs;
+  mutable AttrLookupCache fLookups;
 };

@@ -1,21 +1,8 @@
 #include "platform/support/BString.h"
 
-#include <charconv>
 #include <cstring>
 
-namespace {
-
-// std::to_chars never needs more than this for the types below.
-constexpr size_t kNumberBuffer = 64;
-
-template <typename T>
-void AppendNumber(std::string& text, T value) {
-  char buffer[kNumberBuffer];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text.append(buffer, result.ptr);
-}
-
-}  // namespace
+#include "platform/support/NumberText.h"
 
 BString::BString(const char* text) : fText(text != nullptr ? text : "") {}
 
@@ -52,32 +39,32 @@ BString& BString::operator<<(char c) {
 }
 
 BString& BString::operator<<(int32 value) {
-  AppendNumber(fText, value);
+  AppendNumberText(fText, value);
   return *this;
 }
 
 BString& BString::operator<<(uint32 value) {
-  AppendNumber(fText, value);
+  AppendNumberText(fText, value);
   return *this;
 }
 
 BString& BString::operator<<(int64 value) {
-  AppendNumber(fText, value);
+  AppendNumberText(fText, value);
   return *this;
 }
 
 BString& BString::operator<<(uint64 value) {
-  AppendNumber(fText, value);
+  AppendNumberText(fText, value);
   return *this;
 }
 
 BString& BString::operator<<(float value) {
-  AppendNumber(fText, value);
+  AppendNumberText(fText, value);
   return *this;
 }
 
 BString& BString::operator<<(double value) {
-  AppendNumber(fText, value);
+  AppendNumberText(fText, value);
   return *this;
 }
 

@@ -31,15 +31,13 @@ void ForEachBlock(size_t count, size_t blockSize,
   const size_t blocks = (count + blockSize - 1) / blockSize;
   const size_t threads =
       std::min<size_t>({blocks, UsableProcessors(), kMaxWorkers});
-  if (threads <= 1) {
-    work(0, count);
-    return;
-  }
   std::atomic<size_t> next{0};
   auto takeBlocks = [&] {
     for (size_t b = next++; b < blocks; b = next++)
       work(b * blockSize, std::min(count, (b + 1) * blockSize));
   };
+  // With one thread the loop below starts none: the caller takes every
+  // block, in order.
   std::vector<std::thread> helpers;
   for (size_t i = 1; i < threads; i++) {
     try {

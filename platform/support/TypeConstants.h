@@ -18,6 +18,7 @@ enum : type_code {
   B_DOUBLE_TYPE = FourCharCode("DBLE"),
   B_STRING_TYPE = FourCharCode("CSTR"),
   B_MIME_TYPE = FourCharCode("MIME"),
+  B_MIME_STRING_TYPE = FourCharCode("MIMS"),
   B_RAW_TYPE = FourCharCode("RAWT"),
   B_REF_TYPE = FourCharCode("RREF"),
   B_POINTER_TYPE = FourCharCode("PNTR"),

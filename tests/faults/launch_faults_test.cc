@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "platform/app/MessageFormat.h"
 #include "platform/support/TypeConstants.h"
 #include "tests/launch/LaunchHarness.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -38,6 +42,28 @@ int Connect(const std::string& path) {
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
   return fd;
+}
+
+// Whether every thread of process pid is stopped. A SIGSTOP only asks for
+// the stop: the kernel wakes one thread to take it, and until that thread
+// has run and stopped the others, they run on (the one serving the launch
+// socket among them, which may still take a launcher's message).
+bool AllThreadsStopped(pid_t pid) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  bool any = false;
+  for (const auto& task :
+       fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream in(task.path() / "stat");
+    std::string stat;
+    std::getline(in, stat);
+    // "tid (name) S ...": the state follows the name, which may hold spaces.
+    const size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size()) return false;
+    if (stat[nameEnd + 2] != 'T') return false;
+    any = true;
+  }
+  return any && !error;
 }
 
 // How often each selected path arrived, over every refs line.
@@ -170,6 +196,8 @@ TEST(LaunchSocketFaults, ALauncherThatReportedFailureNeverHasItsSelectionOpened)
   // gives up. Once the instance runs again, what it was sent stays unopened.
   const std::string stalled = h.MakeFile("stalled");
   ASSERT_EQ(0, kill(instance, SIGSTOP));
+  ASSERT_TRUE(WaitUntil([&] { return AllThreadsStopped(instance); }, std::chrono::seconds(15)))
+      << "the instance did not stop";
   std::string err;
   const int status = h.Run({"stalled"}, &err);
   kill(instance, SIGCONT);

@@ -72,11 +72,6 @@ int ButtonWidget::handle(int event) {
         if (Fl::event_inside(this)) Press();
       }
       return 1;
-    case FL_FOCUS:
-    case FL_UNFOCUS:
-      Invalidate();
-      if (event == FL_FOCUS) ReportFocus();
-      return 1;
     case FL_KEYBOARD: {
       int key = Fl::event_key();
       if (key == ' ' || key == FL_Enter || key == FL_KP_Enter) {
@@ -85,10 +80,7 @@ int ButtonWidget::handle(int event) {
       }
       return 0;
     }
-    case FL_ENTER:
-    case FL_LEAVE:
-      return 1;
     default:
-      return 0;
+      return HandleFocusOrHover(event) ? 1 : 0;
   }
 }

@@ -101,21 +101,13 @@ int MarkWidget::handle(int event) {
         if (Fl::event_inside(this)) Sink()->Send(UserInput::Click(Id()));
       }
       return 1;
-    case FL_FOCUS:
-    case FL_UNFOCUS:
-      Invalidate();
-      if (event == FL_FOCUS) ReportFocus();
-      return 1;
     case FL_KEYBOARD:
       if (Fl::event_key() == ' ') {
         Sink()->Send(UserInput::Click(Id()));
         return 1;
       }
       return 0;
-    case FL_ENTER:
-    case FL_LEAVE:
-      return 1;
     default:
-      return 0;
+      return HandleFocusOrHover(event) ? 1 : 0;
   }
 }

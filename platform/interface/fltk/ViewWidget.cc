@@ -51,6 +51,21 @@ void ViewWidget::ReportFocus() {
   fSink->Send(UserInput::Focus(fState.id));
 }
 
+bool ViewWidget::HandleFocusOrHover(int event) {
+  switch (event) {
+    case FL_FOCUS:
+    case FL_UNFOCUS:
+      Invalidate();
+      if (event == FL_FOCUS) ReportFocus();
+      return true;
+    case FL_ENTER:
+    case FL_LEAVE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 ClipScope::ClipScope(const ViewWidget& view) {
   const ClipRect& c = view.Clip();
   fl_push_clip(c.x, c.y, c.w, c.h);

@@ -62,6 +62,10 @@ class ViewWidget {
   void ReportFocus();
   // Has the window repaint the widget's area, with what lies below it.
   void Invalidate();
+  // The events a control drawn with a focus mark answers alike: gaining or
+  // losing the keyboard repaints it (a gain is reported), and the pointer's
+  // entering and leaving are taken. Whether event was one of them.
+  bool HandleFocusOrHover(int event);
   InputSink* Sink() const { return fSink; }
 
  private:

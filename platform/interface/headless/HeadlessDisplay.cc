@@ -10,6 +10,24 @@
 
 namespace {
 
+// The entry of a list of open alerts or panels that stands for id.
+template <typename Open>
+typename std::vector<Open>::iterator FindOpen(std::vector<Open>& open, display_id id) {
+  return std::find_if(open.begin(), open.end(),
+                      [&](const Open& entry) { return entry.state.id == id; });
+}
+
+template <typename Open>
+void EraseOpen(std::vector<Open>& open, display_id id) {
+  open.erase(std::remove_if(open.begin(), open.end(),
+                            [&](const Open& entry) { return entry.state.id == id; }),
+             open.end());
+}
+
+void EraseWindow(std::vector<display_id>& order, display_id window) {
+  order.erase(std::remove(order.begin(), order.end(), window), order.end());
+}
+
 std::chrono::microseconds Micros(bigtime_t timeout) {
   return std::chrono::microseconds(timeout > 0 ? timeout : 0);
 }
@@ -284,8 +302,7 @@ status_t HeadlessDisplay::AnswerAlert(display_id alert, int32 index) {
   AlertAnswer answer;
   {
     std::lock_guard<std::mutex> hold(fLock);
-    const auto it = std::find_if(fAlerts.begin(), fAlerts.end(),
-                                 [&](const Alert& a) { return a.state.id == alert; });
+    const auto it = FindOpen(fAlerts, alert);
     if (it == fAlerts.end()) return B_BAD_VALUE;
     if (index < 0 || index >= static_cast<int32>(it->state.buttons.size())) return B_BAD_INDEX;
     answer = std::move(it->answer);
@@ -300,8 +317,7 @@ status_t HeadlessDisplay::PressAlertKey(display_id alert, char key) {
   int32 index = -1;
   {
     std::lock_guard<std::mutex> hold(fLock);
-    const auto it = std::find_if(fAlerts.begin(), fAlerts.end(),
-                                 [&](const Alert& a) { return a.state.id == alert; });
+    const auto it = FindOpen(fAlerts, alert);
     if (it == fAlerts.end()) return B_BAD_VALUE;
     const std::vector<char>& keys = it->state.shortcuts;
     const auto bound = std::find(keys.begin(), keys.end(), key);
@@ -343,8 +359,7 @@ status_t HeadlessDisplay::SaveInFilePanel(display_id panel, const char* folder,
   FilePanelAnswer answer;
   {
     std::lock_guard<std::mutex> hold(fLock);
-    const auto it = std::find_if(fPanels.begin(), fPanels.end(),
-                                 [&](const Panel& p) { return p.state.id == panel; });
+    const auto it = FindOpen(fPanels, panel);
     if (it == fPanels.end()) return B_BAD_VALUE;
     if (!fAlerts.empty()) return B_NOT_ALLOWED;
     answer = it->answer;
@@ -359,8 +374,7 @@ status_t HeadlessDisplay::CancelFilePanel(display_id panel) {
   FilePanelAnswer answer;
   {
     std::lock_guard<std::mutex> hold(fLock);
-    const auto it = std::find_if(fPanels.begin(), fPanels.end(),
-                                 [&](const Panel& p) { return p.state.id == panel; });
+    const auto it = FindOpen(fPanels, panel);
     if (it == fPanels.end()) return B_BAD_VALUE;
     if (!fAlerts.empty()) return B_NOT_ALLOWED;
     answer = std::move(it->answer);
@@ -380,8 +394,7 @@ void HeadlessDisplay::ShowWindow(const WindowState& window, const BMessenger& in
     entry.state = window;
     entry.input = input;
     entry.shown = true;
-    fShownOrder.erase(std::remove(fShownOrder.begin(), fShownOrder.end(), window.id),
-                      fShownOrder.end());
+    EraseWindow(fShownOrder, window.id);
     fShownOrder.push_back(window.id);
   }
   fChanged.notify_all();
@@ -416,8 +429,7 @@ void HeadlessDisplay::HideWindow(display_id window) {
     const auto it = fWindows.find(window);
     if (it == fWindows.end()) return;
     it->second.shown = false;
-    fShownOrder.erase(std::remove(fShownOrder.begin(), fShownOrder.end(), window),
-                      fShownOrder.end());
+    EraseWindow(fShownOrder, window);
   }
   fChanged.notify_all();
 }
@@ -430,8 +442,7 @@ void HeadlessDisplay::RemoveWindow(display_id window) {
       for (const ViewState& view : it->second.state.views) fTyped.erase(view.id);
       fWindows.erase(it);
     }
-    fShownOrder.erase(std::remove(fShownOrder.begin(), fShownOrder.end(), window),
-                      fShownOrder.end());
+    EraseWindow(fShownOrder, window);
   }
   fChanged.notify_all();
 }
@@ -456,9 +467,7 @@ void HeadlessDisplay::ShowAlert(const AlertState& alert, AlertAnswer answer) {
 void HeadlessDisplay::DismissAlert(display_id alert) {
   {
     std::lock_guard<std::mutex> hold(fLock);
-    fAlerts.erase(std::remove_if(fAlerts.begin(), fAlerts.end(),
-                                 [&](const Alert& a) { return a.state.id == alert; }),
-                  fAlerts.end());
+    EraseOpen(fAlerts, alert);
   }
   fChanged.notify_all();
 }
@@ -474,9 +483,7 @@ void HeadlessDisplay::ShowFilePanel(const FilePanelState& panel, FilePanelAnswer
 void HeadlessDisplay::HideFilePanel(display_id panel) {
   {
     std::lock_guard<std::mutex> hold(fLock);
-    fPanels.erase(std::remove_if(fPanels.begin(), fPanels.end(),
-                                 [&](const Panel& p) { return p.state.id == panel; }),
-                  fPanels.end());
+    EraseOpen(fPanels, panel);
   }
   fChanged.notify_all();
 }
