@@ -428,7 +428,10 @@ class OrcaTest(AccessibilityCase):
         reader.start()
         env = dict(self.desktop.env, GSETTINGS_BACKEND="memory")
         self.desktop.start([ORCA, "--replace", "--debug-file=" + os.ttyname(terminal)], env=env)
-        self.assertIsNotNone(ds.wait_until(lambda: "Screen reader on." in self.spoken()),
+        # A large program: it starts in a few seconds on a quiet machine,
+        # in many times that on a busy one.
+        self.assertIsNotNone(ds.wait_until(lambda: "Screen reader on." in self.spoken(),
+                                           timeout=60),
                              "Orca did not start")
         self.heard = len(self.spoken())
 

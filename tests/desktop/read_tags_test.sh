@@ -82,7 +82,7 @@ else
 fi
 
 # The action waits on its alert; it runs in the background meanwhile.
-(cd "$pick" && timeout 60 "${argv[@]}") > "$TEST_TMP/action.log" 2>&1 &
+(cd "$pick" && paced_timeout 60 "${argv[@]}") > "$TEST_TMP/action.log" 2>&1 &
 action=$!
 
 if [ "$launcher" = alert ]; then
