@@ -162,9 +162,11 @@ class Desktop:
         os.makedirs(self.runtime, mode=0o700)
         self.processes = []
         read_end, write_end = os.pipe()
+        # Without auto-repeat (-r): on a busy machine the release of a key
+        # xdotool taps can come late, and a repeat would be a second press.
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset", "-r"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""

@@ -72,11 +72,13 @@ paced_timeout() {
 }
 
 # Starts Xvfb on a display number it picks itself (-displayfd), so parallel
-# tests never race for one; exports DISPLAY.
+# tests never race for one; exports DISPLAY. Without auto-repeat (-r): on a
+# busy machine the release of a key xdotool taps or types can come late, and
+# a repeat would be a second press.
 start_xvfb() {
   local fdfile="$TEST_TMP/xvfb.display"
   : > "$fdfile"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -r \
        3> "$fdfile" > "$TEST_TMP/xvfb.log" 2>&1 &
   XVFB_PID=$!
   wait_until 10 file_is_nonempty "$fdfile" || fail "Xvfb did not start: $(cat "$TEST_TMP/xvfb.log")"
