@@ -660,10 +660,25 @@ class OrcaTest(AccessibilityCase):
         reader = threading.Thread(target=read_log, daemon=True)
         reader.start()
         env = dict(self.desktop.env, GSETTINGS_BACKEND="memory")
-        self.desktop.start([ORCA, "--replace", "--debug-file=" + os.ttyname(terminal)], env=env)
-        self.assertIsNotNone(ds.wait_until(lambda: "Screen reader on." in self.spoken()),
-                             "Orca did not start")
+        errors_path = os.path.join(self.desktop.root, "orca.err")
+        with open(errors_path, "wb") as errors:
+            orca = self.desktop.start([ORCA, "--replace", "--debug-file=" + os.ttyname(terminal)],
+                                      env=env, stderr=errors)
+        # A large program: it starts in a few seconds on a quiet machine,
+        # in many times that on a busy one.
+        started = ds.wait_until(lambda: "Screen reader on." in self.spoken() or
+                                orca.poll() is not None, timeout=60)
+        self.assertTrue(started and orca.poll() is None,
+                        "Orca did not start (%s); its log ends: %s\nits errors: %s" % (
+                            "still starting" if orca.poll() is None else
+                            "it ended with %d" % orca.returncode, self.log_tail(),
+                            (ds.read_file(errors_path) or b"")[-2000:].decode(errors="replace")))
         self.heard = len(self.spoken())
+
+    def log_tail(self, lines=15):
+        with self.log_lock:
+            text = b"".join(self.log).decode(errors="replace")
+        return "\n".join(text.splitlines()[-lines:])
 
     def spoken(self):
         with self.log_lock:

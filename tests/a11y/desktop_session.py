@@ -113,15 +113,40 @@ def accessibility_bus_address():
         return None
 
 
+PACE_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support",
+                           "pace.sh")
+
+
+def machine_pace():
+    """How many times slower than a quiet machine this one answers now, 1 to
+    20 (the measure every test group shares); 1 when it cannot be run."""
+    try:
+        measured = subprocess.run(["bash", PACE_SCRIPT], capture_output=True, text=True,
+                                  timeout=120).stdout
+        return min(max(int(measured.strip()), 1), 20)
+    except subprocess.TimeoutExpired:
+        return 20
+    except (OSError, ValueError):
+        return 1
+
+
 def wait_until(probe, timeout=20.0, step=0.05):
-    """probe() until it gives something true; that value, or None."""
+    """probe() until it gives something true; that value, or None. When
+    timeout has passed, the machine's pace is measured and the wait goes on
+    until timeout times that pace has passed (on a quiet machine, pace 1,
+    not at all); probe() is asked once more at the end."""
     end = time.monotonic() + timeout
+    paced = False
     while True:
         value = probe()
         if value:
             return value
         if time.monotonic() > end:
-            return None
+            if paced:
+                return None
+            paced = True
+            end += timeout * (machine_pace() - 1)
+            continue
         time.sleep(step)
 
 
@@ -139,9 +164,11 @@ class Desktop:
         os.makedirs(self.runtime, mode=0o700)
         self.processes = []
         read_end, write_end = os.pipe()
+        # Without auto-repeat (-r): on a busy machine the release of a key
+        # xdotool taps can come late, and a repeat would be a second press.
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset", "-r"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""

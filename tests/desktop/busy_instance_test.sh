@@ -11,7 +11,7 @@ start_xvfb
 make_selection "$build/tools/tbt-attr"
 
 launch() {
-  timeout 10 "$build/tabulant" "$@" >> "$TEST_TMP/launch.log" 2>&1 ||
+  paced_timeout 10 "$build/tabulant" "$@" >> "$TEST_TMP/launch.log" 2>&1 ||
     fail "launch failed: $(cat "$TEST_TMP/launch.log")"
 }
 

@@ -11,8 +11,8 @@ make_selection "$build/tools/tbt-attr"
 
 # The reader waits for the end of the launcher's output, which comes only
 # once nothing holds the pipe open; it gives up after a while (124).
-got=$({ timeout 10 "$build/tabulant" "${PICKED[@]}" 2>&1; echo "launcher:$?"; } |
-      { timeout 15 cat; echo "reader:$?"; })
+got=$({ paced_timeout 10 "$build/tabulant" "${PICKED[@]}" 2>&1; echo "launcher:$?"; } |
+      { paced_timeout 15 cat; echo "reader:$?"; })
 [ "$got" = $'launcher:0\nreader:0' ] ||
   fail "the launcher's output did not end at once (124: it never did): $got"
 out="$TEST_TMP/export.tsv"

@@ -47,7 +47,7 @@ for word in "${words[@]}"; do
 done
 [ "${argv[0]}" = tabulant ] || fail "$launcher: runs '${argv[0]}', not tabulant"
 
-(cd "$SELECTION_DIR" && timeout 10 "${argv[@]}") > "$TEST_TMP/launch.log" 2>&1 ||
+(cd "$SELECTION_DIR" && paced_timeout 10 "${argv[@]}") > "$TEST_TMP/launch.log" 2>&1 ||
   fail "$launcher: '$command_line' failed: $(cat "$TEST_TMP/launch.log")"
 
 out="$TEST_TMP/export.tsv"

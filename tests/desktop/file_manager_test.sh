@@ -52,7 +52,7 @@ exec 2>&3 3>&-
 # Every wait below is for an event (a window shown, a menu open, an item on
 # the accessibility bus, Tabulant's window), bounded by the usual wait times
 # how much slower than a quiet one this machine answers now.
-source "$(dirname "$0")/pace.sh"
+source "$(dirname "$0")/../support/pace.sh"
 PACE=$(machine_pace)
 export TBT_TEST_WAIT_SECONDS=$((${TBT_TEST_WAIT_SECONDS:-20} * PACE))
 source "$(dirname "$0")/lib.sh"

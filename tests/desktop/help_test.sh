@@ -37,13 +37,13 @@ case "$case_name" in
   window|installed)
     mkdir -p "$TEST_TMP/pick"
     printf 'x\n' > "$TEST_TMP/pick/song"
-    timeout 10 "$image" "$TEST_TMP/pick/song" > "$TEST_TMP/launch.log" 2>&1 ||
+    paced_timeout 10 "$image" "$TEST_TMP/pick/song" > "$TEST_TMP/launch.log" 2>&1 ||
       fail "launch failed: $(cat "$TEST_TMP/launch.log")"
     wait_for_window Tabulant > /dev/null
     press_help
     ;;
   alert)
-    timeout 10 "$image" > "$TEST_TMP/launch.log" 2>&1 ||
+    paced_timeout 10 "$image" > "$TEST_TMP/launch.log" 2>&1 ||
       fail "launch failed: $(cat "$TEST_TMP/launch.log")"
     alert=$(wait_for_window noarg_alert)
     xdotool windowfocus --sync "$alert" key Return

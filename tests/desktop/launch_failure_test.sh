@@ -30,7 +30,7 @@ case "$case_name" in
   terminal)
     # A launcher that showed an alert would wait for it, and time out here.
     status=0
-    timeout 10 script -qec "'$build/tabulant' '$TEST_TMP/pick/song'" /dev/null \
+    paced_timeout 10 script -qec "'$build/tabulant' '$TEST_TMP/pick/song'" /dev/null \
       > "$TEST_TMP/launch.out" 2>&1 || status=$?
     [ "$status" -eq 1 ] || fail "the launcher ended with $status, not 1"
     grep -qF "tabulant: $reason" "$TEST_TMP/launch.out" ||

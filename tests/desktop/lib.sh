@@ -41,26 +41,44 @@ use_private_session() {
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
 }
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/pace.sh"
+
 # wait_until SECONDS COMMAND...: runs COMMAND every tenth of a second until it
-# succeeds; false once SECONDS have passed.
+# succeeds; false once SECONDS have passed, on a busy machine SECONDS times
+# its pace (measured when SECONDS have passed; 1 on a quiet machine). A test
+# that measured PACE itself has scaled its bounds already.
 wait_until() {
-  local tries=$(($1 * 10))
+  local seconds=$1 tries=$(($1 * 10)) paced=${PACE:-}
   shift
   while ! "$@" 2>/dev/null; do
     tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
+    if [ "$tries" -le 0 ]; then
+      [ -z "$paced" ] || return 1
+      paced=$(machine_pace)
+      tries=$((seconds * 10 * (paced - 1) + 1))
+    fi
     sleep 0.1
   done
 }
 
 file_is_nonempty() { [ -s "$1" ]; }
 
+# paced_timeout SECONDS COMMAND...: COMMAND, ended (status 124) when it runs
+# longer than SECONDS times the machine's pace, measured as it starts.
+paced_timeout() {
+  local seconds=$1
+  shift
+  timeout "$((seconds * ${PACE:-$(machine_pace)}))" "$@"
+}
+
 # Starts Xvfb on a display number it picks itself (-displayfd), so parallel
-# tests never race for one; exports DISPLAY.
+# tests never race for one; exports DISPLAY. Without auto-repeat (-r): on a
+# busy machine the release of a key xdotool taps or types can come late, and
+# a repeat would be a second press.
 start_xvfb() {
   local fdfile="$TEST_TMP/xvfb.display"
   : > "$fdfile"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -r \
        3> "$fdfile" > "$TEST_TMP/xvfb.log" 2>&1 &
   XVFB_PID=$!
   wait_until 10 file_is_nonempty "$fdfile" || fail "Xvfb did not start: $(cat "$TEST_TMP/xvfb.log")"
@@ -117,7 +135,7 @@ window_named() {
 
 wait_for_window() {
   wait_until "$WAIT_SECONDS" window_named "$1" > /dev/null ||
-    fail "no window named '$1' appeared within ${WAIT_SECONDS}s"
+    fail "no window named '$1' appeared within ${WAIT_SECONDS}s times the machine's pace"
   window_named "$1"
 }
 
@@ -141,7 +159,7 @@ press_help() { click_window 242 540; }     # "Help ...": (220, 530)-(265, 550)
 # wait_for_export FILE: waits until the instance has written FILE and ended.
 wait_for_export() {
   wait_until "$WAIT_SECONDS" file_is_nonempty "$1" ||
-    fail "no output file $1 within ${WAIT_SECONDS}s"
+    fail "no output file $1 within ${WAIT_SECONDS}s times the machine's pace"
   wait_until "$WAIT_SECONDS" no_instance_runs || fail "Tabulant did not end after Go!"
 }
 

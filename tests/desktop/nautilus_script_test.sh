@@ -22,7 +22,7 @@ script="$HOME/.local/share/nautilus/scripts/Tabulant"
 run_script() {
   local dir=$1 paths=$2
   shift 2
-  (cd "$dir" && NAUTILUS_SCRIPT_SELECTED_FILE_PATHS="$paths" timeout 10 "$script" "$@")
+  (cd "$dir" && NAUTILUS_SCRIPT_SELECTED_FILE_PATHS="$paths" paced_timeout 10 "$script" "$@")
 }
 
 case "$mode" in

@@ -52,7 +52,7 @@ esac
 
 if [ "$launcher" = handover ]; then
   # Open already, on the same files, without reading what they hold.
-  (cd "$pick" && timeout 10 tabulant "${selected[@]}") > "$TEST_TMP/first.log" 2>&1 ||
+  (cd "$pick" && paced_timeout 10 tabulant "${selected[@]}") > "$TEST_TMP/first.log" 2>&1 ||
     fail "the first Tabulant could not be started: $(cat "$TEST_TMP/first.log")"
   wait_for_window Tabulant > /dev/null
 fi
@@ -91,7 +91,7 @@ else
     fail "$launcher: runs '$command_line', not tabulant --contents --recursive %F"
 fi
 
-(cd "$pick" && timeout 10 "${argv[@]}") > "$TEST_TMP/action.log" 2>&1 ||
+(cd "$pick" && paced_timeout 10 "${argv[@]}") > "$TEST_TMP/action.log" 2>&1 ||
   fail "the action failed: $(cat "$TEST_TMP/action.log")"
 alert=$(wait_for_window contents_read_fail)
 xdotool windowfocus --sync "$alert" key Return

@@ -148,7 +148,7 @@ case "$case_name" in
     "$tool" import "$work/song.mp3" > /dev/null || fail "the import failed"
     /usr/bin/python3 "$source_dir/scripts/tag-audio" "$work/song.mp3" title="Retagged" || fail "could not retag"
     before=$(state_of "$work")
-    timeout 10 "$build/tabulant" --contents "$work" > "$TEST_TMP/launch.log" 2>&1 ||
+    paced_timeout 10 "$build/tabulant" --contents "$work" > "$TEST_TMP/launch.log" 2>&1 ||
       fail "Tabulant could not be started: $(cat "$TEST_TMP/launch.log")"
     wait_for_window Tabulant > /dev/null
     alert=$(wait_for_window contents_read_fail)
@@ -307,7 +307,7 @@ audio.save()' "$song" "$1" || fail "could not remove the tag $1"
     chmod 0700 "$top/private"
     chmod 0000 "$top/private" 2> /dev/null || true
     status=0
-    timeout 60 "${as_user[@]}" "$tool" export -r --contents -a Audio:Title "$top" "$work/single.ogg" \
+    paced_timeout 60 "${as_user[@]}" "$tool" export -r --contents -a Audio:Title "$top" "$work/single.ogg" \
       > "$TEST_TMP/table" 2> "$TEST_TMP/err" || status=$?
     [ "$status" -eq 1 ] || fail "export -r ended with $status: $(cat "$TEST_TMP/err")"
     want=$'File\tAudio:Title\nBjörk/Homogenic/03 Jóga.flac\tJóga\nBjörk/Homogenic/cover.jpg\t \na.txt\t \nz/deep/deeper/file.txt\t \nsingle.ogg\tSingle'
@@ -324,7 +324,7 @@ audio.save()' "$song" "$1" || fail "could not remove the tag $1"
     use_private_session
     start_xvfb
     rm -rf "$top/private"
-    timeout 10 "$build/tabulant" --contents --recursive "$top" "$work/single.ogg" > "$TEST_TMP/launch.log" 2>&1 ||
+    paced_timeout 10 "$build/tabulant" --contents --recursive "$top" "$work/single.ogg" > "$TEST_TMP/launch.log" 2>&1 ||
       fail "Tabulant could not be started: $(cat "$TEST_TMP/launch.log")"
     out="$TEST_TMP/export.tsv"
     run_export_in_window "$out"

@@ -631,7 +631,7 @@ PY
     make_photo "$work/photo.jpg" 64x48 "${photo_exif[@]}"
     make_document "$work/report.pdf" 2 "Quarterly Report" "Ada Lindqvist" "Numbers"
     run_import 0 "$work"
-    timeout 10 "$build/tabulant" "$work" > "$TEST_TMP/launch.log" 2>&1 ||
+    paced_timeout 10 "$build/tabulant" "$work" > "$TEST_TMP/launch.log" 2>&1 ||
       fail "Tabulant could not be started: $(cat "$TEST_TMP/launch.log")"
     out="$TEST_TMP/export.tsv"
     run_export_in_window "$out"

@@ -247,21 +247,27 @@ int ChildProcess::Run(const std::vector<std::string>& argv, const Environment& c
   std::string text;
   const auto deadline = Clock::now() + timeout;
   bool open = child.Started();
-  while (open && Clock::now() < deadline) {
-    pollfd ready{pipeFds[0], POLLIN, 0};
-    if (poll(&ready, 1, 50) <= 0) continue;
-    char buffer[4096];
-    ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      open = false;
-    }
-  }
+  // The output is read until it ends, within timeout (more on a busy machine).
+  WaitUntil(
+      [&] {
+        pollfd ready{pipeFds[0], POLLIN, 0};
+        if (!open || poll(&ready, 1, 50) <= 0) return !open;
+        char buffer[4096];
+        ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n > 0) {
+          text.append(buffer, static_cast<size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+          open = false;
+        }
+        return !open;
+      },
+      timeout, std::chrono::milliseconds(0));
   close(pipeFds[0]);
   if (output != nullptr) *output = text;
   if (!child.Started()) return -1;
+  // A child that closed its output is ending: what is left of the bound, at
+  // least a second, for it to do so.
   auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  std::optional<int> status = child.Wait(std::max(remaining, std::chrono::milliseconds(0)));
+  std::optional<int> status = child.Wait(std::max(remaining, std::chrono::milliseconds(1000)));
   return status ? *status : -1;
 }

@@ -1,9 +1,11 @@
 # machine_pace: how many times slower than a quiet machine this one answers
 # now, as a whole number, 1 at least (at most 20): a fixed piece of work
 # (Debian's Python starting with the accessibility bindings, then counting)
-# timed against the tenth of a second it takes on a quiet machine. Bounds
-# that wait for a slow program (a file manager's start and its menus) are
-# multiplied by it; sourced before lib.sh, which takes TBT_TEST_WAIT_SECONDS.
+# timed against the tenth of a second it takes on a quiet machine. Every
+# group's bounded wait takes its usual bound on a quiet machine and that
+# bound times this pace when it runs out on a busy one. Sourced by the shell
+# tests; run as a script (bash pace.sh) it prints the pace, which is how the
+# Python and C++ tests ask for it.
 machine_pace() {
   local start end took
   start=$(date +%s%N)
@@ -15,3 +17,7 @@ machine_pace() {
   [ "$pace" -le 20 ] || pace=20
   echo "$pace"
 }
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  machine_pace
+fi
