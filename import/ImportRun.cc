@@ -132,10 +132,10 @@ std::string WriteFailureReason(status_t status) {
     case ENOTSUP:
       return "the file system keeps no extended attributes";
     case EROFS:
-      return "read-only file system";
+      return "Read-only file system";
     case EACCES:
     case EPERM:
-      return "permission denied";
+      return "Permission denied";
     case ENOSPC:
     case E2BIG:
       return "no room for more attributes on this file";

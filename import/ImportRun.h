@@ -61,5 +61,6 @@ ImportSummary RunImport(const std::vector<ImportTarget>& targets, const ContentR
 
 // Why writing an attribute failed, for a status of the storage kit: the
 // causes a user can act on in plain words ("the file system keeps no
-// extended attributes", "read-only file system", "permission denied").
+// extended attributes"), else the system's text ("Read-only file system",
+// "Permission denied").
 std::string WriteFailureReason(status_t status);

@@ -165,8 +165,8 @@ TEST_F(ImportRunTest, EachFailureIsReportedAndTheRestGoOn) {
 
 TEST(WriteFailureReasonTest, NamesTheCausesAUserCanActOn) {
   EXPECT_EQ(WriteFailureReason(StatusFromErrno(ENOTSUP)), "the file system keeps no extended attributes");
-  EXPECT_EQ(WriteFailureReason(StatusFromErrno(EROFS)), "read-only file system");
-  EXPECT_EQ(WriteFailureReason(StatusFromErrno(EACCES)), "permission denied");
+  EXPECT_EQ(WriteFailureReason(StatusFromErrno(EROFS)), "Read-only file system");
+  EXPECT_EQ(WriteFailureReason(StatusFromErrno(EACCES)), "Permission denied");
   EXPECT_EQ(WriteFailureReason(StatusFromErrno(E2BIG)), "no room for more attributes on this file");
   EXPECT_EQ(WriteFailureReason(StatusFromErrno(ENOENT)), "No such file or directory");
 }

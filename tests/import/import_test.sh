@@ -592,7 +592,7 @@ PY
       printf 'x\n' > "$work/elsewhere.txt"
       mount -o remount,ro "$mountpoint" || fail "the tmpfs cannot be made read-only"
       run_import 1 "$mountpoint/song.ogg" "$work/elsewhere.txt"
-      grep -qxF "tbt-attr: $mountpoint/song.ogg: cannot write BEOS:TYPE: read-only file system" "$TEST_TMP/err" ||
+      grep -qxF "tbt-attr: $mountpoint/song.ogg: cannot write BEOS:TYPE: Read-only file system" "$TEST_TMP/err" ||
         fail "the read-only medium is not reported: $(cat "$TEST_TMP/err")"
       expect "$work/elsewhere.txt" BEOS:TYPE MIMS text/plain
       expect_summary "imported 1 file, 1 attribute; 1 failed"
@@ -619,7 +619,7 @@ PY
     [ "$status" -eq 1 ] || fail "the import ended with $status: $(cat "$TEST_TMP/err")"
     grep -qxF "tbt-attr: $work/secret.ogg: Permission denied" "$TEST_TMP/err" ||
       fail "the unreadable file is not reported: $(cat "$TEST_TMP/err")"
-    grep -qxF "tbt-attr: $work/theirs.ogg: cannot write BEOS:TYPE: permission denied" "$TEST_TMP/err" ||
+    grep -qxF "tbt-attr: $work/theirs.ogg: cannot write BEOS:TYPE: Permission denied" "$TEST_TMP/err" ||
       fail "the file that may not be changed is not reported: $(cat "$TEST_TMP/err")"
     expect "$work/open.txt" BEOS:TYPE MIMS text/plain
     ;;
