@@ -138,6 +138,7 @@ class Desktop:
         os.makedirs(os.path.join(self.home, "Desktop"))
         os.makedirs(self.runtime, mode=0o700)
         self.processes = []
+        self.closed = False
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
@@ -168,6 +169,10 @@ class Desktop:
         return process
 
     def close(self):
+        """Ends everything the desktop started; once, later calls do nothing."""
+        if self.closed:
+            return
+        self.closed = True
         for pid in self.instances() + self.followers():
             try:
                 os.kill(pid, signal.SIGKILL)
