@@ -227,6 +227,17 @@ class ChooserTest(BrowseCase):
         self.go_and_wait(window)
         self.assertEqual(ds.read_file(self.default_out), EXPORT + b"\nb.txt\tDune")
 
+    # Open With through the desktop entry: the files given are the selection.
+    def test_given_files_the_marker_asks_nothing(self):
+        self.start_stand_in("open", self.desktop.make_file("b.txt", "b"))
+        self.assertEqual(self.desktop.launch("--choose-files", self.song), 0,
+                         self.desktop.output())
+        window = self.desktop.wait_for_window("Tabulant")
+        self.assertTrue(window, self.desktop.output())
+        self.go_and_wait(window)
+        self.assertEqual(ds.read_file(self.default_out), EXPORT)
+        self.assertEqual(self.opened(), [])
+
     def test_cancel_ends_the_run_with_nothing_shown(self):
         for mode in ("cancel", "other"):
             with self.subTest(mode=mode):
