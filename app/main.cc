@@ -13,18 +13,21 @@
 #include "import/InPlaceHelper.h"
 #include "platform/interface/fltk/notification/FileNotice.h"
 #include "platform/tracker/CommandLineTexts.h"
+#include "platform/tracker/TrackerRole.h"
 #include "platform/tracker/TrackerSelection.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tabulant [--contents] [-r | --recursive] [--full-paths] [FILE | FOLDER | file:URI]...\n"
+    "usage: tabulant [--contents] [-r | --recursive] [--full-paths] [--choose-files]\n"
+    "       [FILE | FOLDER | file:URI]...\n"
     "Opens Tabulant's window on the files given; a folder stands for every entry in it.\n"
     "The running Tabulant takes them when there is one; the command returns at once.\n"
     "  --contents           also what each file holds (audio tags, photo data, document\n"
     "                       info, file type), read in place; nothing is written\n"
     "  -r, --recursive      a folder stands for every regular file below it\n"
     "  --full-paths         the file column holds each file's absolute path\n"
+    "  --choose-files       given no file, asks for them in the desktop's file chooser\n"
     "  --                   ends the options\n"
     "  tabulant --help      this text\n"
     "  tabulant --version   the version\n"
@@ -50,7 +53,8 @@ int main(int argc, char** argv) {
   SetCommandLineTexts(kUsage, kVersion);
   SetSelectionOptions(
       {{"--contents", "contents"}, {"-r", "recursive"}, {"--recursive", "recursive"},
-       {"--full-paths", "full-paths"}});
+       {"--full-paths", "full-paths"}, {"--choose-files", "choose-files"}});
+  SetChooserOption("choose-files", "Tabulant: Choose files");
   tbtApp = new mytbtApp();
   tbtApp->Run();
   delete tbtApp;

@@ -16,6 +16,7 @@ struct Hooks {
   std::function<void(const std::string&)> launchFailureNotice;
   std::function<OpenFailureNotice()> openFailureNotice;
   FileWrittenNotice fileWrittenNotice;
+  std::function<FileChoice(const std::string&)> fileChooser;
 };
 
 Hooks& TheHooks() {
@@ -47,6 +48,22 @@ void SetLaunchFailureNotice(std::function<void(const std::string& reason)> notic
   Hooks& h = TheHooks();
   std::lock_guard<std::mutex> guard(h.lock);
   h.launchFailureNotice = std::move(notice);
+}
+
+void SetFileChooser(std::function<FileChoice(const std::string& title)> chooser) {
+  Hooks& h = TheHooks();
+  std::lock_guard<std::mutex> guard(h.lock);
+  h.fileChooser = std::move(chooser);
+}
+
+FileChoice ChooseFiles(const std::string& title) {
+  Hooks& h = TheHooks();
+  std::function<FileChoice(const std::string&)> chooser;
+  {
+    std::lock_guard<std::mutex> guard(h.lock);
+    chooser = h.fileChooser;
+  }
+  return chooser ? chooser(title) : FileChoice{};
 }
 
 status_t RunStartupHooks() {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/support/SupportDefs.h"
 
@@ -26,6 +27,18 @@ void SetFileManagerRole(std::function<int()> role);
 // the notice returns once the user has seen it, or at once when it cannot
 // be shown.
 void SetLaunchFailureNotice(std::function<void(const std::string& reason)> notice);
+// How the file-manager role asks the user which files to select (the
+// desktop's file chooser, several files at once), set by the kit that can
+// ask; the chooser returns once the user has answered, or at once when it
+// cannot be shown. The files come as file URIs.
+struct FileChoice {
+  enum Outcome { kChosen, kCancelled, kUnavailable };
+  Outcome outcome = kUnavailable;
+  std::vector<std::string> uris;
+};
+void SetFileChooser(std::function<FileChoice(const std::string& title)> chooser);
+// Asks through the chooser; kUnavailable without one.
+FileChoice ChooseFiles(const std::string& title);
 // How a file that the desktop's opener could not open is shown (reason, and
 // the file's path), from any thread; it may return before the user has seen
 // it. The kit that can show it sets a maker, which is asked on the thread

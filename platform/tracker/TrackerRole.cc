@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
@@ -73,10 +74,25 @@ std::string StatusText(status_t status) {
                                                  : "the launch failed";
 }
 
+const char* chooserField = nullptr;
+const char* chooserTitle = nullptr;
+
+// Whether the selection asks for its files through the chooser.
+bool AsksForFiles(const TrackerSelection& selection) {
+  return chooserField != nullptr && selection.refs.empty() && selection.missing.empty() &&
+         std::find(selection.flags.begin(), selection.flags.end(), chooserField) !=
+             selection.flags.end();
+}
+
 // Linked into a program, this kit plays its file-manager role.
 const bool kRegistered = (SetFileManagerRole(RunTrackerRole), true);
 
 }  // namespace
+
+void SetChooserOption(const char* field, const char* title) {
+  chooserField = field;
+  chooserTitle = title;
+}
 
 int RunTrackerRole() {
   std::vector<std::string> arguments = CommandLineArguments();
@@ -85,6 +101,17 @@ int RunTrackerRole() {
     return 0;
   }
   TrackerSelection selection = SelectionFromArguments(arguments, WorkingFolder());
+  if (AsksForFiles(selection)) {
+    FileChoice choice = ChooseFiles(chooserTitle);
+    if (choice.outcome == FileChoice::kCancelled) return 0;
+    if (choice.outcome == FileChoice::kChosen) {
+      std::vector<std::string> flags = std::move(selection.flags);
+      std::vector<std::string> chosen{"--"};
+      chosen.insert(chosen.end(), choice.uris.begin(), choice.uris.end());
+      selection = SelectionFromArguments(chosen, WorkingFolder());
+      selection.flags = std::move(flags);
+    }
+  }
   for (const std::string& missing : selection.missing) {
     std::fprintf(stderr, "%s: no such file or folder: %s\n", ProgramName(),
                  Printable(missing).c_str());

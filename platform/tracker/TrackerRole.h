@@ -13,6 +13,18 @@
 // launch-failure notice, AppHooks.h).
 // Registered with the application kit as the image loads (AppHooks.h), whose
 // BApplication constructor runs it; not thread-safe.
+//
+// An option field may ask for the files instead (SetChooserOption): given
+// with no entry at all, the role asks through the desktop's file chooser
+// (AppHooks.h). The chosen files are the selection, as if given after the
+// options; Cancel ends the process with status 0 and nothing handed over;
+// where no chooser can be shown, the empty selection is handed over as it
+// is.
 #pragma once
 
 int RunTrackerRole();
+
+// The option field that asks for the files, and the chooser's title; the
+// texts must live until the process ends. Set once before the application
+// object is made; not thread-safe.
+void SetChooserOption(const char* field, const char* title);

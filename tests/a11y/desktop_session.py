@@ -163,6 +163,7 @@ class Desktop:
         os.makedirs(os.path.join(self.home, "Desktop"))
         os.makedirs(self.runtime, mode=0o700)
         self.processes = []
+        self.closed = False
         read_end, write_end = os.pipe()
         # Without auto-repeat (-r): on a busy machine the release of a key
         # xdotool taps can come late, and a repeat would be a second press.
@@ -195,6 +196,10 @@ class Desktop:
         return process
 
     def close(self):
+        """Ends everything the desktop started; once, later calls do nothing."""
+        if self.closed:
+            return
+        self.closed = True
         for pid in self.instances() + self.followers():
             try:
                 os.kill(pid, signal.SIGKILL)

@@ -1,4 +1,5 @@
-"""Browse and the desktop's save dialog: the real image on a virtual X
+"""Browse and the desktop's save dialog, and the desktop's file chooser asked
+for the files when the application menu starts the program without any: the real image on a virtual X
 server and a private session bus, answered by a stand-in of the desktop
 portal's file chooser (or by none at all), and once, where it can start
 here, by the real xdg-desktop-portal with its GTK dialog.
@@ -206,6 +207,65 @@ class BrowseTest(BrowseCase):
 
 PORTAL = "/usr/libexec/xdg-desktop-portal"
 PORTAL_GTK = "/usr/libexec/xdg-desktop-portal-gtk"
+
+
+class ChooserTest(BrowseCase):
+    """Started with the desktop entry's --choose-files and no file, the
+    program asks the desktop's file chooser for the files."""
+
+    def opened(self):
+        return self.records("call", "OpenFile")
+
+    def test_chosen_files_are_the_selection(self):
+        other = self.desktop.make_file("b.txt", "b", typed=[("Title", "CSTR", "Dune")])
+        self.start_stand_in("open", self.song, other)
+        self.assertEqual(self.desktop.launch("--choose-files"), 0, self.desktop.output())
+        window = self.desktop.wait_for_window("Tabulant")
+        self.assertTrue(window, self.desktop.output())
+        [call] = self.opened()
+        self.assertEqual((call["title"], call["multiple"]), ("Tabulant: Choose files", True))
+        self.go_and_wait(window)
+        self.assertEqual(ds.read_file(self.default_out), EXPORT + b"\nb.txt\tDune")
+
+    # Open With through the desktop entry: the files given are the selection.
+    def test_given_files_the_marker_asks_nothing(self):
+        self.start_stand_in("open", self.desktop.make_file("b.txt", "b"))
+        self.assertEqual(self.desktop.launch("--choose-files", self.song), 0,
+                         self.desktop.output())
+        window = self.desktop.wait_for_window("Tabulant")
+        self.assertTrue(window, self.desktop.output())
+        self.go_and_wait(window)
+        self.assertEqual(ds.read_file(self.default_out), EXPORT)
+        self.assertEqual(self.opened(), [])
+
+    def test_cancel_ends_the_run_with_nothing_shown(self):
+        for mode in ("cancel", "other"):
+            with self.subTest(mode=mode):
+                self.start_stand_in(mode)
+                self.assertEqual(self.desktop.launch("--choose-files"), 0, self.desktop.output())
+                self.assertTrue(self.desktop.wait_for_no_instance(), "an instance was started")
+                self.assertEqual(self.desktop.windows("Tabulant"), [])
+                self.assertFalse(os.path.exists(self.default_out))
+                self.desktop.close()
+                self.setUp()
+
+    # Where no chooser can be shown, and without the marker, the alert of a
+    # run without files.
+    def test_the_alert_where_nothing_is_chosen(self):
+        cases = [
+            ("no portal on the bus", None, ["--choose-files"], True),
+            ("the portal refuses", ["error"], ["--choose-files"], True),
+            ("no marker", ["open", "SONG"], [], False),
+        ]
+        for label, portal, arguments, asked in cases:
+            with self.subTest(label):
+                if portal is not None:
+                    self.start_stand_in(*[self.song if a == "SONG" else a for a in portal])
+                self.assertEqual(self.desktop.launch(*arguments), 0, self.desktop.output())
+                self.assertTrue(self.desktop.wait_for_window("noarg_alert"), self.desktop.output())
+                self.assertEqual(bool(self.opened()), asked and portal is not None)
+                self.desktop.close()
+                self.setUp()
 
 
 class RealPortalTest(BrowseCase):

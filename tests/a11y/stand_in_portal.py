@@ -1,14 +1,15 @@
 """A stand-in for the desktop portal's file chooser, for tests: it owns
-org.freedesktop.portal.Desktop on the session bus and answers SaveFile as
-told, writing each call it gets to a log (one JSON object a line).
+org.freedesktop.portal.Desktop on the session bus and answers SaveFile and
+OpenFile as told, writing each call it gets to a log (one JSON object a line).
 
 Usage: stand_in_portal.py LOG answer FOLDER NAME   saves the first dialog as
                                                    FOLDER/NAME, keeps the others open
        stand_in_portal.py LOG typed FILTER FOLDER NAME
                                                    saves as FOLDER/NAME with the offered
                                                    filter labelled FILTER chosen
+       stand_in_portal.py LOG open PATH...         OpenFile: the user chooses the PATHs
        stand_in_portal.py LOG cancel               the user cancels
-       stand_in_portal.py LOG error                SaveFile fails
+       stand_in_portal.py LOG error                SaveFile and OpenFile fail
        stand_in_portal.py LOG other                the dialog ends some other way
                                                    (Escape, its close box)
        stand_in_portal.py LOG remote               the answer names no local file
@@ -100,6 +101,19 @@ class FileChooser(dbus.service.Object):
         self.arguments = arguments
         self.requests = []
 
+    def refuse_when_told(self):
+        if self.mode == "error":
+            raise dbus.exceptions.DBusException("the dialog cannot be shown",
+                                                name="org.freedesktop.DBus.Error.Failed")
+
+    def request(self, options, sender):
+        """The request a call makes: its path and object."""
+        token = str(options.get("handle_token", "t%d" % len(self.requests)))
+        path = "%s/request/%s/%s" % (PATH, sender[1:].replace(".", "_"), token)
+        request = Request(self.bus, path, self.log, token)
+        self.requests.append(request)
+        return path, request
+
     @dbus.service.method(CHOOSER, in_signature="ssa{sv}", out_signature="o", sender_keyword="sender")
     def SaveFile(self, parent, title, options, sender=None):
         folder = bytes(options.get("current_folder", b"")).rstrip(b"\0").decode(errors="replace")
@@ -111,13 +125,8 @@ class FileChooser(dbus.service.Object):
                              "current_filter": str(options["current_filter"][0])
                              if "current_filter" in options else None})
         self.filters = options.get("filters", [])
-        if self.mode == "error":
-            raise dbus.exceptions.DBusException("the dialog cannot be shown",
-                                                name="org.freedesktop.DBus.Error.Failed")
-        token = str(options.get("handle_token", "t%d" % len(self.requests)))
-        path = "%s/request/%s/%s" % (PATH, sender[1:].replace(".", "_"), token)
-        request = Request(self.bus, path, self.log, token)
-        self.requests.append(request)
+        self.refuse_when_told()
+        path, request = self.request(options, sender)
         if self.mode == "forge":
             forge(path, sender, self.arguments[0])
             GLib.idle_add(forge, path, sender, self.arguments[0])
@@ -126,10 +135,25 @@ class FileChooser(dbus.service.Object):
             GLib.timeout_add(150, self.answer, request)
         return dbus.ObjectPath(path)
 
+    @dbus.service.method(CHOOSER, in_signature="ssa{sv}", out_signature="o", sender_keyword="sender")
+    def OpenFile(self, parent, title, options, sender=None):
+        write_log(self.log, {"call": "OpenFile", "parent": str(parent), "title": str(title),
+                             "multiple": bool(options.get("multiple", False)),
+                             "directory": bool(options.get("directory", False)),
+                             "handle_token": str(options.get("handle_token", ""))})
+        self.refuse_when_told()
+        path, request = self.request(options, sender)
+        GLib.timeout_add(150, self.answer, request)
+        return dbus.ObjectPath(path)
+
     def answer(self, request):
         if request.closed:
             return False
-        if self.mode in ("answer", "forge"):
+        if self.mode == "open":
+            uris = ["file://" + urllib.parse.quote(p) for p in self.arguments]
+            request.Response(dbus.UInt32(0), dbus.Dictionary(
+                {"uris": dbus.Array(uris, signature="s")}, signature="sv"))
+        elif self.mode in ("answer", "forge"):
             request.Response(dbus.UInt32(0), chosen(*self.arguments[-2:]))
         elif self.mode == "typed":
             results = chosen(*self.arguments[-2:])

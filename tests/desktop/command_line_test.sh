@@ -28,7 +28,7 @@ answers() {
 
 case "$case" in
   help)
-    answers --help "usage: tabulant [--contents] [-r | --recursive] [--full-paths] [FILE | FOLDER | file:URI]..."
+    answers --help "usage: tabulant [--contents] [-r | --recursive] [--full-paths] [--choose-files]"
     grep -q -- '--version' "$TEST_TMP/out" || fail "the usage does not name --version"
     ;;
   version)

@@ -90,13 +90,13 @@ check "tbt-attr apply --sep " # a separator: nothing to offer
 check "tbt-attr apply $w/no" "$w/notes.txt"
 check "tbt-attr list $w/no" "$w/notes.txt"
 check "tbt-attr export -o $w/al" "$w/album"
-check "tabulant --" --contents --recursive --full-paths --help --version
-check "tabulant -" --contents -r --recursive --full-paths --help --version
+check "tabulant --" --contents --recursive --full-paths --choose-files --help --version
+check "tabulant -" --contents -r --recursive --full-paths --choose-files --help --version
 # --help and --version alone; the others before the files, each once
-check "tabulant --contents --" --recursive --full-paths
-check "tabulant -r -" --contents --full-paths
-check "tabulant --recursive --contents -" --full-paths
-check "tabulant --full-paths --recursive --contents -" # each given already
+check "tabulant --contents --" --recursive --full-paths --choose-files
+check "tabulant -r -" --contents --full-paths --choose-files
+check "tabulant --recursive --contents -" --full-paths --choose-files
+check "tabulant --choose-files --full-paths --recursive --contents -" # each given already
 check "tabulant --contents $w/s" "$w/song.ogg"
 check "tabulant $w/s" "$w/song.ogg"
 check "tabulant $w/song.ogg --" # an option only alone

@@ -14,39 +14,24 @@
 
 #include "platform/interface/FileTypeEnding.h"
 #include "platform/interface/fltk/SessionBus.h"
+#include "platform/interface/fltk/portal/PortalRequest.h"
 #include "platform/storage/FileUri.h"
 
 namespace {
 
-constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
-constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
-constexpr const char* kFileChooser = "org.freedesktop.portal.FileChooser";
-constexpr const char* kRequest = "org.freedesktop.portal.Request";
+using portal::AppendOption;
+using portal::kChosen;
+using portal::kFileChooser;
+using portal::kRequest;
+constexpr const char* kPortal = portal::kService;
+constexpr const char* kPortalPath = portal::kPath;
 // Enough to drain a burst; what is left waits for the next turn of the loop.
 constexpr int kMaxRounds = 64;
-
-// A Response's code: 0 the user chose a file; 1 the user cancelled; 2 the
-// dialog ended some other way (Escape or its close box, for some portals).
-// Only 0 carries a file; every other code means the dialog was shown and
-// nothing was chosen.
-constexpr uint32_t kChosen = 0;
 
 uint64_t MonotonicMicroseconds() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
-}
-
-// Appends one "{sv}" entry of the options.
-int AppendOption(sd_bus_message* m, const char* key, const char* signature,
-                 const std::function<int()>& value) {
-  int r = sd_bus_message_open_container(m, 'e', "sv");
-  if (r >= 0) r = sd_bus_message_append(m, "s", key);
-  if (r >= 0) r = sd_bus_message_open_container(m, 'v', signature);
-  if (r >= 0) r = value();
-  if (r >= 0) r = sd_bus_message_close_container(m);
-  if (r >= 0) r = sd_bus_message_close_container(m);
-  return r;
 }
 
 // One filter of the dialog: its label and glob patterns, "(sa(us))".
@@ -73,43 +58,6 @@ int AppendFilters(sd_bus_message* m, const std::vector<FilePanelFileType>& types
   }
   if (r >= 0) r = sd_bus_message_close_container(m);
   return r;
-}
-
-// The label of a "current_filter" value, "(sa(us))", or "".
-std::string FilterLabel(sd_bus_message* m) {
-  std::string label;
-  if (sd_bus_message_enter_container(m, 'r', "sa(us)") <= 0) return label;
-  const char* text = nullptr;
-  if (sd_bus_message_read(m, "s", &text) >= 0 && text != nullptr) label = text;
-  sd_bus_message_skip(m, "a(us)");
-  sd_bus_message_exit_container(m);
-  return label;
-}
-
-// The first of the answer's "uris" (or "") and the label of its
-// "current_filter" (or "").
-void ReadResults(sd_bus_message* m, std::string* uri, std::string* filter) {
-  if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) return;
-  while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
-    const char* key = nullptr;
-    if (sd_bus_message_read(m, "s", &key) < 0) break;
-    if (std::string(key) == "current_filter" &&
-        sd_bus_message_enter_container(m, 'v', "(sa(us))") > 0) {
-      *filter = FilterLabel(m);
-      sd_bus_message_exit_container(m);
-    } else if (std::string(key) == "uris" && sd_bus_message_enter_container(m, 'v', "as") > 0) {
-      char** uris = nullptr;
-      if (sd_bus_message_read_strv(m, &uris) >= 0 && uris != nullptr) {
-        if (uris[0] != nullptr) *uri = uris[0];
-        for (char** each = uris; *each != nullptr; each++) free(*each);
-        free(uris);
-      }
-      sd_bus_message_exit_container(m);
-    } else if (sd_bus_message_skip(m, "v") < 0) {
-      break;
-    }
-    sd_bus_message_exit_container(m);
-  }
 }
 
 // The name with the chosen type's ending, unless a file of that name is
@@ -301,11 +249,7 @@ int DesktopSaveDialog::OnResponse(sd_bus_message* signal, void* data, sd_bus_err
   // reply to SaveFile has come.
   Open* open = nullptr;
   for (const auto& [panel, each] : self->fOpen) {
-    const std::string tail = "/" + each->token;
-    if (path == each->handle || (path.size() > tail.size() &&
-                                 path.compare(path.size() - tail.size(), tail.size(), tail) == 0)) {
-      open = each.get();
-    }
+    if (portal::PathIsRequest(path, each->handle, each->token)) open = each.get();
   }
   if (open == nullptr) return 0;
   if (open->portal.empty()) {
@@ -327,9 +271,9 @@ void DesktopSaveDialog::Respond(display_id panel, sd_bus_message* signal) {
     Finish(panel, nullptr, nullptr, false);
     return;
   }
-  std::string uri;
-  std::string filter;
-  ReadResults(signal, &uri, &filter);
+  const portal::ChooserResults results = portal::ReadChooserResults(signal);
+  const std::string uri = results.uris.empty() ? "" : results.uris.front();
+  const std::string& filter = results.filterLabel;
   std::string folder;
   std::string name;
   if (!SaveTargetFromUri(uri, &folder, &name)) {
