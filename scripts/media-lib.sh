@@ -59,17 +59,27 @@ tag_riff_info() {
   /usr/bin/python3 "$MEDIA_LIB_DIR/tag-riff-info" "$@" || media_fail "could not tag $1"
 }
 
-# make_photo FILE WIDTHxHEIGHT [EXIF-KEY=VALUE...]: an image of that size
-# (ImageMagick; the format from FILE's extension), with each EXIF tag set by
-# exiv2 ("Exif.Image.Make=Canon", "Exif.Photo.ExposureTime=1/250", ...).
+# make_photo FILE WIDTHxHEIGHT [KEY=VALUE...]: an image of that size
+# (ImageMagick; the format from FILE's extension), with each EXIF, XMP or
+# IPTC tag set by exiv2 ("Exif.Image.Make=Canon", "Xmp.xmp.Rating=4", a type
+# before the value where exiv2 wants one: "Xmp.dc.subject=XmpBag beach"
+# adds to the bag). A key led by "+" adds a dataset beside those already
+# there ("+Iptc.Application2.Keywords=String beach").
 make_photo() {
   local file=$1 size=$2 pair
   shift 2
   convert -size "$size" gradient:skyblue-navy "$file" || media_fail "ImageMagick could not make $file" || return 1
   local edits=()
-  for pair in "$@"; do edits+=("-M" "set ${pair%%=*} ${pair#*=}"); done
+  for pair in "$@"; do
+    if [ "${pair:0:1}" = + ]; then
+      pair=${pair:1}
+      edits+=("-M" "add ${pair%%=*} ${pair#*=}")
+    else
+      edits+=("-M" "set ${pair%%=*} ${pair#*=}")
+    fi
+  done
   if [ ${#edits[@]} -gt 0 ]; then
-    exiv2 -q "${edits[@]}" "$file" || media_fail "exiv2 could not set the EXIF data of $file" || return 1
+    exiv2 -q "${edits[@]}" "$file" || media_fail "exiv2 could not set the metadata of $file" || return 1
   fi
 }
 
