@@ -9,10 +9,11 @@ MEDIA_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 media_fail() { echo "media: $*" >&2; return 1; }
 
 # make_song FILE SECONDS [KEY=VALUE...]: a tone of SECONDS (sox, and opusenc
-# for .opus; the format from FILE's extension: .ogg .opus .flac .mp3 .wav
+# for .opus, ffmpeg for .m4a; the format from FILE's extension: .ogg .opus .flac .mp3 .wav
 # ...), tagged with the easy
 # tags given (artist= album= title= genre= date= tracknumber= albumartist=
-# discnumber= composer= comment=; a key given twice gets both values).
+# discnumber= composer= comment=, rating= in the format's own scale; a key
+# given twice gets both values).
 make_song() {
   local file=$1 seconds=$2
   shift 2
@@ -20,6 +21,12 @@ make_song() {
     # sox writes no Opus: a WAV through opusenc.
     sox -q -n -r 48000 -c 2 -b 16 "$file.wav" synth "$seconds" sine 440 fade 0.1 "$seconds" 0.1 &&
       opusenc --quiet "$file.wav" "$file" || { rm -f -- "$file.wav"; media_fail "could not make $file"; return 1; }
+    rm -f -- "$file.wav"
+  elif [ "${file##*.}" = m4a ]; then
+    # sox writes no AAC: a WAV through ffmpeg.
+    sox -q -n -r 44100 -c 2 -b 16 "$file.wav" synth "$seconds" sine 440 fade 0.1 "$seconds" 0.1 &&
+      ffmpeg -nostdin -v error -y -i "$file.wav" -c:a aac "$file" ||
+      { rm -f -- "$file.wav"; media_fail "could not make $file"; return 1; }
     rm -f -- "$file.wav"
   else
     sox -q -n -r 44100 -c 2 "$file" synth "$seconds" sine 440 fade 0.1 "$seconds" 0.1 ||

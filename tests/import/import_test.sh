@@ -4,7 +4,8 @@
 # each file read back with `tbt-attr list` and `tbt-attr get`.
 #   kinds      songs, photos, a document and a text file: names, types, values
 #   tags       every tag field of each audio format, several values in one
-#              field, RIFF INFO in a WAV file, dates in the forms tags hold
+#              field, RIFF INFO in a WAV file, dates in the forms tags hold,
+#              ratings in each format's scale
 #   photos     EXIF, XMP and IPTC captions, XMP or IPTC only, EXIF ahead of
 #              XMP, a HEIC image
 #   documents  a PDF's every entry, each date form PDFs use, and encrypted
@@ -233,6 +234,25 @@ case "$case_name" in
       done
     done
     for kbits in 128 192 320; do expect "$work/cbr-$kbits.mp3" Audio:Bitrate ULNG "$kbits"; done
+
+    # A rating in each format's own scale, read as stars: file, rating as
+    # written (POPM 0-255 for ID3, else text), stars ("-": none).
+    rm -f "$work"/*
+    ratings=(rated.mp3:196:4 rated.aiff:255:5 low.mp3:1:1 rated.ogg:80:4 rated.flac:3:3
+             rated.opus:100:5 rated.m4a:40:2 unrated.mp3:0:- unrated.ogg:0:-)
+    for rating in "${ratings[@]}"; do
+      IFS=: read -r name written stars <<< "$rating"
+      make_song "$work/$name" 1 title=Rated rating="$written" 2> /dev/null
+    done
+    run_import 0 "$work"
+    for rating in "${ratings[@]}"; do
+      IFS=: read -r name written stars <<< "$rating"
+      if [ "$stars" = - ]; then
+        expect_none "$work/$name" Audio:Rating
+      else
+        expect "$work/$name" Audio:Rating LONG "$stars"
+      fi
+    done
     ;;
 
   photos)
