@@ -7,7 +7,7 @@
 #              field, RIFF INFO in a WAV file, dates in the forms tags hold,
 #              ratings in each format's scale
 #   photos     EXIF, XMP and IPTC captions, XMP or IPTC only, EXIF ahead of
-#              XMP, a HEIC image
+#              XMP, HEIC and AVIF images
 #   documents  a PDF's every entry, each date form PDFs use, and encrypted
 #              PDFs with and without a password to open them
 #   video      clips in each container ffmpeg writes: size, duration, frame
@@ -271,7 +271,7 @@ case "$case_name" in
                "Iptc.Application2.Byline=String Ada Lindqvist" "Iptc.Application2.Caption=String Old rope" \
                "Iptc.Application2.Copyright=String Ada"
     make_photo "$work/unrated.jpg" 40x30 Xmp.xmp.Rating=0 "Xmp.dc.subject=XmpBag x"
-    make_photo "$work/photo.heic" 640x480
+    for format in heic avif; do make_photo "$work/photo.$format" 640x480; done
     run_import 0 "$work"
     [ ! -s "$TEST_TMP/err" ] || fail "a clean import wrote to standard error: $(cat "$TEST_TMP/err")"
     # file name type value: EXIF comes first, XMP and IPTC fill in what it lacks.
@@ -307,6 +307,9 @@ unrated.jpg|Photo:Keywords|CSTR|x
 photo.heic|BEOS:TYPE|MIMS|image/heic
 photo.heic|Media:Width|LONG|640
 photo.heic|Media:Height|LONG|480
+photo.avif|BEOS:TYPE|MIMS|image/avif
+photo.avif|Media:Width|LONG|640
+photo.avif|Media:Height|LONG|480
 TABLE
     expect_none "$work/unrated.jpg" Photo:Rating
     expect_none "$work/photo.heic" Photo:Make Photo:Rating
