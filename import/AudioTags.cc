@@ -1,11 +1,15 @@
 #include "import/AudioTags.h"
 
+#include <taglib/aifffile.h>
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/mp4file.h>
+#include <taglib/mp4tag.h>
 #include <taglib/mpegheader.h>
+#include <taglib/popularimeterframe.h>
 #include <taglib/tag.h>
 #include <taglib/tdebuglistener.h>
 #include <taglib/tfilestream.h>
@@ -13,6 +17,8 @@
 #include <taglib/wavfile.h>
 
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "import/ValueParsing.h"
@@ -129,6 +135,40 @@ void AddTags(TypedAttributes* out, const TagLib::PropertyMap& properties, const 
                     "Audio:DiscTotal");
 }
 
+// The ID3v2 tag of an MP3, WAV or AIFF file, or nullptr.
+TagLib::ID3v2::Tag* Id3v2TagOf(TagLib::File* file) {
+  if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file)) return mpeg->ID3v2Tag(false);
+  if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file)) {
+    return wav->hasID3v2Tag() ? wav->ID3v2Tag() : nullptr;
+  }
+  if (auto* aiff = dynamic_cast<TagLib::RIFF::AIFF::File*>(file)) {
+    return aiff->hasID3v2Tag() ? aiff->tag() : nullptr;
+  }
+  return nullptr;
+}
+
+// Stars, 1 to 5, from where each format keeps a rating: an ID3 POPM frame
+// (the first that rates), an MP4 "rate" atom, else a RATING field of the
+// property map (Vorbis comments, APE).
+std::optional<int> RatingOf(TagLib::File* file, const TagLib::PropertyMap& properties) {
+  if (TagLib::ID3v2::Tag* id3 = Id3v2TagOf(file)) {
+    for (const TagLib::ID3v2::Frame* frame : id3->frameList("POPM")) {
+      const auto* popularimeter = dynamic_cast<const TagLib::ID3v2::PopularimeterFrame*>(frame);
+      if (popularimeter == nullptr) continue;
+      if (const auto stars = StarsFromPopularimeter(popularimeter->rating())) return stars;
+    }
+  }
+  if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(file); mp4 != nullptr && mp4->hasMP4Tag()) {
+    const TagLib::MP4::Item rate = mp4->tag()->item("rate");
+    if (rate.isValid()) {
+      const TagLib::StringList texts = rate.toStringList();
+      if (!texts.isEmpty()) return StarsFromRatingText(texts.front().to8Bit(true));
+      return StarsFromRatingText(std::to_string(rate.toInt()));
+    }
+  }
+  return StarsFromRatingText(FirstValueOf(properties, {"RATING"}));
+}
+
 // How many frames from an MPEG stream's start are compared.
 constexpr int kSampledFrames = 64;
 
@@ -175,7 +215,9 @@ ReadOutcome ReadAudioTags(const std::string& path) {
   }
   ReadOutcome outcome;
   TypedAttributes* out = &outcome.attributes;
-  AddTags(out, PropertiesOf(file.file()), file.tag());
+  const TagLib::PropertyMap tags = PropertiesOf(file.file());
+  AddTags(out, tags, file.tag());
+  AddPositive(out, "Audio:Rating", RatingOf(file.file(), tags));
   if (const int milliseconds = properties->lengthInMilliseconds(); milliseconds > 0) {
     // Rounded to the nearest second, as players show it.
     out->push_back(MakeTextAttribute("Audio:Length", LengthText((milliseconds + 500LL) / 1000)));

@@ -1,5 +1,6 @@
 #include "import/ValueParsing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -256,4 +257,20 @@ std::optional<double> DegreesFrom(std::string_view parts, std::string_view refer
   }
   if (!(degrees <= maxDegrees)) return std::nullopt;
   return sign * degrees;
+}
+
+std::optional<int> StarsFromPopularimeter(int rating) {
+  if (rating <= 0 || rating > 255) return std::nullopt;
+  // 1-31, 32-95, 96-159, 160-223, 224-255: each player's value for a star
+  // count falls inside its band.
+  return rating < 32 ? 1 : (rating + 32) / 64 + 1;
+}
+
+std::optional<int> StarsFromRatingText(std::string_view text) {
+  const auto numbers = NumbersFrom(Trimmed(text));
+  if (!numbers || numbers->size() != 1) return std::nullopt;
+  const double value = numbers->front();
+  if (!(value >= 0.5) || value > 100) return std::nullopt;
+  const long stars = std::lround(value <= 5 ? value : value / 20);
+  return static_cast<int>(std::clamp(stars, 1L, 5L));
 }

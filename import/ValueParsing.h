@@ -54,6 +54,14 @@ NumberAndTotal NumberAndTotalFrom(std::string_view text);
 inline constexpr std::string_view kValueSeparator = "; ";
 std::string JoinedValues(const std::vector<std::string>& values);
 
+// A rating as stars, 1 to 5; nullopt for unrated (0) or what does not
+// parse. An ID3 popularimeter byte (0 to 255) in fifths as the players
+// write them (1, 64, 128, 196, 255 for one to five stars); a rating text
+// (Vorbis RATING, MP4 "rate") of 1 to 5 is stars, of 6 to 100 a percentage
+// (80 is four stars).
+std::optional<int> StarsFromPopularimeter(int rating);
+std::optional<int> StarsFromRatingText(std::string_view text);
+
 // Numbers separated by spaces, each "N/D" (a rational, D not 0) or a
 // decimal: "51/1 30/1 1234/100" -> {51, 30, 12.34}. nullopt when any part
 // does not parse or the text holds none.

@@ -9,10 +9,11 @@ MEDIA_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 media_fail() { echo "media: $*" >&2; return 1; }
 
 # make_song FILE SECONDS [KEY=VALUE...]: a tone of SECONDS (sox, and opusenc
-# for .opus; the format from FILE's extension: .ogg .opus .flac .mp3 .wav
+# for .opus, ffmpeg for .m4a; the format from FILE's extension: .ogg .opus .flac .mp3 .wav
 # ...), tagged with the easy
 # tags given (artist= album= title= genre= date= tracknumber= albumartist=
-# discnumber= composer= comment=; a key given twice gets both values).
+# discnumber= composer= comment=, rating= in the format's own scale; a key
+# given twice gets both values).
 make_song() {
   local file=$1 seconds=$2
   shift 2
@@ -20,6 +21,12 @@ make_song() {
     # sox writes no Opus: a WAV through opusenc.
     sox -q -n -r 48000 -c 2 -b 16 "$file.wav" synth "$seconds" sine 440 fade 0.1 "$seconds" 0.1 &&
       opusenc --quiet "$file.wav" "$file" || { rm -f -- "$file.wav"; media_fail "could not make $file"; return 1; }
+    rm -f -- "$file.wav"
+  elif [ "${file##*.}" = m4a ]; then
+    # sox writes no AAC: a WAV through ffmpeg.
+    sox -q -n -r 44100 -c 2 -b 16 "$file.wav" synth "$seconds" sine 440 fade 0.1 "$seconds" 0.1 &&
+      ffmpeg -nostdin -v error -y -i "$file.wav" -c:a aac "$file" ||
+      { rm -f -- "$file.wav"; media_fail "could not make $file"; return 1; }
     rm -f -- "$file.wav"
   else
     sox -q -n -r 44100 -c 2 "$file" synth "$seconds" sine 440 fade 0.1 "$seconds" 0.1 ||
@@ -59,17 +66,27 @@ tag_riff_info() {
   /usr/bin/python3 "$MEDIA_LIB_DIR/tag-riff-info" "$@" || media_fail "could not tag $1"
 }
 
-# make_photo FILE WIDTHxHEIGHT [EXIF-KEY=VALUE...]: an image of that size
-# (ImageMagick; the format from FILE's extension), with each EXIF tag set by
-# exiv2 ("Exif.Image.Make=Canon", "Exif.Photo.ExposureTime=1/250", ...).
+# make_photo FILE WIDTHxHEIGHT [KEY=VALUE...]: an image of that size
+# (ImageMagick; the format from FILE's extension), with each EXIF, XMP or
+# IPTC tag set by exiv2 ("Exif.Image.Make=Canon", "Xmp.xmp.Rating=4", a type
+# before the value where exiv2 wants one: "Xmp.dc.subject=XmpBag beach"
+# adds to the bag). A key led by "+" adds a dataset beside those already
+# there ("+Iptc.Application2.Keywords=String beach").
 make_photo() {
   local file=$1 size=$2 pair
   shift 2
   convert -size "$size" gradient:skyblue-navy "$file" || media_fail "ImageMagick could not make $file" || return 1
   local edits=()
-  for pair in "$@"; do edits+=("-M" "set ${pair%%=*} ${pair#*=}"); done
+  for pair in "$@"; do
+    if [ "${pair:0:1}" = + ]; then
+      pair=${pair:1}
+      edits+=("-M" "add ${pair%%=*} ${pair#*=}")
+    else
+      edits+=("-M" "set ${pair%%=*} ${pair#*=}")
+    fi
+  done
   if [ ${#edits[@]} -gt 0 ]; then
-    exiv2 -q "${edits[@]}" "$file" || media_fail "exiv2 could not set the EXIF data of $file" || return 1
+    exiv2 -q "${edits[@]}" "$file" || media_fail "exiv2 could not set the metadata of $file" || return 1
   fi
 }
 

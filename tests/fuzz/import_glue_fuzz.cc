@@ -1,9 +1,10 @@
 // The import's own parsing of what the libraries hand over (EXIF and PDF
 // dates, the years of tag dates, rationals, GPS positions, track and disc
-// numbers, tag texts and their joined values, the choice of reader), for any
-// bytes. Beyond not crashing: a date comes out as ISO 8601 text of the fixed
-// shape, a position within its range, a cleaned text within its limit and
-// never with a NUL or a split character at its end.
+// numbers, tag texts and their joined values, ratings, the choice of
+// reader), for any bytes. Beyond not crashing: a date comes out as ISO 8601
+// text of the fixed shape, a position within its range, a rating one to
+// five stars, a cleaned text within its limit and never with a NUL or a
+// split character at its end.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -87,6 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string joined = JoinedValues({std::string(first), std::string(second), std::string(rest)});
   Check(joined.size() <= kMaxImportedTextLength, "joined values stay within the limit");
   Check(joined.find('\0') == std::string::npos, "joined values hold no NUL");
+
+  for (const auto stars : {StarsFromRatingText(rest), StarsFromPopularimeter(static_cast<int>(size) - 8)}) {
+    Check(stars.value_or(1) >= 1 && stars.value_or(5) <= 5, "a rating is one to five stars");
+  }
 
   const FileKind kind = KindOfFile(first, rest);
   Check(kind == FileKind::kAudio || kind == FileKind::kImage || kind == FileKind::kDocument ||

@@ -253,3 +253,21 @@ INSTANTIATE_TEST_SUITE_P(
     NameOf<KindCase>);
 
 }  // namespace
+
+TEST(StarsTest, ReadsEachFormatsScaleAsOneToFiveStars) {
+  // What players write for one to five stars, and the band edges between.
+  const std::pair<int, std::optional<int>> popularimeter[] = {
+      {0, std::nullopt}, {1, 1},   {31, 1},  {32, 2},  {64, 2},  {95, 2},  {96, 3},
+      {128, 3},          {159, 3}, {160, 4}, {196, 4}, {223, 4}, {224, 5}, {255, 5},
+      {256, std::nullopt}, {-1, std::nullopt}};
+  for (const auto& [rating, stars] : popularimeter) {
+    EXPECT_EQ(StarsFromPopularimeter(rating), stars) << rating;
+  }
+  const std::pair<const char*, std::optional<int>> texts[] = {
+      {"0", std::nullopt}, {"1", 1},   {"3", 3},  {" 5 ", 5}, {"20", 1},
+      {"60", 3},           {"80", 4},  {"100", 5}, {"101", std::nullopt},
+      {"-1", std::nullopt}, {"", std::nullopt}, {"four", std::nullopt}, {"3 4", std::nullopt}};
+  for (const auto& [text, stars] : texts) {
+    EXPECT_EQ(StarsFromRatingText(text), stars) << '"' << text << '"';
+  }
+}

@@ -4,7 +4,10 @@
 # each file read back with `tbt-attr list` and `tbt-attr get`.
 #   kinds      songs, photos, a document and a text file: names, types, values
 #   tags       every tag field of each audio format, several values in one
-#              field, RIFF INFO in a WAV file, dates in the forms tags hold
+#              field, RIFF INFO in a WAV file, dates in the forms tags hold,
+#              ratings in each format's scale
+#   photos     EXIF, XMP and IPTC captions, XMP or IPTC only, EXIF ahead of
+#              XMP, HEIC and AVIF images
 #   documents  a PDF's every entry, each date form PDFs use, and encrypted
 #              PDFs with and without a password to open them
 #   video      clips in each container ffmpeg writes: size, duration, frame
@@ -231,6 +234,85 @@ case "$case_name" in
       done
     done
     for kbits in 128 192 320; do expect "$work/cbr-$kbits.mp3" Audio:Bitrate ULNG "$kbits"; done
+
+    # A rating in each format's own scale, read as stars: file, rating as
+    # written (POPM 0-255 for ID3, else text), stars ("-": none).
+    rm -f "$work"/*
+    ratings=(rated.mp3:196:4 rated.aiff:255:5 low.mp3:1:1 rated.ogg:80:4 rated.flac:3:3
+             rated.opus:100:5 rated.m4a:40:2 unrated.mp3:0:- unrated.ogg:0:-)
+    for rating in "${ratings[@]}"; do
+      IFS=: read -r name written stars <<< "$rating"
+      make_song "$work/$name" 1 title=Rated rating="$written" 2> /dev/null
+    done
+    run_import 0 "$work"
+    for rating in "${ratings[@]}"; do
+      IFS=: read -r name written stars <<< "$rating"
+      if [ "$stars" = - ]; then
+        expect_none "$work/$name" Audio:Rating
+      else
+        expect "$work/$name" Audio:Rating LONG "$stars"
+      fi
+    done
+    ;;
+
+  photos)
+    make_photo "$work/full.jpg" 40x30 "Exif.Image.Artist=Ada Lindqvist" "Exif.Image.Copyright=(c) 2024 Ada" \
+               "Exif.Image.ImageDescription=From the pier" "Exif.Photo.LensModel=EF 50mm f/1.8" \
+               Exif.GPSInfo.GPSAltitude=1234/10 Exif.GPSInfo.GPSAltitudeRef=1 Exif.Image.Rating=3 \
+               "Xmp.dc.description=Not this one" "Xmp.dc.creator=XmpSeq Not this one" \
+               "Xmp.dc.title=Harbour at dusk" "Xmp.dc.subject=XmpBag beach" "Xmp.dc.subject=XmpBag dusk"
+    make_photo "$work/xmp.jpg" 40x30 Xmp.tiff.Make=Fujifilm Xmp.tiff.Model=X-T4 Xmp.exif.FNumber=56/10 \
+               "Xmp.dc.title=Salt marsh" "Xmp.dc.description=Low tide" "Xmp.dc.creator=XmpSeq 坂本龍一" \
+               "Xmp.dc.creator=XmpSeq David Sylvian" "Xmp.dc.subject=XmpBag marsh" \
+               "Xmp.dc.subject=XmpBag birds; gulls" "Xmp.dc.rights=CC BY 4.0" Xmp.xmp.Rating=5 \
+               "Xmp.aux.Lens=XF 23mm" Xmp.exif.GPSAltitude=88/1 Xmp.exif.GPSAltitudeRef=0
+    make_photo "$work/iptc.jpg" 40x30 "Iptc.Application2.ObjectName=String Pier" \
+               "+Iptc.Application2.Keywords=String sea" "+Iptc.Application2.Keywords=String rope" \
+               "Iptc.Application2.Byline=String Ada Lindqvist" "Iptc.Application2.Caption=String Old rope" \
+               "Iptc.Application2.Copyright=String Ada"
+    make_photo "$work/unrated.jpg" 40x30 Xmp.xmp.Rating=0 "Xmp.dc.subject=XmpBag x"
+    for format in heic avif; do make_photo "$work/photo.$format" 640x480; done
+    run_import 0 "$work"
+    [ ! -s "$TEST_TMP/err" ] || fail "a clean import wrote to standard error: $(cat "$TEST_TMP/err")"
+    # file name type value: EXIF comes first, XMP and IPTC fill in what it lacks.
+    while IFS='|' read -r file name type value; do
+      expect "$work/$file" "$name" "$type" "$value"
+    done <<'TABLE'
+full.jpg|Photo:Artist|CSTR|Ada Lindqvist
+full.jpg|Photo:Copyright|CSTR|(c) 2024 Ada
+full.jpg|Photo:Description|CSTR|From the pier
+full.jpg|Photo:Lens|CSTR|EF 50mm f/1.8
+full.jpg|Photo:Altitude|DBLE|-123.4
+full.jpg|Photo:Rating|LONG|3
+full.jpg|Photo:Title|CSTR|Harbour at dusk
+full.jpg|Photo:Keywords|CSTR|beach; dusk
+xmp.jpg|BEOS:TYPE|MIMS|image/jpeg
+xmp.jpg|Photo:Make|CSTR|Fujifilm
+xmp.jpg|Photo:Model|CSTR|X-T4
+xmp.jpg|Photo:FNumber|DBLE|5.6
+xmp.jpg|Photo:Title|CSTR|Salt marsh
+xmp.jpg|Photo:Description|CSTR|Low tide
+xmp.jpg|Photo:Artist|CSTR|坂本龍一; David Sylvian
+xmp.jpg|Photo:Keywords|CSTR|marsh; birds; gulls
+xmp.jpg|Photo:Copyright|CSTR|CC BY 4.0
+xmp.jpg|Photo:Rating|LONG|5
+xmp.jpg|Photo:Lens|CSTR|XF 23mm
+xmp.jpg|Photo:Altitude|DBLE|88
+iptc.jpg|Photo:Title|CSTR|Pier
+iptc.jpg|Photo:Keywords|CSTR|sea; rope
+iptc.jpg|Photo:Artist|CSTR|Ada Lindqvist
+iptc.jpg|Photo:Description|CSTR|Old rope
+iptc.jpg|Photo:Copyright|CSTR|Ada
+unrated.jpg|Photo:Keywords|CSTR|x
+photo.heic|BEOS:TYPE|MIMS|image/heic
+photo.heic|Media:Width|LONG|640
+photo.heic|Media:Height|LONG|480
+photo.avif|BEOS:TYPE|MIMS|image/avif
+photo.avif|Media:Width|LONG|640
+photo.avif|Media:Height|LONG|480
+TABLE
+    expect_none "$work/unrated.jpg" Photo:Rating
+    expect_none "$work/photo.heic" Photo:Make Photo:Rating
     ;;
 
   documents)
