@@ -477,7 +477,12 @@ EOF
     mkdir "$work/many"
     for i in $(seq 1000 1999); do cp "$work/evil.ogg" "$work/many/s$i.ogg"; done
     mkfifo "$TEST_TMP/pipe"
-    "$tool" import --dry-run "$work/many" > "$TEST_TMP/pipe" 2> "$TEST_TMP/err" & pid=$!
+    # Ctrl-C ends the process at once from its handler, with the reading
+    # threads still running: under ThreadSanitizer that is meant, not a leak.
+    interrupt_env=()
+    [ "${TBT_SANITIZE:-}" != thread ] ||
+      interrupt_env=(env "TSAN_OPTIONS=${TSAN_OPTIONS:+$TSAN_OPTIONS:}report_thread_leaks=0")
+    "${interrupt_env[@]}" "$tool" import --dry-run "$work/many" > "$TEST_TMP/pipe" 2> "$TEST_TMP/err" & pid=$!
     exec 3< "$TEST_TMP/pipe"
     IFS= read -r first <&3 || fail "the import listed nothing"
     kill -INT "$pid"
