@@ -14,6 +14,8 @@ constexpr std::array<std::string_view, 22> kImageExtensions = {
     "jpg", "jpeg", "jpe", "png", "tif", "tiff", "webp", "gif", "bmp", "heic", "avif",
     "cr2", "cr3", "crw", "nef", "arw", "orf", "rw2", "raf", "pef", "srw", "dng"};
 constexpr std::array<std::string_view, 1> kDocumentExtensions = {"pdf"};
+// Audio in containers TagLib does not open: MediaInfoLib reads them.
+constexpr std::array<std::string_view, 2> kContainerAudioTypes = {"audio/x-matroska", "audio/webm"};
 // Not "ts": as often TypeScript as an MPEG transport stream.
 constexpr std::array<std::string_view, 11> kVideoExtensions = {
     "mp4", "m4v", "mov", "mkv", "webm", "avi", "mpg", "mpeg", "m2ts", "wmv", "ogv"};
@@ -47,6 +49,7 @@ std::string ExtensionOf(std::string_view fileName) {
 }
 
 FileKind KindOfFile(std::string_view mimeType, std::string_view fileName) {
+  if (Contains(kContainerAudioTypes, mimeType)) return FileKind::kVideo;
   if (StartsWith(mimeType, "audio/")) return FileKind::kAudio;
   if (StartsWith(mimeType, "image/")) return FileKind::kImage;
   if (mimeType == "application/pdf") return FileKind::kDocument;

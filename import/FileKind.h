@@ -1,5 +1,5 @@
-// FileKind: which reader understands a file, from the MIME type the file's
-// contents show and, when that says nothing more than generic data, from its
+// FileKind: which reader understands a file, from its MIME type (FileType)
+// and, when that says nothing more than generic data, from its
 // name's extension (a damaged song still goes to the audio reader, which then
 // says what is wrong with it). Pure functions, thread-safe.
 #pragma once

@@ -88,7 +88,7 @@ expect_media_values() {
   for format in ogg flac mp3; do
     expect_fields "$table" "song.$format" "Audio:Artist=The Quiet Tides" Audio:Year=1998 Audio:Track=3 Audio:Length=0:00:02 Audio:Channels=2
   done
-  expect_fields "$table" song.ogg BEOS:TYPE=audio/ogg
+  expect_fields "$table" song.ogg BEOS:TYPE=audio/x-vorbis+ogg
   expect_fields "$table" song.flac "Audio:Title=Harbour Lights"
   expect_fields "$table" photo.jpg BEOS:TYPE=image/jpeg Media:Width=64 Media:Height=48 \
                 Photo:Make=Canon "Photo:Model=Canon EOS 5D" Photo:ISO=400 "Audio:Title= "

@@ -3,6 +3,8 @@
 # here with sox, lame, mutagen, ImageMagick, exiv2, ghostscript and ffmpeg,
 # each file read back with `tbt-attr list` and `tbt-attr get`.
 #   kinds      songs, photos, a document and a text file: names, types, values
+#   mime       every kind of file a collection holds typed as the desktop's
+#              file managers type it (`gio info`), the reader chosen by it
 #   tags       every tag field of each audio format, several values in one
 #              field, RIFF INFO in a WAV file, dates in the forms tags hold,
 #              ratings in each format's scale
@@ -120,10 +122,10 @@ case "$case_name" in
     expect_summary "imported 11 files, 97 attributes; 0 failed"
     [ ! -s "$TEST_TMP/err" ] || fail "a clean import wrote to standard error: $(cat "$TEST_TMP/err")"
 
-    expect "$work/song.ogg" BEOS:TYPE MIMS audio/ogg
+    expect "$work/song.ogg" BEOS:TYPE MIMS audio/x-vorbis+ogg
     expect "$work/song.flac" BEOS:TYPE MIMS audio/flac
     expect "$work/song.mp3" BEOS:TYPE MIMS audio/mpeg
-    expect "$work/song.opus" BEOS:TYPE MIMS audio/ogg
+    expect "$work/song.opus" BEOS:TYPE MIMS audio/x-opus+ogg
     expect "$work/song.opus" Audio:SampleRate ULNG 48000
     for format in ogg opus flac mp3; do
       file="$work/song.$format"
@@ -182,6 +184,61 @@ case "$case_name" in
 
     expect "$work/notes.txt" BEOS:TYPE MIMS text/plain
     [ "$("$tool" list "$work/notes.txt" | wc -l)" -eq 1 ] || fail "a text file got more than its type"
+    ;;
+
+  mime)
+    # One file of each kind, some named so that only their bytes tell.
+    for format in ogg opus flac mp3 m4a wav aiff; do make_song "$work/song.$format" 1 title=Typed; done
+    ffmpeg -nostdin -v error -y -i "$work/song.wav" -c:a wavpack "$work/song.wv" ||
+      fail "ffmpeg could not make a WavPack file"
+    ffmpeg -nostdin -v error -y -i "$work/song.wav" -c:a libvorbis "$work/sound.mka" ||
+      fail "ffmpeg could not make a Matroska audio file"
+    cp "$work/song.mp3" "$work/untitled"
+    for format in jpg png tif webp heic avif; do make_photo "$work/photo.$format" 64x48; done
+    cp "$work/photo.jpg" "$work/jpeg-named.png"
+    make_document "$work/report.pdf" 1 Title Author Subject
+    cp "$work/report.pdf" "$work/report"
+    make_clip "$work/clip.mp4" 1 64x48 24 libx264 aac
+    make_clip "$work/clip.mkv" 1 64x48 24 mpeg4 libmp3lame
+    make_clip "$work/clip.webm" 1 64x48 24 libvpx-vp9 libopus
+    printf '# Notes\n\n- one\n' > "$work/notes.md"
+    printf 'name,year\nTides,1998\n' > "$work/table.csv"
+    printf 'just text\n' > "$work/notes.txt"
+    printf 'line one\nline two\n' > "$work/README-like"
+    printf '\x01\x02\x03\xfe\xff%.0s' $(seq 400) > "$work/unknown.bin"
+    printf '\x01\x02\x03\xfe\xff%.0s' $(seq 400) > "$work/unknown"
+    : > "$work/empty"
+    run_import 0 --dry-run "$work"
+    # file: the type `gio info` gives it, and the dry run's.
+    for file in "$work"/*; do
+      want=$(gio info -a standard::content-type "$file" | awk '$1 == "standard::content-type:" { print $2 }')
+      [ -n "$want" ] || fail "gio info gives no type for $(basename "$file")"
+      got=$(awk -F'\t' -v f="$file" '$1 == f && $2 == "BEOS:TYPE" { print $4 }' "$TEST_TMP/out")
+      [ "$got" = "$want" ] || fail "$(basename "$file"): BEOS:TYPE is '$got', the file managers say '$want'"
+    done
+    # The reader follows the type: each file got what its kind's library reads.
+    while IFS='|' read -r file name value; do
+      grep -qxF "$work/$file"$'\t'"$name"$'\t'"$value" <(cut -f1,2,4 "$TEST_TMP/out") ||
+        fail "$file: no $name '$value' in:"$'\n'"$(grep -F "$work/$file"$'\t' "$TEST_TMP/out")"
+    done <<'TABLE'
+song.opus|BEOS:TYPE|audio/x-opus+ogg
+song.opus|Audio:Title|Typed
+song.ogg|Audio:Title|Typed
+song.m4a|BEOS:TYPE|audio/mp4
+song.m4a|Audio:Title|Typed
+song.wv|BEOS:TYPE|audio/x-wavpack
+song.wv|Audio:Length|0:00:01
+sound.mka|BEOS:TYPE|audio/x-matroska
+sound.mka|Audio:Codec|Vorbis
+untitled|BEOS:TYPE|audio/mpeg
+jpeg-named.png|Media:Width|64
+photo.heic|Media:Width|64
+report|Document:Pages|1
+clip.mkv|Video:Codec|MPEG-4 Visual
+notes.md|BEOS:TYPE|text/markdown
+table.csv|BEOS:TYPE|text/csv
+unknown|BEOS:TYPE|application/octet-stream
+TABLE
     ;;
 
   tags)
@@ -304,7 +361,7 @@ iptc.jpg|Photo:Artist|CSTR|Ada Lindqvist
 iptc.jpg|Photo:Description|CSTR|Old rope
 iptc.jpg|Photo:Copyright|CSTR|Ada
 unrated.jpg|Photo:Keywords|CSTR|x
-photo.heic|BEOS:TYPE|MIMS|image/heic
+photo.heic|BEOS:TYPE|MIMS|image/heif
 photo.heic|Media:Width|LONG|640
 photo.heic|Media:Height|LONG|480
 photo.avif|BEOS:TYPE|MIMS|image/avif
