@@ -9,8 +9,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "import/ValueParsing.h"
@@ -85,6 +87,60 @@ void AddText(TypedAttributes* out, const char* name, const std::string& value) {
   if (!text.empty()) out->push_back(MakeTextAttribute(name, text));
 }
 
+// The first of the General stream's fields that holds a value: MediaInfoLib
+// maps MP4's atoms to its own names, but keeps most Matroska tags by their
+// own ("ARTIST", "DATE").
+std::string FirstField(MediaInfo& info, std::initializer_list<const wchar_t*> names) {
+  for (const wchar_t* name : names) {
+    std::string text = CleanText(Field(info, MediaInfoLib::Stream_General, name));
+    if (!text.empty()) return text;
+  }
+  return {};
+}
+
+// MediaInfoLib's form of a container's time stamp, "2024-05-18 10:11:12 UTC"
+// ("UTC 2024-05-18 10:11:12" in older versions), as ISO 8601 in UTC. An MP4
+// whose muxer left the time at zero gives 1904: no date.
+std::optional<std::string> IsoFromEncodedDate(std::string text) {
+  constexpr std::string_view kUtc = "UTC";
+  if (text.size() > kUtc.size() && text.compare(0, kUtc.size(), kUtc) == 0) {
+    text.erase(0, kUtc.size());
+  } else if (text.size() > kUtc.size() &&
+             text.compare(text.size() - kUtc.size(), kUtc.size(), kUtc) == 0) {
+    text.erase(text.size() - kUtc.size());
+  } else {
+    return std::nullopt;
+  }
+  const std::optional<std::string> iso = IsoFromExifDate(CleanText(text));
+  if (!iso || iso->compare(0, 4, "1904") == 0) return std::nullopt;
+  return *iso + "Z";
+}
+
+void AddNumber(TypedAttributes* out, const char* name, std::optional<int> value) {
+  if (value) out->push_back(MakeInt32Attribute(name, *value));
+}
+
+// Title, artist and date under the names of songs when the container holds
+// sound only (Audio:Title, Audio:Artist, Audio:Date, Audio:Year), else under
+// the names every kind shares (Media:Title, Media:Artist, Media:Date); the
+// album, genre and track numbers always under the song names.
+void AddTags(MediaInfo& info, bool soundOnly, TypedAttributes* out) {
+  AddText(out, soundOnly ? "Audio:Title" : "Media:Title", FirstField(info, {L"Title", L"Movie"}));
+  AddText(out, soundOnly ? "Audio:Artist" : "Media:Artist",
+          FirstField(info, {L"Performer", L"ARTIST"}));
+  std::string date = FirstField(info, {L"Recorded_Date", L"DATE", L"DATE_RECORDED"});
+  if (date.empty()) date = IsoFromEncodedDate(FirstField(info, {L"Encoded_Date"})).value_or("");
+  AddText(out, soundOnly ? "Audio:Date" : "Media:Date", date);
+  if (soundOnly) AddNumber(out, "Audio:Year", YearFromDate(date));
+  AddText(out, "Audio:Album", FirstField(info, {L"Album", L"ALBUM"}));
+  AddText(out, "Audio:Genre", FirstField(info, {L"Genre", L"GENRE"}));
+  const NumberAndTotal track = NumberAndTotalFrom(FirstField(info, {L"Track/Position"}));
+  AddNumber(out, "Audio:Track", track.number);
+  AddNumber(out, "Audio:TrackTotal",
+            track.total ? track.total
+                        : NumberAndTotalFrom(FirstField(info, {L"Track/Position_Total"})).number);
+}
+
 void AddPixels(TypedAttributes* out, const char* name, std::optional<double> value) {
   if (value && *value <= std::numeric_limits<int32>::max()) {
     out->push_back(MakeInt32Attribute(name, static_cast<int32>(*value)));
@@ -125,5 +181,6 @@ ReadOutcome ReadVideoInfo(const std::string& path) {
     AddText(out, "Video:Codec", Field(info, MediaInfoLib::Stream_Video, L"Format"));
   }
   if (hasAudio) AddText(out, "Audio:Codec", Field(info, MediaInfoLib::Stream_Audio, L"Format"));
+  AddTags(info, !hasVideo, out);
   return outcome;
 }

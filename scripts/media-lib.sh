@@ -46,16 +46,20 @@ make_cbr_mp3() {
   rm -f -- "$file.wav"
 }
 
-# make_clip FILE SECONDS WIDTHxHEIGHT RATE VIDEO-CODEC [AUDIO-CODEC]: a test
-# picture (and a tone) from ffmpeg, in the container FILE's extension names,
-# at RATE frames per second ("25", "30000/1001").
+# make_clip FILE SECONDS WIDTHxHEIGHT RATE VIDEO-CODEC [AUDIO-CODEC
+# [KEY=VALUE...]]: a test picture (and a tone, unless AUDIO-CODEC is empty)
+# from ffmpeg, in the container FILE's extension names, at RATE frames per
+# second ("25", "30000/1001"), with the container tags given (title=,
+# artist=, date=, album=, genre=, track=, creation_time=).
 make_clip() {
-  local file=$1 seconds=$2 size=$3 rate=$4 video=$5 audio=${6:-}
+  local file=$1 seconds=$2 size=$3 rate=$4 video=$5 audio=${6:-} pair
   local inputs=(-f lavfi -i "testsrc=size=$size:rate=$rate") codecs=(-c:v "$video" -pix_fmt yuv420p)
+  shift 6 2> /dev/null || shift $#
   if [ -n "$audio" ]; then
     inputs+=(-f lavfi -i "sine=frequency=440:sample_rate=48000")
     codecs+=(-c:a "$audio")
   fi
+  for pair in "$@"; do codecs+=(-metadata "$pair"); done
   ffmpeg -nostdin -v error -y "${inputs[@]}" -t "$seconds" "${codecs[@]}" "$file" ||
     media_fail "ffmpeg could not make $file"
 }

@@ -13,7 +13,9 @@
 #   documents  a PDF's every entry, each date form PDFs use, and encrypted
 #              PDFs with and without a password to open them
 #   video      clips in each container ffmpeg writes: size, duration, frame
-#              rate, codecs; damaged ones reported, the rest imported
+#              rate, codecs; damaged ones reported, the rest imported; the
+#              containers' title, artist, date, album, genre and track, read
+#              back in an import's dry run and in an export
 #   existing   values already there are kept, --overwrite replaces them,
 #              --dry-run lists what it would write and writes nothing
 #   damaged    a truncated and a garbage file of each kind: one line each,
@@ -447,6 +449,55 @@ EOF
       else
         expect "$file" Audio:Codec CSTR "${aformat//_/ }"
       fi
+      expect_none "$file" Media:Title Media:Artist Media:Date Audio:Title Audio:Album
+    done
+
+    # The containers' tags, in a dry run and then stored and exported.
+    rm -f "$work"/*
+    tags=(title="Harbour Film" artist="Ada Lindqvist" date=2024-05-18 album="Salt & Stone"
+          genre=Documentary track=3/12)
+    make_clip "$work/tagged.mp4" 1 64x48 24 libx264 aac "${tags[@]}"
+    make_clip "$work/tagged.mkv" 1 64x48 24 mpeg4 libmp3lame "${tags[@]}"
+    make_clip "$work/tagged.webm" 1 64x48 24 libvpx-vp9 libopus "${tags[@]}"
+    make_clip "$work/stamped.mp4" 1 64x48 24 libx264 aac creation_time=2024-05-18T10:11:12Z
+    make_clip "$work/stamped.mkv" 1 64x48 24 mpeg4 "" creation_time=2024-05-18T10:11:12Z
+    make_song "$work/tone.wav" 1
+    ffmpeg -nostdin -v error -y -i "$work/tone.wav" -c:a libvorbis -metadata title="Tide Song" \
+           -metadata artist="The Quiet Tides" -metadata date=1998 -metadata album="Salt & Stone" \
+           "$work/sound.mka" || fail "ffmpeg could not make a Matroska audio file"
+    rm "$work/tone.wav"
+    # file|name|type|value: a video's under the names every kind shares, a
+    # container of sound only under the songs' names.
+    expected=()
+    for format in mp4 mkv webm; do
+      expected+=("tagged.$format|Media:Title|CSTR|Harbour Film" "tagged.$format|Media:Artist|CSTR|Ada Lindqvist"
+                 "tagged.$format|Media:Date|CSTR|2024-05-18" "tagged.$format|Audio:Album|CSTR|Salt & Stone"
+                 "tagged.$format|Audio:Genre|CSTR|Documentary" "tagged.$format|Audio:Track|LONG|3"
+                 "tagged.$format|Audio:TrackTotal|LONG|12")
+    done
+    expected+=("stamped.mp4|Media:Date|CSTR|2024-05-18T10:11:12Z" "stamped.mkv|Media:Date|CSTR|2024-05-18T10:11:12Z"
+               "sound.mka|Audio:Title|CSTR|Tide Song" "sound.mka|Audio:Artist|CSTR|The Quiet Tides"
+               "sound.mka|Audio:Date|CSTR|1998" "sound.mka|Audio:Year|LONG|1998"
+               "sound.mka|Audio:Album|CSTR|Salt & Stone" "sound.mka|Audio:Codec|CSTR|Vorbis")
+    run_import 0 --dry-run "$work"
+    for line in "${expected[@]}"; do
+      IFS='|' read -r file name type value <<< "$line"
+      grep -qxF "$work/$file"$'\t'"$name"$'\t'"$type"$'\t'"$value" "$TEST_TMP/out" ||
+        fail "$file: no $name $type '$value' in the dry run:"$'\n'"$(grep -F "$work/$file"$'\t' "$TEST_TMP/out")"
+    done
+    if grep -qE $'\t(Media:Title|Media:Artist|Audio:Title)\t' <(grep -F "$work/stamped." "$TEST_TMP/out"); then
+      fail "an untagged clip got a title or an artist"
+    fi
+    run_import 0 "$work"
+    "$tool" export -a Media:Title -a Media:Artist -a Media:Date -a Audio:Title -a Audio:Artist \
+      -a Audio:Date -a Audio:Year -a Audio:Album -a Audio:Genre -a Audio:Track -a Audio:TrackTotal \
+      -a Audio:Codec "$work" > "$TEST_TMP/table.tsv" || fail "the export failed"
+    for line in "${expected[@]}"; do
+      IFS='|' read -r file name type value <<< "$line"
+      got=$(awk -F'\t' -v name="$name" -v file="$file" '
+        NR == 1 { for (i = 1; i <= NF; i++) if ($i == name) k = i; next }
+        $1 == file { print $k }' "$TEST_TMP/table.tsv")
+      [ "$got" = "$value" ] || fail "export: $file's $name is '$got', not '$value'"
     done
     ;;
 
