@@ -125,6 +125,21 @@ std::optional<std::string> IsoFromExifDate(std::string_view date, std::string_vi
   return text;
 }
 
+std::optional<std::string> IsoFromContainerDate(std::string_view date) {
+  constexpr std::string_view kUtc = "UTC";
+  date = Trimmed(date.substr(0, date.find('\0')));
+  if (date.size() > kUtc.size() && date.substr(0, kUtc.size()) == kUtc) {
+    date.remove_prefix(kUtc.size());
+  } else if (date.size() > kUtc.size() && date.substr(date.size() - kUtc.size()) == kUtc) {
+    date.remove_suffix(kUtc.size());
+  } else {
+    return std::nullopt;
+  }
+  const std::optional<std::string> iso = IsoFromExifDate(date);
+  if (!iso || iso->compare(0, 4, "1904") == 0) return std::nullopt;
+  return *iso + "Z";
+}
+
 std::optional<std::string> IsoFromPdfDate(std::string_view date) {
   date = Trimmed(date);
   if (date.substr(0, 2) == "D:") date.remove_prefix(2);

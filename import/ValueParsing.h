@@ -25,6 +25,12 @@ std::string CleanText(std::string_view text);
 // impossible date; an offset that does not parse is left out.
 std::optional<std::string> IsoFromExifDate(std::string_view date, std::string_view offset = {});
 
+// A container's time stamp as MediaInfoLib gives it, "2024-05-18 10:11:12
+// UTC" (older versions: "UTC 2024-05-18 10:11:12"), as ISO 8601 in UTC:
+// "2024-05-18T10:11:12Z". nullopt for any other form, an impossible date, or
+// one in 1904 (an MP4 whose muxer left the time at zero).
+std::optional<std::string> IsoFromContainerDate(std::string_view date);
+
 // A PDF date "D:YYYYMMDDHHmmSSOHH'mm'" (everything after the year optional,
 // "D:" too; the zone "Z", "Z'", "+02'00'", "-07'00", "+02" or none) as ISO
 // 8601: "YYYY-MM-DD" when it holds no time, else

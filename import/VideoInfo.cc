@@ -12,7 +12,6 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "import/ValueParsing.h"
@@ -98,24 +97,6 @@ std::string FirstField(MediaInfo& info, std::initializer_list<const wchar_t*> na
   return {};
 }
 
-// MediaInfoLib's form of a container's time stamp, "2024-05-18 10:11:12 UTC"
-// ("UTC 2024-05-18 10:11:12" in older versions), as ISO 8601 in UTC. An MP4
-// whose muxer left the time at zero gives 1904: no date.
-std::optional<std::string> IsoFromEncodedDate(std::string text) {
-  constexpr std::string_view kUtc = "UTC";
-  if (text.size() > kUtc.size() && text.compare(0, kUtc.size(), kUtc) == 0) {
-    text.erase(0, kUtc.size());
-  } else if (text.size() > kUtc.size() &&
-             text.compare(text.size() - kUtc.size(), kUtc.size(), kUtc) == 0) {
-    text.erase(text.size() - kUtc.size());
-  } else {
-    return std::nullopt;
-  }
-  const std::optional<std::string> iso = IsoFromExifDate(CleanText(text));
-  if (!iso || iso->compare(0, 4, "1904") == 0) return std::nullopt;
-  return *iso + "Z";
-}
-
 void AddNumber(TypedAttributes* out, const char* name, std::optional<int> value) {
   if (value) out->push_back(MakeInt32Attribute(name, *value));
 }
@@ -129,7 +110,7 @@ void AddTags(MediaInfo& info, bool soundOnly, TypedAttributes* out) {
   AddText(out, soundOnly ? "Audio:Artist" : "Media:Artist",
           FirstField(info, {L"Performer", L"ARTIST"}));
   std::string date = FirstField(info, {L"Recorded_Date", L"DATE", L"DATE_RECORDED"});
-  if (date.empty()) date = IsoFromEncodedDate(FirstField(info, {L"Encoded_Date"})).value_or("");
+  if (date.empty()) date = IsoFromContainerDate(FirstField(info, {L"Encoded_Date"})).value_or("");
   AddText(out, soundOnly ? "Audio:Date" : "Media:Date", date);
   if (soundOnly) AddNumber(out, "Audio:Year", YearFromDate(date));
   AddText(out, "Audio:Album", FirstField(info, {L"Album", L"ALBUM"}));

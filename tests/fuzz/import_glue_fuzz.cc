@@ -1,5 +1,5 @@
-// The import's own parsing of what the libraries hand over (EXIF and PDF
-// dates, the years of tag dates, rationals, GPS positions, track and disc
+// The import's own parsing of what the libraries hand over (EXIF, PDF and
+// container dates, the years of tag dates, rationals, GPS positions, track and disc
 // numbers, tag texts and their joined values, ratings, the choice of
 // reader), for any bytes. Beyond not crashing: a date comes out as ISO 8601
 // text of the fixed shape, a position within its range, a rating one to
@@ -54,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(IsIsoShape(*iso) && iso->find('T') == 10, "an EXIF date gives ISO 8601 with a time");
   }
   if (const auto iso = IsoFromPdfDate(rest)) Check(IsIsoShape(*iso), "a PDF date gives ISO 8601");
+  if (const auto iso = IsoFromContainerDate(rest)) {
+    Check(IsIsoShape(*iso) && iso->back() == 'Z', "a container's date gives ISO 8601 in UTC");
+  }
 
   if (const auto numbers = NumbersFrom(rest)) {
     Check(!numbers->empty(), "numbers that parse are at least one");

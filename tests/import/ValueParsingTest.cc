@@ -90,6 +90,33 @@ INSTANTIATE_TEST_SUITE_P(
         PdfDateCase{"Empty", "", std::nullopt}),
     NameOf<PdfDateCase>);
 
+struct ContainerDateCase {
+  const char* name;
+  std::string date;
+  std::optional<std::string> iso;
+};
+
+void PrintTo(const ContainerDateCase& c, std::ostream* out) { *out << c.name; }
+
+class ContainerDateTest : public testing::TestWithParam<ContainerDateCase> {};
+
+TEST_P(ContainerDateTest, GivesIsoTextInUtcOrNothing) {
+  EXPECT_EQ(IsoFromContainerDate(GetParam().date), GetParam().iso);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, ContainerDateTest,
+    testing::Values(
+        ContainerDateCase{"ZoneAfter", "2024-05-18 10:11:12 UTC", "2024-05-18T10:11:12Z"},
+        ContainerDateCase{"ZoneBefore", "UTC 2024-05-18 10:11:12", "2024-05-18T10:11:12Z"},
+        ContainerDateCase{"MuxerLeftItAtZero", "1904-01-01 00:00:00 UTC", std::nullopt},
+        ContainerDateCase{"NoZone", "2024-05-18 10:11:12", std::nullopt},
+        ContainerDateCase{"DateOnly", "2024-05-18 UTC", std::nullopt},
+        ContainerDateCase{"ImpossibleDay", "2023-02-29 10:11:12 UTC", std::nullopt},
+        ContainerDateCase{"ZoneOnly", "UTC", std::nullopt},
+        ContainerDateCase{"Empty", "", std::nullopt}),
+    NameOf<ContainerDateCase>);
+
 TEST(LengthTextTest, AlwaysShowsHoursMinutesAndSeconds) {
   EXPECT_EQ(LengthText(0), "0:00:00");
   EXPECT_EQ(LengthText(3), "0:00:03");
