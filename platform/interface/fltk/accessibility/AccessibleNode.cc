@@ -457,6 +457,10 @@ void AccessibleNode::RemoveChild(int index) {
   g_signal_emit_by_name(fObject, "children-changed::remove", index, child->fObject);
 }
 
+void AccessibleNode::RemoveChild(AccessibleNode* child) {
+  if (child != nullptr && child->fParent == this && !fMake) RemoveChild(child->IndexInParent());
+}
+
 std::string AccessibleNode::ValidText(const std::string& text) {
   if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
   gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));

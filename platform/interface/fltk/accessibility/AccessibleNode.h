@@ -60,6 +60,8 @@ class AccessibleNode {
   AccessibleNode* ChildAt(int index) const;
   AccessibleNode* AddChild(std::unique_ptr<AccessibleNode> child);
   void RemoveChild(int index);
+  // The same for a child of this node's own; nothing for any other node.
+  void RemoveChild(AccessibleNode* child);
 
   // Children made on demand instead (a long list's lines): count says how
   // many there are, make makes the one at an index when it is first asked
