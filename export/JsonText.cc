@@ -1,14 +1,13 @@
 #include "export/JsonText.h"
 
 #include "export/Utf8Text.h"
+#include "platform/support/HexText.h"
 
 namespace {
 
-const char kHexDigits[] = "0123456789abcdef";
-
 void AppendUnicodeEscape(std::string& out, unsigned code) {
   out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHexDigits[(code >> shift) & 0xF]);
+  AppendHexDigits(out, code, 4);
 }
 
 }  // namespace

@@ -5,15 +5,13 @@
 #include <cstring>
 
 #include "export/Utf8Text.h"
+#include "platform/support/HexText.h"
 
 namespace {
 
 void AppendEscape(std::string& out, const char* prefix, unsigned value, int digits) {
-  static const char kDigits[] = "0123456789abcdef";
   out.append(prefix);
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-    out.push_back(kDigits[(value >> shift) & 0xF]);
-  }
+  AppendHexDigits(out, value, digits);
 }
 
 // The text with "directory" said as "folder", in the same case.

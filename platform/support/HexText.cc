@@ -11,13 +11,16 @@ int HexDigitValue(char c) {
 
 }  // namespace
 
-void AppendHexText(std::string& out, std::string_view bytes) {
+void AppendHexDigits(std::string& out, unsigned value, int digits) {
   static const char kDigits[] = "0123456789abcdef";
-  out.reserve(out.size() + 2 * bytes.size());
-  for (unsigned char byte : bytes) {
-    out.push_back(kDigits[byte >> 4]);
-    out.push_back(kDigits[byte & 0xF]);
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+    out.push_back(kDigits[(value >> shift) & 0xF]);
   }
+}
+
+void AppendHexText(std::string& out, std::string_view bytes) {
+  out.reserve(out.size() + 2 * bytes.size());
+  for (unsigned char byte : bytes) AppendHexDigits(out, byte, 2);
 }
 
 std::string HexText(std::string_view bytes) {

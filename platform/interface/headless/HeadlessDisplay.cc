@@ -24,6 +24,14 @@ void EraseOpen(std::vector<Open>& open, display_id id) {
              open.end());
 }
 
+// The states of a list of open alerts or panels, in the order they came.
+template <typename Open>
+auto StatesOf(const std::vector<Open>& open) {
+  std::vector<decltype(Open::state)> states;
+  for (const Open& entry : open) states.push_back(entry.state);
+  return states;
+}
+
 void EraseWindow(std::vector<display_id>& order, display_id window) {
   order.erase(std::remove(order.begin(), order.end(), window), order.end());
 }
@@ -282,20 +290,24 @@ const ViewState* HeadlessDisplay::FindViewLocked(const Window& window, const cha
 
 // -- Alerts ------------------------------------------------------------------
 
-bool HeadlessDisplay::WaitForAlert(AlertState* alert, bigtime_t timeout) {
+template <typename Open, typename State>
+bool HeadlessDisplay::WaitForOpen(const std::vector<Open>& open, State* state,
+                                  bigtime_t timeout) {
   std::unique_lock<std::mutex> hold(fLock);
-  if (!fChanged.wait_for(hold, Micros(timeout), [this] { return !fAlerts.empty(); })) {
+  if (!fChanged.wait_for(hold, Micros(timeout), [&open] { return !open.empty(); })) {
     return false;
   }
-  if (alert != nullptr) *alert = fAlerts.front().state;
+  if (state != nullptr) *state = open.front().state;
   return true;
+}
+
+bool HeadlessDisplay::WaitForAlert(AlertState* alert, bigtime_t timeout) {
+  return WaitForOpen(fAlerts, alert, timeout);
 }
 
 std::vector<AlertState> HeadlessDisplay::PendingAlerts() const {
   std::lock_guard<std::mutex> hold(fLock);
-  std::vector<AlertState> alerts;
-  for (const Alert& alert : fAlerts) alerts.push_back(alert.state);
-  return alerts;
+  return StatesOf(fAlerts);
 }
 
 status_t HeadlessDisplay::AnswerAlert(display_id alert, int32 index) {
@@ -334,19 +346,12 @@ status_t HeadlessDisplay::PressAlertKey(display_id alert, char key) {
 // -- File panels -------------------------------------------------------------
 
 bool HeadlessDisplay::WaitForFilePanel(FilePanelState* panel, bigtime_t timeout) {
-  std::unique_lock<std::mutex> hold(fLock);
-  if (!fChanged.wait_for(hold, Micros(timeout), [this] { return !fPanels.empty(); })) {
-    return false;
-  }
-  if (panel != nullptr) *panel = fPanels.front().state;
-  return true;
+  return WaitForOpen(fPanels, panel, timeout);
 }
 
 std::vector<FilePanelState> HeadlessDisplay::OpenFilePanels() const {
   std::lock_guard<std::mutex> hold(fLock);
-  std::vector<FilePanelState> panels;
-  for (const Panel& panel : fPanels) panels.push_back(panel.state);
-  return panels;
+  return StatesOf(fPanels);
 }
 
 status_t HeadlessDisplay::SaveInFilePanel(display_id panel, const char* folder,
@@ -387,103 +392,92 @@ status_t HeadlessDisplay::CancelFilePanel(display_id panel) {
 
 // -- DisplayBackend ----------------------------------------------------------
 
-void HeadlessDisplay::ShowWindow(const WindowState& window, const BMessenger& input) {
+void HeadlessDisplay::Change(const std::function<void()>& change) {
+  ChangeIf([&] {
+    change();
+    return true;
+  });
+}
+
+void HeadlessDisplay::ChangeIf(const std::function<bool()>& change) {
   {
     std::lock_guard<std::mutex> hold(fLock);
+    if (!change()) return;
+  }
+  fChanged.notify_all();
+}
+
+void HeadlessDisplay::ShowWindow(const WindowState& window, const BMessenger& input) {
+  Change([&] {
     Window& entry = fWindows[window.id];
     entry.state = window;
     entry.input = input;
     entry.shown = true;
     EraseWindow(fShownOrder, window.id);
     fShownOrder.push_back(window.id);
-  }
-  fChanged.notify_all();
+  });
 }
 
 void HeadlessDisplay::UpdateViews(display_id window, const std::vector<ViewState>& views) {
-  {
-    std::lock_guard<std::mutex> hold(fLock);
+  ChangeIf([&] {
     const auto it = fWindows.find(window);
-    if (it == fWindows.end()) return;
+    if (it == fWindows.end()) return false;
     for (const ViewState& update : views) {
       for (ViewState& view : it->second.state.views) {
         if (view.id == update.id) view = update;
       }
     }
-  }
-  fChanged.notify_all();
+    return true;
+  });
 }
 
 void HeadlessDisplay::SetWindowTitle(display_id window, const char* title) {
-  {
-    std::lock_guard<std::mutex> hold(fLock);
+  Change([&] {
     const auto it = fWindows.find(window);
     if (it != fWindows.end()) it->second.state.title = title != nullptr ? title : "";
-  }
-  fChanged.notify_all();
+  });
 }
 
 void HeadlessDisplay::HideWindow(display_id window) {
-  {
-    std::lock_guard<std::mutex> hold(fLock);
+  ChangeIf([&] {
     const auto it = fWindows.find(window);
-    if (it == fWindows.end()) return;
+    if (it == fWindows.end()) return false;
     it->second.shown = false;
     EraseWindow(fShownOrder, window);
-  }
-  fChanged.notify_all();
+    return true;
+  });
 }
 
 void HeadlessDisplay::RemoveWindow(display_id window) {
-  {
-    std::lock_guard<std::mutex> hold(fLock);
+  Change([&] {
     const auto it = fWindows.find(window);
     if (it != fWindows.end()) {
       for (const ViewState& view : it->second.state.views) fTyped.erase(view.id);
       fWindows.erase(it);
     }
     EraseWindow(fShownOrder, window);
-  }
-  fChanged.notify_all();
+  });
 }
 
 void HeadlessDisplay::InputHandled(display_id window, uint64 token) {
-  {
-    std::lock_guard<std::mutex> hold(fLock);
+  Change([&] {
     const auto it = fWindows.find(window);
     if (it != fWindows.end()) it->second.handledToken = std::max(it->second.handledToken, token);
-  }
-  fChanged.notify_all();
+  });
 }
 
 void HeadlessDisplay::ShowAlert(const AlertState& alert, AlertAnswer answer) {
-  {
-    std::lock_guard<std::mutex> hold(fLock);
-    fAlerts.push_back({alert, std::move(answer)});
-  }
-  fChanged.notify_all();
+  Change([&] { fAlerts.push_back({alert, std::move(answer)}); });
 }
 
 void HeadlessDisplay::DismissAlert(display_id alert) {
-  {
-    std::lock_guard<std::mutex> hold(fLock);
-    EraseOpen(fAlerts, alert);
-  }
-  fChanged.notify_all();
+  Change([&] { EraseOpen(fAlerts, alert); });
 }
 
 void HeadlessDisplay::ShowFilePanel(const FilePanelState& panel, FilePanelAnswer answer) {
-  {
-    std::lock_guard<std::mutex> hold(fLock);
-    fPanels.push_back({panel, std::move(answer)});
-  }
-  fChanged.notify_all();
+  Change([&] { fPanels.push_back({panel, std::move(answer)}); });
 }
 
 void HeadlessDisplay::HideFilePanel(display_id panel) {
-  {
-    std::lock_guard<std::mutex> hold(fLock);
-    EraseOpen(fPanels, panel);
-  }
-  fChanged.notify_all();
+  Change([&] { EraseOpen(fPanels, panel); });
 }

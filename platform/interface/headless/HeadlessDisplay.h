@@ -174,6 +174,13 @@ class HeadlessDisplay : public DisplayBackend {
   status_t PostUserInput(display_id window, BMessage* input);
   status_t Post(display_id window, BMessage* input);
   const Window* FindLocked(display_id window) const;
+  // Waits until open (fAlerts or fPanels) holds an entry; state: the first.
+  template <typename Open, typename State>
+  bool WaitForOpen(const std::vector<Open>& open, State* state, bigtime_t timeout);
+  // Run change with the lock held, then wake the waiters; ChangeIf not
+  // when change says it changed nothing.
+  void Change(const std::function<void()>& change);
+  void ChangeIf(const std::function<bool()>& change);
   const ViewState* FindViewLocked(const Window& window, const char* name) const;
 
   mutable std::mutex fLock;

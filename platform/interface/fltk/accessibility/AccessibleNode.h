@@ -4,8 +4,9 @@
 // The node keeps what assistive technologies read (role, name, text,
 // states, children) and owns its children. Setters announce a change (a
 // state change, a name change, children added or removed) only when the
-// value differs. The ATK object answers from the node alone; it holds no
-// lock and reaches no kit object. Actions, focus requests, text edits and
+// value differs. The ATK object (AccessibleObject, with one file for each
+// ATK interface it answers) answers from the node alone; it holds no lock
+// and reaches no kit object. Actions, focus requests, text edits and
 // selections run the functions the tree's builder gave the node; the
 // actions are deferred to the next turn of the FLTK loop, so a bridge call
 // never sees the tree change under it. When a node is destroyed its ATK
@@ -60,6 +61,8 @@ class AccessibleNode {
   AccessibleNode* ChildAt(int index) const;
   AccessibleNode* AddChild(std::unique_ptr<AccessibleNode> child);
   void RemoveChild(int index);
+  // The same for a child of this node's own; nothing for any other node.
+  void RemoveChild(AccessibleNode* child);
 
   // Children made on demand instead (a long list's lines): count says how
   // many there are, make makes the one at an index when it is first asked

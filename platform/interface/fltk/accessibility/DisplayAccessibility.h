@@ -15,7 +15,12 @@
 // does, so no window lock is ever taken; while an alert is up, actions on
 // the other windows are dropped, as their clicks and keys are. Changes of
 // focus, selection, checked state, names and texts are announced as the
-// snapshots bring them.
+// snapshots bring them. This object keeps the tree and follows the
+// display's window events; the pieces it builds with are files of their
+// own: what a view is (ViewNodes), a list's items (ListItems), who holds
+// the focus (FocusRules), which label names a list (LabelMatching), where
+// actions go (InputRouting), the other windows (DialogMirrors) and the
+// bridge and bus (BridgeHookup).
 //
 // Start() returns null, silently, when there is no session bus to reach
 // the accessibility registry through or when NO_AT_BRIDGE=1 is set; the
@@ -30,7 +35,6 @@
 
 #include <glib.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,13 +42,12 @@
 
 #include "platform/app/BMessenger.h"
 #include "platform/interface/DisplayState.h"
-#include "platform/interface/fltk/ViewWidget.h"
+#include "platform/interface/fltk/accessibility/DialogMirrors.h"
+#include "platform/interface/fltk/accessibility/FocusRules.h"
+#include "platform/interface/fltk/accessibility/InputRouting.h"
 
 class AccessibleNode;
-class Fl_Input;
-class Fl_Window;
 class GlibPump;
-class WidgetMirror;
 class WindowWidget;
 
 class DisplayAccessibility {
@@ -68,47 +71,25 @@ class DisplayAccessibility {
  private:
   struct Window {
     AccessibleNode* node = nullptr;
-    BMessenger input;
-    WindowWidget* widget = nullptr;
     std::map<display_id, AccessibleNode*> views;
     std::map<display_id, ViewState> states;
   };
-  struct Mirror {
-    AccessibleNode* node = nullptr;
-    std::unique_ptr<WidgetMirror> widgets;  // null for an alert
-  };
 
   DisplayAccessibility();
-  // On the display thread, once the accessibility bus is connected.
-  static gboolean BusJoinedThunk(gpointer data);
-  void JoinBus();
   static void EachTurnThunk(void* self);
   void MirrorOtherWindows();
   void TrackActive();
-  std::unique_ptr<AccessibleNode> MakeAlert(const AlertState& state, Fl_Window* widget,
-                                            std::function<void(int32)> press);
-  AccessibleNode* MakeView(Window& window, const ViewState& view);
-  void ApplyView(Window& window, AccessibleNode* node, const ViewState& view,
+  AccessibleNode* MakeView(Window& window, WindowWidget* widget, const ViewState& view);
+  void ApplyView(WindowWidget* widget, AccessibleNode* node, const ViewState& view,
                  const ViewState* before);
-  void ApplyItems(Window& window, AccessibleNode* list, const ViewState& view,
-                  const ViewState* before);
-  void FocusCurrentItem(AccessibleNode* list, const ViewState& view, const ViewState* before);
   void LinkLabels(Window& window, const WindowState& state);
-  // Whether the window takes the user's input now: not while an alert is
-  // up (ModalInput), the same rule as for clicks and keys.
-  bool TakesInput(display_id window) const;
-  void SendInput(display_id window, const BMessage& input);
-  // Where a list's row is on the screen.
-  ClipRect RowRect(display_id window, display_id view, int32 index) const;
-  // The FLTK field of a text control, or null.
-  Fl_Input* FieldOf(display_id window, display_id view) const;
-  int RootIndexOf(AccessibleNode* node) const;
 
   std::unique_ptr<GlibPump> fPump;
   std::unique_ptr<AccessibleNode> fRoot;
+  InputRouting fRouting;
   std::map<display_id, Window> fWindows;
-  std::map<Fl_Window*, Mirror> fMirrors;
-  AccessibleNode* fActive = nullptr;
+  DialogMirrors fMirrors;
+  ActiveWindow fActive;
   bool fBridged = false;
   std::shared_ptr<bool> fAlive;  // false once destroyed; for the bus worker's answer
 };
