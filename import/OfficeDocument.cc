@@ -91,8 +91,13 @@ ReadOutcome ReadOle2File(const PackageArchive& archive) {
     }
     GsfInput* input = gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes->data()),
                                            static_cast<gsf_off_t>(bytes->size()), FALSE);
-    if (GError* failure = gsf_doc_meta_data_read_from_msole(metaData.get(), input)) g_error_free(failure);
+    GError* failure = gsf_doc_meta_data_read_from_msole(metaData.get(), input);
     g_object_unref(input);
+    if (failure) {
+      g_error_free(failure);
+      return ReadOutcome::Failure(std::string("its property set ") + (set + 1) +
+                                  " cannot be read (damaged?)");
+    }
   }
   GsfDocMetaData* md = metaData.get();
   DocumentFields fields;

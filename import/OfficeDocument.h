@@ -6,9 +6,10 @@
 // through libgsf's reader of them). Gives what DocumentFields lists for
 // office documents: title, author, subject, keywords, description,
 // language, the generating program (Document:Creator), created, modified,
-// pages and words. A file that is neither container, or a zip without the
-// parts of either package, or a metadata part that is no XML or longer
-// than PackageArchive allows, is an error. Only reads the file. Safe on
+// pages and words. A file that is neither container, a zip without the
+// parts of either package, a metadata part that is no XML or longer than
+// PackageArchive allows, or a property set libgsf cannot read, is an
+// error. Only reads the file. Safe on
 // several threads for different files.
 #pragma once
 

@@ -1,11 +1,28 @@
 #include "import/PackageArchive.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace {
 
+void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+void QuietPrint(const gchar*) {}
+
+// Starts libgsf and mutes what it logs and prints about damaged files
+// (its warnings have no log domain of their own; the zip reader prints the
+// headers it expected): the reason goes into the outcome instead.
 void SetUpGsf() {
-  static const bool set = (gsf_init(), true);
+  static const bool set = [] {
+    gsf_init();
+    const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
+                                                    G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
+                                                    G_LOG_LEVEL_DEBUG);
+    for (const char* domain : {static_cast<const char*>(nullptr), "libgsf"}) {
+      g_log_set_handler(domain, levels, Quiet, nullptr);
+    }
+    g_set_print_handler(QuietPrint);
+    g_set_printerr_handler(QuietPrint);
+    return true;
+  }();
   (void)set;
 }
 
@@ -38,7 +55,8 @@ std::optional<PackageArchive> PackageArchive::Open(const std::string& path, bool
   return std::nullopt;
 }
 
-PackageArchive::InputPtr PackageArchive::Find(std::string_view partPath) const {
+PackageArchive::InputPtr PackageArchive::Find(std::string_view partPath, bool* damaged) const {
+  *damaged = false;
   InputPtr current;
   GsfInfile* folder = fRoot.get();
   size_t start = 0;
@@ -50,17 +68,31 @@ PackageArchive::InputPtr PackageArchive::Find(std::string_view partPath) const {
     if (name.empty()) continue;
     if (!folder) return nullptr;
     current.reset(gsf_infile_child_by_name(folder, name.c_str()));
-    if (!current) return nullptr;
+    if (!current) {
+      // Listed in the directory but not to be had: its header is damaged.
+      for (int i = 0; i < gsf_infile_num_children(folder) && !*damaged; i++) {
+        const char* listed = gsf_infile_name_by_index(folder, i);
+        *damaged = listed && name == listed;
+      }
+      return nullptr;
+    }
     folder = GSF_IS_INFILE(current.get()) ? GSF_INFILE(current.get()) : nullptr;
   }
   return current;
 }
 
-bool PackageArchive::Has(std::string_view partPath) const { return Find(partPath) != nullptr; }
+bool PackageArchive::Has(std::string_view partPath) const {
+  bool damaged = false;
+  return Find(partPath, &damaged) != nullptr || damaged;
+}
 
 std::optional<std::string> PackageArchive::Read(std::string_view partPath, std::string* error) const {
-  const InputPtr part = Find(partPath);
-  if (!part) return std::nullopt;
+  bool damaged = false;
+  const InputPtr part = Find(partPath, &damaged);
+  if (!part) {
+    if (damaged) *error = "its part " + std::string(partPath) + " cannot be read (damaged?)";
+    return std::nullopt;
+  }
   const gsf_off_t size = gsf_input_size(part.get());
   if (size < 0 || static_cast<unsigned long long>(size) > kMaxPartLength) {
     *error = "its part " + std::string(partPath) + " claims " + MiB(size) +

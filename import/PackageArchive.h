@@ -2,7 +2,9 @@
 // (ODF, OOXML, EPUB) or an OLE2 compound file (DOC, XLS, PPT), and its
 // parts read with a bound: a part that claims more than kMaxPartLength
 // bytes is not read (a hostile zip entry may claim gigabytes), nor is a
-// part read past that length whatever it claims. Only reads the file.
+// part read past that length whatever it claims. libgsf's warnings about
+// damaged files are muted in this process (the error says why instead).
+// Only reads the file.
 // One object per file and thread; different objects are independent.
 #pragma once
 
@@ -28,7 +30,7 @@ class PackageArchive {
 
   // The bytes of the part at partPath ("docProps/core.xml"): nullopt when
   // it is not there, else the bytes or, when it is too long or cannot be
-  // read, *error set (and nothing returned).
+  // read (listed but damaged too), *error set (and nothing returned).
   std::optional<std::string> Read(std::string_view partPath, std::string* error) const;
 
  private:
@@ -39,8 +41,9 @@ class PackageArchive {
   using InputPtr = std::unique_ptr<GsfInput, Unref>;
 
   PackageArchive(Kind kind, InfilePtr root) : fKind(kind), fRoot(std::move(root)) {}
-  // The part's input (a new reference), or nullptr.
-  InputPtr Find(std::string_view partPath) const;
+  // The part's input (a new reference), or nullptr; *damaged tells whether
+  // the archive lists it all the same.
+  InputPtr Find(std::string_view partPath, bool* damaged) const;
 
   Kind fKind;
   InfilePtr fRoot;

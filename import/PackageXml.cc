@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include <charconv>
 #include <climits>
@@ -19,10 +20,40 @@ struct DocumentDeleter {
 };
 using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
 
+void QuietGeneric(void*, const char*, ...) {}
+void QuietStructured(void*, const xmlError*) {}
+
+// Mutes libxml2's messages on this thread while it lives (some, such as
+// encoding errors, ignore the parser's options) and restores what was set.
+class QuietErrors {
+ public:
+  QuietErrors()
+      : fGeneric(xmlGenericError), fGenericContext(xmlGenericErrorContext),
+        fStructured(xmlStructuredError), fStructuredContext(xmlStructuredErrorContext) {
+    xmlSetGenericErrorFunc(nullptr, QuietGeneric);
+    xmlSetStructuredErrorFunc(nullptr, reinterpret_cast<xmlStructuredErrorFunc>(QuietStructured));
+  }
+  ~QuietErrors() {
+    xmlSetGenericErrorFunc(fGenericContext, fGeneric);
+    xmlSetStructuredErrorFunc(fStructuredContext, fStructured);
+  }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  xmlGenericErrorFunc fGeneric;
+  void* fGenericContext;
+  xmlStructuredErrorFunc fStructured;
+  void* fStructuredContext;
+};
+
 // Parsed without network, entity substitution or messages on standard
 // error; nullptr when the bytes are no well-formed XML.
 Document Parse(std::string_view xml) {
+  static const bool initialized = (xmlInitParser(), true);
+  (void)initialized;
   if (xml.size() > static_cast<size_t>(INT_MAX)) return nullptr;
+  const QuietErrors quiet;
   constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   return Document(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "part.xml", nullptr, kOptions));
 }

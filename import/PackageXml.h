@@ -4,8 +4,10 @@
 // (the OPF). Each Read* fills in the fields its part holds (leaving the
 // others as they are) and returns false when the bytes are no well-formed
 // XML. Elements are matched by their local names (any namespace prefix);
-// entity references are not expanded, and no DTD or other file is ever
-// fetched. Any input is taken. Safe on several threads.
+// entity references are not expanded, no DTD or other file is ever
+// fetched, and libxml2 prints nothing (its error handlers are muted on the
+// calling thread while it parses). Any input is taken. Safe on several
+// threads.
 #pragma once
 
 #include <optional>

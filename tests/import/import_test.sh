@@ -18,9 +18,10 @@
 #              writer: every field, in the listing and in an export
 #   ebooks     EPUB 3 and EPUB 2 books made here: every field, the ISBN
 #              among the identifiers, in the listing and in an export
-#   office-damaged  cut, garbage and malformed office documents and books,
-#              and a zip entry that claims 3 GiB: each reported, the rest
-#              imported
+#   office-damaged  cut, garbage and malformed office documents and books
+#              (XML that does not parse, a part without its header, a
+#              scrambled property set), and a zip entry that claims 3 GiB:
+#              each reported with one line, the rest imported
 #   existing   values already there are kept, --overwrite replaces them,
 #              --dry-run lists what it would write and writes nothing
 #   damaged    a truncated and a garbage file of each kind: one line each,
@@ -579,11 +580,33 @@ EOF
     done
     "$packager" broken "$work/broken.odt"
     "$packager" hostile "$work/claims-3g.odt"
+    # An ODT whose meta.xml is listed but its local header is gone.
+    /usr/bin/python3 - "$work/good.odt" "$work/no-header.odt" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+at = data.find(b"PK\x03\x04")
+while at >= 0:
+    if data[at + 30:at + 38] == b"meta.xml":
+        data[at:at + 4] = b"XXXX"
+    at = data.find(b"PK\x03\x04", at + 4)
+open(sys.argv[2], "wb").write(bytes(data))
+PY
+    # An OLE2 file whose property set is scrambled after its format id.
+    /usr/bin/python3 - "$work/good.doc" "$work/scrambled.doc" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+at = data.find(bytes.fromhex("e0859ff2f94f6810ab9108002b27b3d9")) + 16
+for i in range(at, min(at + 200, len(data))):
+    data[i] ^= 0x5A
+open(sys.argv[2], "wb").write(bytes(data))
+PY
     # A zip with the EPUB mimetype but no container.
     /usr/bin/python3 -c 'import sys, zipfile
 zipfile.ZipFile(sys.argv[1], "w").writestr(zipfile.ZipInfo("mimetype"), "application/epub+zip")' "$work/empty.epub"
     run_import 1 "$work"
-    expect_summary "imported 3 files, 6 attributes; 9 failed"
+    expect_summary "imported 3 files, 6 attributes; 11 failed"
+    # The libraries' own messages stay out: one line for each file.
+    [ "$(wc -l < "$TEST_TMP/err")" -eq 11 ] || fail "not one line per failed file:"$'\n'"$(cat "$TEST_TMP/err")"
     for file in good.odt good.epub good.doc; do expect "$work/$file" Document:Title CSTR "Still Read"; done
     for file in cut-good.odt cut-good.epub cut-good.doc junk-good.odt junk-good.epub junk-good.doc; do
       grep -q "^tbt-attr: $work/$file: ." "$TEST_TMP/err" || fail "$file is not reported with a reason:"$'\n'"$(cat "$TEST_TMP/err")"
@@ -595,6 +618,10 @@ zipfile.ZipFile(sys.argv[1], "w").writestr(zipfile.ZipInfo("mimetype"), "applica
       "$TEST_TMP/err" || fail "the entry claiming 3 GiB is not refused for its claim: $(cat "$TEST_TMP/err")"
     grep -qxF "tbt-attr: $work/empty.epub: no META-INF/container.xml (not an EPUB book)" "$TEST_TMP/err" ||
       fail "the book without a container: $(cat "$TEST_TMP/err")"
+    grep -qxF "tbt-attr: $work/no-header.odt: its part meta.xml cannot be read (damaged?)" "$TEST_TMP/err" ||
+      fail "the part without its header: $(cat "$TEST_TMP/err")"
+    grep -qxF "tbt-attr: $work/scrambled.doc: its property set SummaryInformation cannot be read (damaged?)" \
+      "$TEST_TMP/err" || fail "the scrambled property set: $(cat "$TEST_TMP/err")"
     ;;
 
   existing)
