@@ -67,8 +67,9 @@ PackageArchive::InputPtr PackageArchive::Find(std::string_view partPath, bool* d
     start = slash + 1;
     if (name.empty()) continue;
     if (!folder) return nullptr;
-    current.reset(gsf_infile_child_by_name(folder, name.c_str()));
-    if (!current) {
+    // The folder is current's (or the root): it lives until child takes over.
+    InputPtr child(gsf_infile_child_by_name(folder, name.c_str()));
+    if (!child) {
       // Listed in the directory but not to be had: its header is damaged.
       for (int i = 0; i < gsf_infile_num_children(folder) && !*damaged; i++) {
         const char* listed = gsf_infile_name_by_index(folder, i);
@@ -76,6 +77,7 @@ PackageArchive::InputPtr PackageArchive::Find(std::string_view partPath, bool* d
       }
       return nullptr;
     }
+    current = std::move(child);
     folder = GSF_IS_INFILE(current.get()) ? GSF_INFILE(current.get()) : nullptr;
   }
   return current;

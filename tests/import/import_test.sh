@@ -580,17 +580,21 @@ EOF
     done
     "$packager" broken "$work/broken.odt"
     "$packager" hostile "$work/claims-3g.odt"
-    # An ODT whose meta.xml is listed but its local header is gone.
-    /usr/bin/python3 - "$work/good.odt" "$work/no-header.odt" <<'PY'
+    # Parts listed in the zip's directory whose local header is gone: at
+    # the top, and inside a folder.
+    for part in "odt meta.xml" "epub OEBPS/content.opf"; do
+      read -r kind name <<< "$part"
+      /usr/bin/python3 - "$work/good.$kind" "$work/no-header.$kind" "$name" <<'PY'
 import sys
-data = bytearray(open(sys.argv[1], "rb").read())
+data, name = bytearray(open(sys.argv[1], "rb").read()), sys.argv[3].encode()
 at = data.find(b"PK\x03\x04")
 while at >= 0:
-    if data[at + 30:at + 38] == b"meta.xml":
+    if data[at + 30:at + 30 + len(name)] == name:
         data[at:at + 4] = b"XXXX"
     at = data.find(b"PK\x03\x04", at + 4)
 open(sys.argv[2], "wb").write(bytes(data))
 PY
+    done
     # An OLE2 file whose property set is scrambled after its format id.
     /usr/bin/python3 - "$work/good.doc" "$work/scrambled.doc" <<'PY'
 import sys
@@ -604,9 +608,9 @@ PY
     /usr/bin/python3 -c 'import sys, zipfile
 zipfile.ZipFile(sys.argv[1], "w").writestr(zipfile.ZipInfo("mimetype"), "application/epub+zip")' "$work/empty.epub"
     run_import 1 "$work"
-    expect_summary "imported 3 files, 6 attributes; 11 failed"
+    expect_summary "imported 3 files, 6 attributes; 12 failed"
     # The libraries' own messages stay out: one line for each file.
-    [ "$(wc -l < "$TEST_TMP/err")" -eq 11 ] || fail "not one line per failed file:"$'\n'"$(cat "$TEST_TMP/err")"
+    [ "$(wc -l < "$TEST_TMP/err")" -eq 12 ] || fail "not one line per failed file:"$'\n'"$(cat "$TEST_TMP/err")"
     for file in good.odt good.epub good.doc; do expect "$work/$file" Document:Title CSTR "Still Read"; done
     for file in cut-good.odt cut-good.epub cut-good.doc junk-good.odt junk-good.epub junk-good.doc; do
       grep -q "^tbt-attr: $work/$file: ." "$TEST_TMP/err" || fail "$file is not reported with a reason:"$'\n'"$(cat "$TEST_TMP/err")"
@@ -620,6 +624,8 @@ zipfile.ZipFile(sys.argv[1], "w").writestr(zipfile.ZipInfo("mimetype"), "applica
       fail "the book without a container: $(cat "$TEST_TMP/err")"
     grep -qxF "tbt-attr: $work/no-header.odt: its part meta.xml cannot be read (damaged?)" "$TEST_TMP/err" ||
       fail "the part without its header: $(cat "$TEST_TMP/err")"
+    grep -qxF "tbt-attr: $work/no-header.epub: its part OEBPS/content.opf cannot be read (damaged?)" \
+      "$TEST_TMP/err" || fail "the part in a folder without its header: $(cat "$TEST_TMP/err")"
     grep -qxF "tbt-attr: $work/scrambled.doc: its property set SummaryInformation cannot be read (damaged?)" \
       "$TEST_TMP/err" || fail "the scrambled property set: $(cat "$TEST_TMP/err")"
     ;;
