@@ -566,7 +566,11 @@ Document:Identifier	CSTR	urn:isbn:0-306-40615-2
 Document:ISBN	CSTR	0306406152
 EOF
     expect_listed "$work/nameless.epub" Document:Title CSTR "Plain Zip"
-    expect_listed "$work/nameless.epub" BEOS:TYPE MIMS application/zip
+    # libmagic sees a zip, shared-mime-info goes by the name.
+    case "$(listed "$work/nameless.epub" BEOS:TYPE)" in
+      MIMS$'\t'application/zip | MIMS$'\t'application/epub+zip) ;;
+      *) fail "nameless.epub: BEOS:TYPE is listed as '$(listed "$work/nameless.epub" BEOS:TYPE)'" ;;
+    esac
     expect_export_matches_listing "$work"
     ;;
 
