@@ -16,6 +16,17 @@ constexpr std::array<std::string_view, 22> kImageExtensions = {
 constexpr std::array<std::string_view, 1> kDocumentExtensions = {"pdf"};
 // Audio in containers TagLib does not open: MediaInfoLib reads them.
 constexpr std::array<std::string_view, 2> kContainerAudioTypes = {"audio/x-matroska", "audio/webm"};
+constexpr std::array<std::string_view, 15> kOfficeExtensions = {
+    "odt", "ods", "odp", "odg", "ott", "ots", "otp", "docx", "xlsx", "pptx",
+    "docm", "xlsm", "doc", "xls", "ppt"};
+constexpr std::array<std::string_view, 1> kEbookExtensions = {"epub"};
+// The OLE2 compound file as such (shared-mime-info: x-ole-storage; other
+// detectors: CDFV2) and the generic Office type some give them.
+constexpr std::array<std::string_view, 3> kOle2Types = {
+    "application/x-ole-storage", "application/CDFV2", "application/vnd.ms-office"};
+constexpr std::array<std::string_view, 4> kOfficeTypes = {
+    "application/msword", "application/vnd.ms-excel", "application/vnd.ms-powerpoint",
+    "application/vnd.ms-word"};
 // Not "ts": as often TypeScript as an MPEG transport stream.
 constexpr std::array<std::string_view, 11> kVideoExtensions = {
     "mp4", "m4v", "mov", "mkv", "webm", "avi", "mpg", "mpeg", "m2ts", "wmv", "ogv"};
@@ -53,11 +64,28 @@ FileKind KindOfFile(std::string_view mimeType, std::string_view fileName) {
   if (StartsWith(mimeType, "audio/")) return FileKind::kAudio;
   if (StartsWith(mimeType, "image/")) return FileKind::kImage;
   if (mimeType == "application/pdf") return FileKind::kDocument;
-  if (!IsGenericType(mimeType) && !StartsWith(mimeType, "video/")) return FileKind::kOther;
+  if (mimeType == "application/epub+zip") return FileKind::kEbook;
+  if (StartsWith(mimeType, "application/vnd.oasis.opendocument.") ||
+      StartsWith(mimeType, "application/vnd.openxmlformats-officedocument.") ||
+      StartsWith(mimeType, "application/vnd.ms-word.") ||
+      StartsWith(mimeType, "application/vnd.ms-excel.") ||
+      StartsWith(mimeType, "application/vnd.ms-powerpoint.") || Contains(kOfficeTypes, mimeType) ||
+      Contains(kOle2Types, mimeType)) {
+    return FileKind::kOffice;
+  }
   const std::string extension = ExtensionOf(fileName);
+  // A package some tool wrote without the parts that name its type.
+  if (mimeType == "application/zip") {
+    if (Contains(kEbookExtensions, extension)) return FileKind::kEbook;
+    if (Contains(kOfficeExtensions, extension)) return FileKind::kOffice;
+    return FileKind::kOther;
+  }
+  if (!IsGenericType(mimeType) && !StartsWith(mimeType, "video/")) return FileKind::kOther;
   if (Contains(kAudioExtensions, extension)) return FileKind::kAudio;
   if (Contains(kImageExtensions, extension)) return FileKind::kImage;
   if (Contains(kDocumentExtensions, extension)) return FileKind::kDocument;
+  if (Contains(kOfficeExtensions, extension)) return FileKind::kOffice;
+  if (Contains(kEbookExtensions, extension)) return FileKind::kEbook;
   if (StartsWith(mimeType, "video/") || Contains(kVideoExtensions, extension)) {
     return FileKind::kVideo;
   }

@@ -11,7 +11,9 @@
 
 #include "import/AudioTags.h"
 #include "import/DocumentInfo.h"
+#include "import/EbookInfo.h"
 #include "import/FileKind.h"
+#include "import/OfficeDocument.h"
 #include "import/PhotoData.h"
 #include "import/VideoInfo.h"
 
@@ -73,6 +75,8 @@ ReadOutcome LibraryReader::Read(const std::string& path) const {
     case FileKind::kAudio: outcome = ReadAudioTags(path); break;
     case FileKind::kImage: outcome = ReadPhotoData(path); break;
     case FileKind::kDocument: outcome = ReadDocumentInfo(path); break;
+    case FileKind::kOffice: outcome = ReadOfficeDocument(path); break;
+    case FileKind::kEbook: outcome = ReadEbookInfo(path); break;
     case FileKind::kVideo: outcome = ReadVideoInfo(path); break;
     case FileKind::kOther: break;
   }

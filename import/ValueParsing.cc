@@ -1,6 +1,7 @@
 #include "import/ValueParsing.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -185,6 +186,108 @@ std::optional<std::string> IsoFromPdfDate(std::string_view date) {
     if (!rest.empty()) return std::nullopt;
   }
   return text + OffsetText(zone[0], *hours, minutes);
+}
+
+std::optional<std::string> IsoFromXmlDate(std::string_view date) {
+  date = Trimmed(date.substr(0, date.find('\0')));
+  const auto year = Digits(date, 0, 4);
+  if (!year || *year < 1) return std::nullopt;
+  if (date.size() == 4) return std::string(date);
+  DateTime t{*year, 1, 1, 0, 0, 0};
+  const auto month = date[4] == '-' ? Digits(date, 5, 2) : std::nullopt;
+  if (!month || !Valid(DateTime{*year, *month, 1, 0, 0, 0})) return std::nullopt;
+  t.month = *month;
+  if (date.size() == 7) return std::string(date);
+  const auto day = date.size() >= 10 && date[7] == '-' ? Digits(date, 8, 2) : std::nullopt;
+  if (!day) return std::nullopt;
+  t.day = *day;
+  if (!Valid(t)) return std::nullopt;
+  if (date.size() == 10) return DateText(t);
+  if (date[10] != 'T' && date[10] != ' ') return std::nullopt;
+  const auto hour = Digits(date, 11, 2);
+  const auto minute = date.size() >= 16 && date[13] == ':' ? Digits(date, 14, 2) : std::nullopt;
+  if (!hour || !minute) return std::nullopt;
+  t.hour = *hour;
+  t.minute = *minute;
+  size_t at = 16;
+  if (at < date.size() && date[at] == ':') {
+    const auto second = Digits(date, at + 1, 2);
+    if (!second) return std::nullopt;
+    t.second = *second;
+    at += 3;
+    if (at < date.size() && (date[at] == '.' || date[at] == ',')) {
+      const size_t digits = at + 1;
+      at = digits;
+      while (at < date.size() && date[at] >= '0' && date[at] <= '9') at++;
+      if (at == digits) return std::nullopt;
+    }
+  }
+  if (!Valid(t) || t.second > 59) return std::nullopt;
+  std::string text = DateTimeText(t);
+  const std::string_view zone = date.substr(at);
+  if (zone.empty()) return text;
+  if (zone == "Z") return text + "Z";
+  if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || zone[3] != ':') return std::nullopt;
+  const auto hours = Digits(zone, 1, 2), minutes = Digits(zone, 4, 2);
+  if (!hours || !minutes || *hours > 14 || *minutes > 59) return std::nullopt;
+  return text + OffsetText(zone[0], *hours, *minutes);
+}
+
+std::optional<std::string> IsoFromUnixTime(long long seconds) {
+  // 1601-01-01 and 9999-12-31T23:59:59, the range a file time spans here.
+  constexpr long long kEarliest = -11644473600LL, kLatest = 253402300799LL;
+  if (seconds < kEarliest || seconds > kLatest) return std::nullopt;
+  long long days = seconds / 86400, rest = seconds % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    days--;
+  }
+  // Days since 1970-01-01 to a civil date (proleptic Gregorian).
+  days += 719468;
+  const long long era = (days >= 0 ? days : days - 146096) / 146097;
+  const long long dayOfEra = days - era * 146097;
+  const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const long long shiftedMonth = (5 * dayOfYear + 2) / 153;
+  const int day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+  const int month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+  const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+  const DateTime t{year, month, day, static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
+                   static_cast<int>(rest % 60)};
+  return DateTimeText(t) + "Z";
+}
+
+std::optional<std::string> IsbnFrom(std::string_view identifier) {
+  std::string_view text = Trimmed(identifier.substr(0, identifier.find('\0')));
+  const auto dropPrefix = [&](std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); i++) {
+      if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    text = Trimmed(text.substr(prefix.size()));
+    return true;
+  };
+  if (!dropPrefix("urn:isbn:") && !dropPrefix("isbn:")) dropPrefix("isbn");
+  std::string digits;
+  for (char c : text) {
+    if (c == '-' || c == ' ') continue;
+    if ((c < '0' || c > '9') && c != 'X' && c != 'x') return std::nullopt;
+    if (digits.size() == 13) return std::nullopt;
+    digits += c == 'x' ? 'X' : c;
+  }
+  const size_t xAt = digits.find('X');
+  if (digits.size() == 10) {
+    if (xAt != std::string::npos && xAt != 9) return std::nullopt;
+    int sum = 0;
+    for (size_t i = 0; i < 10; i++) sum += (digits[i] == 'X' ? 10 : digits[i] - '0') * static_cast<int>(10 - i);
+    if (sum % 11 == 0) return digits;
+  } else if (digits.size() == 13 && xAt == std::string::npos &&
+             (digits.compare(0, 3, "978") == 0 || digits.compare(0, 3, "979") == 0)) {
+    int sum = 0;
+    for (size_t i = 0; i < 13; i++) sum += (digits[i] - '0') * (i % 2 == 0 ? 1 : 3);
+    if (sum % 10 == 0) return digits;
+  }
+  return std::nullopt;
 }
 
 std::string LengthText(long long seconds) {

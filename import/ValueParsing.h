@@ -37,6 +37,23 @@ std::optional<std::string> IsoFromContainerDate(std::string_view date);
 // "YYYY-MM-DDTHH:MM:SS" followed by "Z" or "+HH:MM" when it names a zone.
 std::optional<std::string> IsoFromPdfDate(std::string_view date);
 
+// An XML date (xsd:dateTime, W3C-DTF: ODF, OOXML and EPUB packages write
+// them) as ISO 8601: "YYYY", "YYYY-MM" and "YYYY-MM-DD" as given,
+// "YYYY-MM-DDTHH:MM[:SS[.fraction]]" as "YYYY-MM-DDTHH:MM:SS" (the fraction
+// dropped) followed by "Z" or "+HH:MM" when it names a zone. nullopt for a
+// blank or impossible date.
+std::optional<std::string> IsoFromXmlDate(std::string_view date);
+
+// A seconds count since 1970 (UTC) as "YYYY-MM-DDTHH:MM:SSZ"; nullopt
+// before the year 1601 or after 9999.
+std::optional<std::string> IsoFromUnixTime(long long seconds);
+
+// The ISBN an identifier names, as its digits (an ISBN-10 may end in "X"):
+// "urn:isbn:978-0-306-40615-7", "ISBN 0-306-40615-2" or the bare number,
+// hyphens and spaces left out; the check digit must be right. nullopt for
+// any other identifier.
+std::optional<std::string> IsbnFrom(std::string_view identifier);
+
 // A play time in whole seconds as "H:MM:SS" ("0:03:45"), the form a
 // spreadsheet reads as a time.
 std::string LengthText(long long seconds);

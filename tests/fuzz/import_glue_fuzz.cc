@@ -1,5 +1,5 @@
 // The import's own parsing of what the libraries hand over (EXIF, PDF and
-// container dates, the years of tag dates, rationals, GPS positions, track and disc
+// container and XML dates, file times, ISBNs, the years of tag dates, rationals, GPS positions, track and disc
 // numbers, tag texts and their joined values, ratings, the choice of
 // reader), for any bytes. Beyond not crashing: a date comes out as ISO 8601
 // text of the fixed shape, a position within its range, a rating one to
@@ -57,6 +57,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const auto iso = IsoFromContainerDate(rest)) {
     Check(IsIsoShape(*iso) && iso->back() == 'Z', "a container's date gives ISO 8601 in UTC");
   }
+  if (const auto iso = IsoFromXmlDate(rest)) {
+    // A year or a year and month stand as given; anything longer is a date.
+    const bool partial = (iso->size() == 4 || iso->size() == 7) && IsIsoShape(*iso + std::string("-01-01").substr(iso->size() - 4));
+    Check(partial || IsIsoShape(*iso), "an XML date gives ISO 8601");
+    Check(IsoFromXmlDate(*iso) == iso, "an XML date read again stays the same");
+  }
+  // A time within and a little beyond the file times' range.
+  unsigned long long mixed = 0;
+  for (char c : first) mixed = mixed * 251 + static_cast<unsigned char>(c);
+  const long long seconds = static_cast<long long>(mixed % 600000000000ULL) - 300000000000LL;
+  if (const auto iso = IsoFromUnixTime(seconds)) {
+    Check(IsIsoShape(*iso) && iso->back() == 'Z', "a file time gives ISO 8601 in UTC");
+  }
+  if (const auto isbn = IsbnFrom(rest)) {
+    Check(isbn->size() == 10 || isbn->size() == 13, "an ISBN has ten or thirteen characters");
+    Check(isbn->find_first_not_of("0123456789X") == std::string::npos, "an ISBN is digits and X");
+    Check(IsbnFrom(*isbn) == isbn, "an ISBN read again stays the same");
+  }
 
   if (const auto numbers = NumbersFrom(rest)) {
     Check(!numbers->empty(), "numbers that parse are at least one");
@@ -98,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const FileKind kind = KindOfFile(first, rest);
   Check(kind == FileKind::kAudio || kind == FileKind::kImage || kind == FileKind::kDocument ||
-            kind == FileKind::kVideo || kind == FileKind::kOther,
+            kind == FileKind::kOffice || kind == FileKind::kEbook || kind == FileKind::kVideo ||
+            kind == FileKind::kOther,
         "every file gets a kind");
   const std::string length = LengthText(static_cast<long long>(size) * 977 - 5000);
   Check(length.size() >= 7 && length[length.size() - 3] == ':' && length[length.size() - 6] == ':',

@@ -51,6 +51,38 @@ INSTANTIATE_TEST_SUITE_P(
         ExifDateCase{"Empty", "", "", std::nullopt}),
     NameOf<ExifDateCase>);
 
+TEST(UnixTimeTest, GivesUtcIsoTextWithinTheFileTimeRange) {
+  const std::pair<long long, std::optional<std::string>> cases[] = {
+      {0, "1970-01-01T00:00:00Z"},
+      {1709294400, "2024-03-01T12:00:00Z"},
+      {951782400, "2000-02-29T00:00:00Z"},
+      {-1, "1969-12-31T23:59:59Z"},
+      {-11644473600LL, "1601-01-01T00:00:00Z"},
+      {253402300799LL, "9999-12-31T23:59:59Z"},
+      {-11644473601LL, std::nullopt},
+      {253402300800LL, std::nullopt}};
+  for (const auto& [seconds, iso] : cases) EXPECT_EQ(IsoFromUnixTime(seconds), iso) << seconds;
+}
+
+TEST(IsbnTest, ReadsIsbnsWithARightCheckDigitOnly) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"urn:isbn:978-0-306-40615-7", "9780306406157"},
+      {"URN:ISBN:9780306406157", "9780306406157"},
+      {"isbn:0-306-40615-2", "0306406152"},
+      {"ISBN 0 306 40615 2", "0306406152"},
+      {"9780306406157", "9780306406157"},
+      {"080442957X", "080442957X"},
+      {"080442957x", "080442957X"},
+      {"9780306406158", std::nullopt},    // wrong check digit
+      {"0306406153", std::nullopt},       // wrong check digit
+      {"1234567890123", std::nullopt},    // neither 978 nor 979
+      {"08044X957X", std::nullopt},       // X inside
+      {"97803064061570", std::nullopt},   // fourteen digits
+      {"urn:uuid:1b4e28ba-2fa1-11d2-883f-0016d3cca427", std::nullopt},
+      {"", std::nullopt}};
+  for (const auto& [identifier, isbn] : cases) EXPECT_EQ(IsbnFrom(identifier), isbn) << identifier;
+}
+
 struct PdfDateCase {
   const char* name;
   std::string date;
@@ -116,6 +148,37 @@ INSTANTIATE_TEST_SUITE_P(
         ContainerDateCase{"ZoneOnly", "UTC", std::nullopt},
         ContainerDateCase{"Empty", "", std::nullopt}),
     NameOf<ContainerDateCase>);
+// Same shape as the PDF's dates.
+using XmlDateCase = PdfDateCase;
+
+class XmlDateTest : public testing::TestWithParam<XmlDateCase> {};
+
+TEST_P(XmlDateTest, GivesIsoTextOrNothing) { EXPECT_EQ(IsoFromXmlDate(GetParam().date), GetParam().iso); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, XmlDateTest,
+    testing::Values(
+        XmlDateCase{"OdfLocalTime", "2024-03-01T12:00:00", "2024-03-01T12:00:00"},
+        XmlDateCase{"OdfFraction", "2024-03-02T13:30:15.123456789", "2024-03-02T13:30:15"},
+        XmlDateCase{"OoxmlUtc", "2024-03-01T12:00:00Z", "2024-03-01T12:00:00Z"},
+        XmlDateCase{"FractionAndUtc", "2024-03-01T12:00:00.5Z", "2024-03-01T12:00:00Z"},
+        XmlDateCase{"Offset", " 2024-03-01T12:00:00+02:00 ", "2024-03-01T12:00:00+02:00"},
+        XmlDateCase{"NegativeOffset", "2024-03-01T12:00:00-07:30", "2024-03-01T12:00:00-07:30"},
+        XmlDateCase{"MinutesOnly", "2024-03-01T12:00Z", "2024-03-01T12:00:00Z"},
+        XmlDateCase{"DateOnly", "2024-03-01", "2024-03-01"},
+        XmlDateCase{"YearAndMonth", "2024-03", "2024-03"},
+        XmlDateCase{"YearOnly", "2024", "2024"},
+        XmlDateCase{"LeapDay", "2024-02-29", "2024-02-29"},
+        XmlDateCase{"NoLeapDay", "2023-02-29", std::nullopt},
+        XmlDateCase{"MonthThirteen", "2024-13", std::nullopt},
+        XmlDateCase{"HourTooLarge", "2024-03-01T24:00:00", std::nullopt},
+        XmlDateCase{"BadZone", "2024-03-01T12:00:00+2", std::nullopt},
+        XmlDateCase{"EmptyFraction", "2024-03-01T12:00:00.Z", std::nullopt},
+        XmlDateCase{"TrailingGarbage", "2024-03-01junk", std::nullopt},
+        XmlDateCase{"YearZero", "0000-01-01", std::nullopt},
+        XmlDateCase{"NotADate", "yesterday", std::nullopt},
+        XmlDateCase{"Empty", "", std::nullopt}),
+    NameOf<XmlDateCase>);
 
 TEST(LengthTextTest, AlwaysShowsHoursMinutesAndSeconds) {
   EXPECT_EQ(LengthText(0), "0:00:00");
@@ -274,6 +337,25 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"MatroskaByType", "video/x-matroska", "film", FileKind::kVideo},
         KindCase{"DamagedVideoByName", "application/octet-stream", "clip.WEBM", FileKind::kVideo},
         KindCase{"KnownOtherTypeWins", "application/zip", "archive.mp3", FileKind::kOther},
+        KindCase{"OdfByType", "application/vnd.oasis.opendocument.text", "x", FileKind::kOffice},
+        KindCase{"OdfPresentationByType", "application/vnd.oasis.opendocument.presentation", "x",
+                 FileKind::kOffice},
+        KindCase{"OoxmlByType", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                 "x", FileKind::kOffice},
+        KindCase{"WordByType", "application/msword", "x", FileKind::kOffice},
+        KindCase{"ExcelByType", "application/vnd.ms-excel", "x", FileKind::kOffice},
+        KindCase{"PowerPointByType", "application/vnd.ms-powerpoint", "x", FileKind::kOffice},
+        KindCase{"MacroWorkbookByType", "application/vnd.ms-excel.sheet.macroEnabled.12", "x",
+                 FileKind::kOffice},
+        KindCase{"Ole2AsSharedMimeInfoNamesIt", "application/x-ole-storage", "x", FileKind::kOffice},
+        KindCase{"Ole2AsLibmagicNamesIt", "application/CDFV2", "x", FileKind::kOffice},
+        KindCase{"OfficeAsLibmagicNamesIt", "application/vnd.ms-office", "x", FileKind::kOffice},
+        KindCase{"BareZipNamedDocx", "application/zip", "report.DOCX", FileKind::kOffice},
+        KindCase{"BareZipNamedEpub", "application/zip", "book.epub", FileKind::kEbook},
+        KindCase{"EpubByType", "application/epub+zip", "x", FileKind::kEbook},
+        KindCase{"DamagedOdtByName", "application/octet-stream", "a.odt", FileKind::kOffice},
+        KindCase{"DamagedEpubByName", "application/octet-stream", "a.epub", FileKind::kEbook},
+        KindCase{"ZipNamedAsSong", "application/zip", "a.ogg", FileKind::kOther},
         KindCase{"DotInFolderOnly", "application/octet-stream", "/music.mp3/readme", FileKind::kOther},
         KindCase{"HiddenFileNoExtension", "text/plain", ".flac", FileKind::kOther},
         KindCase{"Text", "text/plain", "notes.txt", FileKind::kOther}),

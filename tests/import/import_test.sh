@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # import_test.sh BUILD SOURCE CASE: `tbt-attr import` on real media made
-# here with sox, lame, mutagen, ImageMagick, exiv2, ghostscript and ffmpeg,
+# here with sox, lame, mutagen, ImageMagick, exiv2, ghostscript, ffmpeg,
+# LibreOffice and libgsf (office packages and books from make-package),
 # each file read back with `tbt-attr list` and `tbt-attr get`.
 #   kinds      songs, photos, a document and a text file: names, types, values
 #   mime       every kind of file a collection holds typed as the desktop's
@@ -16,6 +17,15 @@
 #              rate, codecs; damaged ones reported, the rest imported; the
 #              containers' title, artist, date, album, genre and track, read
 #              back in an import's dry run and in an export
+#   office     office documents: ODF packages made here, LibreOffice's DOCX,
+#              XLSX, PPTX, DOC, XLS and PPT of them, an OLE2 file of libgsf's
+#              writer: every field, in the listing and in an export
+#   ebooks     EPUB 3 and EPUB 2 books made here: every field, the ISBN
+#              among the identifiers, in the listing and in an export
+#   office-damaged  cut, garbage and malformed office documents and books
+#              (XML that does not parse, a part without its header, a
+#              scrambled property set), and a zip entry that claims 3 GiB:
+#              each reported with one line, the rest imported
 #   existing   values already there are kept, --overwrite replaces them,
 #              --dry-run lists what it would write and writes nothing
 #   damaged    a truncated and a garbage file of each kind: one line each,
@@ -100,6 +110,59 @@ expect_summary() {
   summary=$(tail -1 "$TEST_TMP/out")
   [ "$summary" = "$1" ] || fail "the summary is '$summary', not '$1'"
 }
+
+# listed FILE NAME: "TYPE<TAB>VALUE" of the dry run's line for FILE and NAME
+# in $TEST_TMP/out, or nothing.
+listed() { awk -F'\t' -v f="$1" -v n="$2" '$1 == f && $2 == n { print $3 "\t" $4 }' "$TEST_TMP/out"; }
+
+# expect_listed FILE NAME TYPE VALUE: the dry run listed that value.
+expect_listed() {
+  local got
+  got=$(listed "$1" "$2")
+  [ "$got" = "$3"$'\t'"$4" ] || fail "$(basename "$1"): $2 is listed as '$got', not '$3 $4'"
+}
+
+# expect_export_matches_listing FOLDER: imports FOLDER for real, exports
+# it with tbt-attr export and finds each value the dry run just listed in
+# that file's cell of that column.
+expect_export_matches_listing() {
+  local folder=$1 listing="$TEST_TMP/listing" table="$TEST_TMP/table.tsv" wrong
+  sed '$d' "$TEST_TMP/out" > "$listing"
+  [ -s "$listing" ] || fail "the dry run listed nothing"
+  run_import 0 "$folder"
+  "$tool" export "$folder" > "$table" || fail "the export of $folder failed"
+  wrong=$(awk -F'\t' '
+    NR == FNR { file = $1; sub(/.*\//, "", file); want[file, $2] = $4; next }
+    FNR == 1 { for (i = 1; i <= NF; i++) column[$i] = i; next }
+    { row[$1] = $0 }
+    END {
+      for (key in want) {
+        split(key, part, SUBSEP)
+        if (!(part[1] in row) || !(part[2] in column)) { print part[1] " " part[2] ": not exported"; continue }
+        split(row[part[1]], cell, "\t")
+        if (cell[column[part[2]]] != want[key]) print part[1] " " part[2] ": " cell[column[part[2]]]
+      }
+    }' "$listing" "$table")
+  [ -z "$wrong" ] || fail "the export differs from the listing:"$'\n'"$wrong"
+}
+
+# convert_office FORMAT FILE...: LibreOffice's FORMAT of each FILE, beside it.
+convert_office() {
+  local format=$1 file
+  shift
+  for file in "$@"; do
+    soffice -env:UserInstallation="file://$TEST_TMP/lo-profile" --headless --convert-to "$format" \
+      --outdir "$(dirname "$file")" "$file" > "$TEST_TMP/soffice.log" 2>&1 ||
+      fail "LibreOffice could not convert $(basename "$file") to $format: $(cat "$TEST_TMP/soffice.log")"
+    [ -s "${file%.*}.$format" ] || fail "LibreOffice wrote no ${file%.*}.$format: $(cat "$TEST_TMP/soffice.log")"
+  done
+}
+
+packager="$source_dir/tests/import/make-package"
+office_meta=(title="Nöel Harbour Report" subject=Harbours description="A report on the harbour"
+             initial-creator="Zoë Writer" creator="Max Editor" keyword=harbour keyword=lights
+             creation-date=2024-03-01T12:00:00 date=2024-03-02T13:30:15.25 language=de-DE
+             generator=TestWriter/1.0 page-count=3 word-count=42)
 
 song_tags=(artist="The Quiet Tides" album="Salt & Stone" title="Harbour Lights" genre=Folk
            date=1998 tracknumber=3/12)
@@ -499,6 +562,184 @@ EOF
         $1 == file { print $k }' "$TEST_TMP/table.tsv")
       [ "$got" = "$value" ] || fail "export: $file's $name is '$got', not '$value'"
     done
+    ;;
+
+  office)
+    command -v soffice > /dev/null || { echo "SKIP: no LibreOffice (soffice) to convert the documents"; exit $SKIP; }
+    for kind in odt ods odp; do "$packager" "$kind" "$work/report.$kind" "${office_meta[@]}"; done
+    convert_office docx "$work/report.odt"
+    convert_office doc "$work/report.odt"
+    convert_office xlsx "$work/report.ods"
+    convert_office xls "$work/report.ods"
+    convert_office pptx "$work/report.odp"
+    convert_office ppt "$work/report.odp"
+    "$build/tests/import/make_ole2_document" "$work/counted.doc" title="Counted Pages" author="Ada Lindqvist" \
+      keywords="budget, 2026" comments="Counted by Word" generator="Microsoft Office Word" pages=7 \
+      words=1234 created=1709294400
+    run_import 0 --dry-run "$work"
+    expect_summary "dry run: would import 10 files, 105 attributes; 0 failed"
+    # FILE MIME KEYWORDS CREATED MODIFIED ("_" for a space)
+    documents=("report.odt application/vnd.oasis.opendocument.text harbour;_lights 2024-03-01T12:00:00 2024-03-02T13:30:15"
+               "report.ods application/vnd.oasis.opendocument.spreadsheet harbour;_lights 2024-03-01T12:00:00 2024-03-02T13:30:15"
+               "report.odp application/vnd.oasis.opendocument.presentation harbour;_lights 2024-03-01T12:00:00 2024-03-02T13:30:15"
+               "report.docx application/vnd.openxmlformats-officedocument.wordprocessingml.document harbour_lights 2024-03-01T12:00:00Z 2024-03-02T13:30:15Z"
+               "report.xlsx application/vnd.openxmlformats-officedocument.spreadsheetml.sheet harbour_lights 2024-03-01T12:00:00Z 2024-03-02T13:30:15Z"
+               "report.pptx application/vnd.openxmlformats-officedocument.presentationml.presentation harbour_lights 2024-03-01T12:00:00Z 2024-03-02T13:30:15Z"
+               "report.doc application/msword harbour,_lights 2024-03-01T12:00:00Z 2024-03-02T13:30:15Z"
+               "report.xls application/vnd.ms-excel harbour,_lights 2024-03-01T12:00:00Z 2024-03-02T13:30:15Z"
+               "report.ppt application/vnd.ms-powerpoint harbour,_lights 2024-03-01T12:00:00Z 2024-03-02T13:30:15Z")
+    for document in "${documents[@]}"; do
+      read -r name mime keywords created modified <<< "$document"
+      file="$work/$name"
+      expect_listed "$file" BEOS:TYPE MIMS "$mime"
+      expect_listed "$file" Document:Title CSTR "Nöel Harbour Report"
+      expect_listed "$file" Document:Author CSTR "Zoë Writer"
+      expect_listed "$file" Document:Subject CSTR Harbours
+      expect_listed "$file" Document:Description CSTR "A report on the harbour"
+      expect_listed "$file" Document:Keywords CSTR "${keywords//_/ }"
+      expect_listed "$file" Document:Created CSTR "$created"
+      expect_listed "$file" Document:Modified CSTR "$modified"
+      case "$name" in
+        *.od?)
+          expect_listed "$file" Document:Language CSTR de-DE
+          expect_listed "$file" Document:Creator CSTR TestWriter/1.0
+          expect_listed "$file" Document:Pages LONG 3
+          expect_listed "$file" Document:Words LONG 42 ;;
+        *x)
+          # LibreOffice names itself as the program and carries the counts over.
+          expect_listed "$file" Document:Language CSTR de-DE
+          [[ "$(listed "$file" Document:Creator)" == CSTR$'\t'LibreOffice/* ]] ||
+            fail "$name: Document:Creator is listed as '$(listed "$file" Document:Creator)'"
+          expect_listed "$file" Document:Pages LONG 3
+          expect_listed "$file" Document:Words LONG 42 ;;
+      esac
+    done
+    file="$work/counted.doc"
+    expect_listed "$file" BEOS:TYPE MIMS application/msword
+    expect_listed "$file" Document:Title CSTR "Counted Pages"
+    expect_listed "$file" Document:Author CSTR "Ada Lindqvist"
+    expect_listed "$file" Document:Keywords CSTR "budget, 2026"
+    expect_listed "$file" Document:Description CSTR "Counted by Word"
+    expect_listed "$file" Document:Creator CSTR "Microsoft Office Word"
+    expect_listed "$file" Document:Created CSTR 2024-03-01T12:00:00Z
+    expect_listed "$file" Document:Pages LONG 7
+    expect_listed "$file" Document:Words LONG 1234
+    expect_export_matches_listing "$work"
+    expect_summary "imported 10 files, 105 attributes; 0 failed"
+    ;;
+
+  ebooks)
+    "$packager" epub "$work/book3.epub" title="Harbour Lights" creator="Ann Öberg" creator="Bo Lind" \
+      language=sv publisher="Quay Press" date=2024-03-01 identifier=urn:uuid:1b4e28ba-2fa1-11d2-883f-0016d3cca427 \
+      isbn=978-0-306-40615-7 subject=Sea subject=Lights description="A book of the sea" \
+      modified=2024-06-01T10:00:00Z
+    "$packager" epub "$work/book2.epub" version=2 title="Old Quay" creator="Cy Old" language=en \
+      identifier=urn:isbn:0-306-40615-2 date=1999
+    # A book some tool zipped without its mimetype: known by its name.
+    "$packager" epub "$work/plain.zip" title="Plain Zip"
+    /usr/bin/python3 - "$work/plain.zip" "$work/nameless.epub" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as source, zipfile.ZipFile(sys.argv[2], "w") as target:
+    for item in source.infolist():
+        if item.filename != "mimetype":
+            target.writestr(item, source.read(item))
+PY
+    rm "$work/plain.zip"
+    run_import 0 --dry-run "$work"
+    expect_summary "dry run: would import 3 files, 20 attributes; 0 failed"
+    while IFS=$'\t' read -r name type value; do
+      expect_listed "$work/book3.epub" "$name" "$type" "$value"
+    done <<EOF
+BEOS:TYPE	MIMS	application/epub+zip
+Document:Title	CSTR	Harbour Lights
+Document:Author	CSTR	Ann Öberg; Bo Lind
+Document:Language	CSTR	sv
+Document:Publisher	CSTR	Quay Press
+Document:Date	CSTR	2024-03-01
+Document:Identifier	CSTR	urn:uuid:1b4e28ba-2fa1-11d2-883f-0016d3cca427
+Document:ISBN	CSTR	9780306406157
+Document:Keywords	CSTR	Sea; Lights
+Document:Description	CSTR	A book of the sea
+Document:Modified	CSTR	2024-06-01T10:00:00Z
+EOF
+    while IFS=$'\t' read -r name type value; do
+      expect_listed "$work/book2.epub" "$name" "$type" "$value"
+    done <<EOF
+BEOS:TYPE	MIMS	application/epub+zip
+Document:Title	CSTR	Old Quay
+Document:Author	CSTR	Cy Old
+Document:Language	CSTR	en
+Document:Date	CSTR	1999
+Document:Identifier	CSTR	urn:isbn:0-306-40615-2
+Document:ISBN	CSTR	0306406152
+EOF
+    expect_listed "$work/nameless.epub" Document:Title CSTR "Plain Zip"
+    # libmagic sees a zip, shared-mime-info goes by the name.
+    case "$(listed "$work/nameless.epub" BEOS:TYPE)" in
+      MIMS$'\t'application/zip | MIMS$'\t'application/epub+zip) ;;
+      *) fail "nameless.epub: BEOS:TYPE is listed as '$(listed "$work/nameless.epub" BEOS:TYPE)'" ;;
+    esac
+    expect_export_matches_listing "$work"
+    ;;
+
+  office-damaged)
+    "$packager" odt "$work/good.odt" title="Still Read"
+    "$packager" epub "$work/good.epub" title="Still Read"
+    "$build/tests/import/make_ole2_document" "$work/good.doc" title="Still Read"
+    for file in good.odt good.epub good.doc; do
+      head -c 300 "$work/$file" > "$work/cut-$file"
+      make_garbage "$work/junk-$file"
+    done
+    "$packager" broken "$work/broken.odt"
+    "$packager" hostile "$work/claims-3g.odt"
+    # Parts listed in the zip's directory whose local header is gone: at
+    # the top, and inside a folder.
+    for part in "odt meta.xml" "epub OEBPS/content.opf"; do
+      read -r kind name <<< "$part"
+      /usr/bin/python3 - "$work/good.$kind" "$work/no-header.$kind" "$name" <<'PY'
+import sys
+data, name = bytearray(open(sys.argv[1], "rb").read()), sys.argv[3].encode()
+at = data.find(b"PK\x03\x04")
+while at >= 0:
+    if data[at + 30:at + 30 + len(name)] == name:
+        data[at:at + 4] = b"XXXX"
+    at = data.find(b"PK\x03\x04", at + 4)
+open(sys.argv[2], "wb").write(bytes(data))
+PY
+    done
+    # An OLE2 file whose property set is scrambled after its format id.
+    /usr/bin/python3 - "$work/good.doc" "$work/scrambled.doc" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+at = data.find(bytes.fromhex("e0859ff2f94f6810ab9108002b27b3d9")) + 16
+for i in range(at, min(at + 200, len(data))):
+    data[i] ^= 0x5A
+open(sys.argv[2], "wb").write(bytes(data))
+PY
+    # A zip with the EPUB mimetype but no container.
+    /usr/bin/python3 -c 'import sys, zipfile
+zipfile.ZipFile(sys.argv[1], "w").writestr(zipfile.ZipInfo("mimetype"), "application/epub+zip")' "$work/empty.epub"
+    run_import 1 "$work"
+    expect_summary "imported 3 files, 6 attributes; 12 failed"
+    # The libraries' own messages stay out: one line for each file.
+    [ "$(wc -l < "$TEST_TMP/err")" -eq 12 ] || fail "not one line per failed file:"$'\n'"$(cat "$TEST_TMP/err")"
+    for file in good.odt good.epub good.doc; do expect "$work/$file" Document:Title CSTR "Still Read"; done
+    for file in cut-good.odt cut-good.epub cut-good.doc junk-good.odt junk-good.epub junk-good.doc; do
+      grep -q "^tbt-attr: $work/$file: ." "$TEST_TMP/err" || fail "$file is not reported with a reason:"$'\n'"$(cat "$TEST_TMP/err")"
+      [ -z "$("$tool" list "$work/$file")" ] || fail "$file got attributes although it failed"
+    done
+    grep -qxF "tbt-attr: $work/broken.odt: its part meta.xml is not well-formed XML" "$TEST_TMP/err" ||
+      fail "the malformed meta.xml's reason: $(cat "$TEST_TMP/err")"
+    grep -qxF "tbt-attr: $work/claims-3g.odt: its part meta.xml claims 3072 MiB, more than the 8 MiB a metadata part may hold" \
+      "$TEST_TMP/err" || fail "the entry claiming 3 GiB is not refused for its claim: $(cat "$TEST_TMP/err")"
+    grep -qxF "tbt-attr: $work/empty.epub: no META-INF/container.xml (not an EPUB book)" "$TEST_TMP/err" ||
+      fail "the book without a container: $(cat "$TEST_TMP/err")"
+    grep -qxF "tbt-attr: $work/no-header.odt: its part meta.xml cannot be read (damaged?)" "$TEST_TMP/err" ||
+      fail "the part without its header: $(cat "$TEST_TMP/err")"
+    grep -qxF "tbt-attr: $work/no-header.epub: its part OEBPS/content.opf cannot be read (damaged?)" \
+      "$TEST_TMP/err" || fail "the part in a folder without its header: $(cat "$TEST_TMP/err")"
+    grep -qxF "tbt-attr: $work/scrambled.doc: its property set SummaryInformation cannot be read (damaged?)" \
+      "$TEST_TMP/err" || fail "the scrambled property set: $(cat "$TEST_TMP/err")"
     ;;
 
   existing)
