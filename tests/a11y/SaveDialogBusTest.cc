@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/interface/fltk/portal/DesktopSaveDialog.h"
+#include "platform/interface/fltk/FltkBusLoop.h"
+#include "platform/interface/portal/DesktopSaveDialog.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(SaveDialogBusTest, DialogsOnABusThatNeverAnswersAreTakenDownWithoutWaiting)
   setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
   int answers = 0;
   {
-    DesktopSaveDialog dialogs;
+    DesktopSaveDialog dialogs(&FltkBusLoop::Make);
     SaveDialogRequest request;
     request.title = "Probe: Save";
     request.folder = "/tmp";

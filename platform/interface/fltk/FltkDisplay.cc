@@ -14,14 +14,17 @@
 #include "platform/support/ProgramIdentity.h"
 #include "platform/interface/fltk/AlertWindow.h"
 #include "platform/interface/fltk/DialogHints.h"
+#include "platform/interface/fltk/FltkBusLoop.h"
 #include "platform/interface/fltk/Look.h"
 #include "platform/interface/fltk/ModalInput.h"
+#include "platform/interface/fltk/SaveDialogRequestFor.h"
 #include "platform/interface/fltk/SavePanelWindow.h"
 #include "platform/interface/fltk/WindowNames.h"
 #include "platform/interface/fltk/WindowWidget.h"
 #include "platform/interface/fltk/accessibility/DisplayAccessibility.h"
 #include "platform/interface/fltk/notification/DesktopNotification.h"
-#include "platform/interface/fltk/portal/DesktopSaveDialog.h"
+#include "platform/interface/portal/DesktopFileChooser.h"
+#include "platform/interface/portal/DesktopSaveDialog.h"
 
 namespace {
 
@@ -89,7 +92,7 @@ void FltkDisplay::StartDesktopServices() {
   if (fServicesStarted) return;
   fServicesStarted = true;
   fAccess = DisplayAccessibility::Start(ProgramName());
-  fDesktopDialogs = std::make_unique<DesktopSaveDialog>();
+  fDesktopDialogs = std::make_unique<DesktopSaveDialog>(&FltkBusLoop::Make);
 }
 
 WindowWidget* FltkDisplay::FindWindow(display_id id) const {
@@ -284,8 +287,9 @@ void NotifyNoDisplay() {
 }
 
 // Linked into the program, this file makes the display part of its start
-// and of its end.
+// and of its end, and the desktop's chooser the way to ask for files.
 const bool kRegistered = [] {
+  SetFileChooser(ChooseFilesOnDesktop);
   AddStartupHook([] {
     auto* display = dynamic_cast<FltkDisplay*>(&TheDisplay());
     if (display == nullptr || display->Open() != B_OK) {

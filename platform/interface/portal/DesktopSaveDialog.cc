@@ -1,20 +1,16 @@
-#include "platform/interface/fltk/portal/DesktopSaveDialog.h"
+#include "platform/interface/portal/DesktopSaveDialog.h"
 
-#include <FL/Fl.H>
-#include <FL/Fl_Window.H>
-#include <FL/x.H>
 #include <poll.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/interface/FileTypeEnding.h"
-#include "platform/interface/fltk/SessionBus.h"
-#include "platform/interface/fltk/portal/PortalRequest.h"
+#include "platform/interface/SessionBus.h"
+#include "platform/interface/portal/PortalRequest.h"
 #include "platform/storage/FileUri.h"
 
 namespace {
@@ -104,7 +100,7 @@ bool SaveTargetFromUri(const std::string& uri, std::string* folder, std::string*
   return true;
 }
 
-DesktopSaveDialog::DesktopSaveDialog() = default;
+DesktopSaveDialog::DesktopSaveDialog(const BusLoopMaker& loop) : fLoop(loop([this] { Pump(); })) {}
 
 DesktopSaveDialog::~DesktopSaveDialog() {
   // Nothing is answered any more: the dialogs are only taken down.
@@ -143,10 +139,7 @@ bool DesktopSaveDialog::Connect() {
 }
 
 void DesktopSaveDialog::Disconnect() {
-  Fl::remove_timeout(&DesktopSaveDialog::TimeoutReached, this);
-  if (fWatchedFd >= 0) Fl::remove_fd(fWatchedFd);
-  fWatchedFd = -1;
-  fWatchedEvents = 0;
+  fLoop->Stop();
   fResponses = sd_bus_slot_unref(fResponses);
   for (auto& [panel, open] : fOpen) open->call = sd_bus_slot_unref(open->call);
   if (fBus != nullptr) fBus = sd_bus_close_unref(fBus);
@@ -284,14 +277,6 @@ void DesktopSaveDialog::Respond(display_id panel, sd_bus_message* signal) {
   Finish(panel, folder.c_str(), name.c_str(), false);
 }
 
-void DesktopSaveDialog::DescriptorReady(int, void* self) {
-  static_cast<DesktopSaveDialog*>(self)->Pump();
-}
-
-void DesktopSaveDialog::TimeoutReached(void* self) {
-  static_cast<DesktopSaveDialog*>(self)->Pump();
-}
-
 void DesktopSaveDialog::Pump() {
   if (fBus == nullptr) return;
   for (int round = 0; round < kMaxRounds; round++) {
@@ -311,36 +296,12 @@ void DesktopSaveDialog::Pump() {
 }
 
 void DesktopSaveDialog::Watch() {
-  int fd = sd_bus_get_fd(fBus);
   int events = sd_bus_get_events(fBus);
-  int when = FL_READ | ((events > 0 && (events & POLLOUT)) ? FL_WRITE : 0);
-  if (fd != fWatchedFd || when != fWatchedEvents) {
-    if (fWatchedFd >= 0) Fl::remove_fd(fWatchedFd);
-    fWatchedFd = fd;
-    fWatchedEvents = when;
-    if (fd >= 0) Fl::add_fd(fd, when, &DesktopSaveDialog::DescriptorReady, this);
-  }
-  Fl::remove_timeout(&DesktopSaveDialog::TimeoutReached, this);
+  double seconds = -1;
   uint64_t until = 0;
   if (sd_bus_get_timeout(fBus, &until) >= 0 && until != UINT64_MAX) {
     uint64_t now = MonotonicMicroseconds();
-    double delay = until > now ? static_cast<double>(until - now) / 1e6 : 0.0;
-    Fl::add_timeout(delay, &DesktopSaveDialog::TimeoutReached, this);
+    seconds = until > now ? static_cast<double>(until - now) / 1e6 : 0.0;
   }
-}
-
-SaveDialogRequest SaveDialogRequestFor(const FilePanelState& state, Fl_Window* parent) {
-  SaveDialogRequest request;
-  request.title = "Save";
-  if (parent != nullptr && parent->shown()) {
-    char id[32];
-    std::snprintf(id, sizeof id, "x11:%lx", static_cast<unsigned long>(fl_xid(parent)));
-    request.parentWindow = id;
-    if (parent->label() != nullptr && parent->label()[0] != '\0') {
-      request.title = std::string(parent->label()) + ": Save";
-    }
-  }
-  request.folder = state.startFolder;
-  request.fileTypes = state.fileTypes;
-  return request;
+  fLoop->Watch(sd_bus_get_fd(fBus), events > 0 && (events & POLLOUT), seconds);
 }
