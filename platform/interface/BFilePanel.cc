@@ -43,17 +43,18 @@ void BFilePanel::Show() {
   fState.owner = BWindow::CallingWindowId();
   std::shared_ptr<Shared> shared = fShared;
   const bool saving = fState.mode == B_SAVE_PANEL;
-  TheDisplay().ShowFilePanel(fState, [shared, saving](const char* folder, const char* name) {
-    if (folder == nullptr || name == nullptr) {  // cancelled
+  TheDisplay().ShowFilePanel(fState, [shared, saving](const FilePanelReply& reply) {
+    if (reply.cancelled) {
       shared->showing = false;
       return;
     }
     if (shared->hideWhenDone) shared->showing = false;
-    if (saving) RememberSaveFolder(folder);
+    if (saving) RememberSaveFolder(reply.folder);
     BMessage answer(*shared->message);
-    const entry_ref directory(folder);
+    const entry_ref directory(reply.folder.c_str());
     answer.AddRef("directory", &directory);
-    answer.AddString("name", name);
+    answer.AddString("name", reply.name.c_str());
+    answer.AddBool("name_changed", reply.nameChanged);
     shared->target.SendMessage(&answer);
   });
 }

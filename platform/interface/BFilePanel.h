@@ -2,8 +2,10 @@
 //
 // Show() opens the panel through the display; the call returns at once.
 // When the user saves in a save panel, the panel sends its target a copy of
-// its message with an entry_ref "directory" (the chosen folder) and a string
-// "name" (the typed file name); with hideWhenDone it then closes, as it does
+// its message with an entry_ref "directory" (the chosen folder), a string
+// "name" (the file name) and a bool "name_changed" (true when the name was
+// changed after the dialog had confirmed it, so that nobody asked about
+// replacing a file of that name); with hideWhenDone it then closes, as it does
 // on cancel, and Show() opens it again. Several panels may be open at once.
 // The panel takes over the message it is given (null: a B_REFS_RECEIVED
 // message) and copies the target (null: be_app). Without a directory it

@@ -57,7 +57,7 @@ TEST(SaveDialogBusTest, DialogsOnABusThatNeverAnswersAreTakenDownWithoutWaiting)
     request.folder = "/tmp";
     for (display_id panel : {1, 2}) {
       ASSERT_TRUE(dialogs.Ask(
-          panel, request, [&](const char*, const char*) { answers++; }, [&] { answers++; }));
+          panel, request, [&](const char*, const char*, bool) { answers++; }, [&] { answers++; }));
     }
     dialogs.Close(1);
   }  // the second is still waiting for the bus

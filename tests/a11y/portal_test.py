@@ -124,8 +124,10 @@ class BrowseTest(BrowseCase):
         self.assertEqual(ds.read_file(self.default_out), EXPORT)
 
     # The dialog offers the file types after "All files" (chosen at first);
-    # the type chosen gives the name its ending unless it has it, and never
-    # gives the ending to the name of a file already there.
+    # the type chosen gives the name its ending unless it has it. The dialog
+    # asked only about the name as chosen: a file of the name with its ending
+    # is asked about at Go! (Cancel keeps it, Replace writes it); a new name
+    # is written without a question.
     def test_chosen_file_type_gives_the_name_its_ending(self):
         offered = [["All files", [[0, "*"]]],
                    ["Tab-separated text", [[0, "*.tsv"], [0, "*.txt"]]],
@@ -140,7 +142,7 @@ class BrowseTest(BrowseCase):
             ("Excel spreadsheet", "table.xlsx", "table.xlsx", b"PK"),
             ("HTML table", "table.xlsx", "table.xlsx.html", EXPORT),
             ("All files", "table", "table", EXPORT),
-            ("Excel spreadsheet", "kept", "kept", EXPORT),
+            ("Excel spreadsheet", "kept", "kept.xlsx", b"PK"),
         ]
         for number, (filter_label, typed, saved, start) in enumerate(cases):
             with self.subTest(filter=filter_label, typed=typed):
@@ -162,15 +164,33 @@ class BrowseTest(BrowseCase):
                     self.assertEqual(call["filters"], offered)
                     self.assertEqual(call["current_filter"], "All files")
                     self.wait_for_answers(1)
-                    self.go_and_wait(window)
+                    if typed == "kept":
+                        self.cancel_the_question_at_go(window)
+                        self.assertEqual(os.listdir(folder), ["kept.xlsx"])
+                        self.assertEqual(ds.read_file(os.path.join(folder, "kept.xlsx")),
+                                         b"keep me")
+                        self.desktop.click(window, *GO)
+                        question = self.desktop.wait_for_window("outfile_exists_alert")
+                        self.assertTrue(question, "Go! did not ask the second time")
+                        self.desktop.keys(question, "Return")
+                        self.assertTrue(self.desktop.wait_for_no_instance(),
+                                        "the program did not end after Replace")
+                    else:
+                        self.go_and_wait(window)
                 finally:
                     portal.terminate()
                     portal.wait()
-                self.assertEqual(sorted(os.listdir(folder)),
-                                 sorted({saved, "kept.xlsx"} if typed == "kept" else {saved}))
+                self.assertEqual(os.listdir(folder), [saved])
                 self.assertTrue(ds.read_file(os.path.join(folder, saved)).startswith(start))
-                if typed == "kept":
-                    self.assertEqual(ds.read_file(os.path.join(folder, "kept.xlsx")), b"keep me")
+
+    def cancel_the_question_at_go(self, window):
+        self.desktop.click(window, *GO)
+        question = self.desktop.wait_for_window("outfile_exists_alert")
+        self.assertTrue(question, "Go! did not ask about the file there")
+        self.desktop.keys(question, "Escape")
+        self.assertIsNotNone(
+            ds.wait_until(lambda: not self.desktop.windows("outfile_exists_alert")),
+            "the question stayed")
 
     def test_cancel_in_the_desktop_dialog_changes_nothing(self):
         self.check_nothing_changes("cancel")

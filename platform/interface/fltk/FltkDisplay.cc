@@ -212,13 +212,16 @@ void FltkDisplay::ShowFilePanel(const FilePanelState& state, FilePanelAnswer ans
     bool asked = fDesktopDialogs &&
                  fDesktopDialogs->Ask(
                      state.id, SaveDialogRequestFor(state, DialogParent(state.owner)),
-                     [shared](const char* folder, const char* name) {
-                       if (*shared) (*shared)(folder, name);
+                     [shared](const char* folder, const char* name, bool nameChanged) {
+                       if (!*shared) return;
+                       (*shared)(folder == nullptr ? FilePanelReply{}
+                                                   : FilePanelReply::Saved(folder, name,
+                                                                           nameChanged));
                      },
                      [this, state, shared] { ShowOwnFilePanel(state, *shared); });
     if (!asked) ShowOwnFilePanel(state, *shared);
   });
-  if (!queued && *shared) (*shared)(nullptr, nullptr);
+  if (!queued && *shared) (*shared)(FilePanelReply{});
 }
 
 // The window that showed the dialog. A dialog that no window showed (the
@@ -242,7 +245,12 @@ void FltkDisplay::ShowOwnFilePanel(const FilePanelState& state, FilePanelAnswer 
       return;
     }
     auto* panel = new SavePanelWindow(
-        state, fFolderReader, [shared](const char* folder, const char* name) { if (*shared) (*shared)(folder, name); },
+        state, fFolderReader,
+        // Our panel asks about the name as it saves it, ending and all.
+        [shared](const char* folder, const char* name) {
+          if (*shared) (*shared)(folder == nullptr ? FilePanelReply{}
+                                                   : FilePanelReply::Saved(folder, name));
+        },
         [this, id] {
           auto found = fPanels.find(id);
           if (found == fPanels.end()) return;
@@ -252,7 +260,7 @@ void FltkDisplay::ShowOwnFilePanel(const FilePanelState& state, FilePanelAnswer 
     fPanels[id] = panel;
     dialog_hints::Show(panel, FindWindow(state.owner), false);
   });
-  if (!queued && *shared) (*shared)(nullptr, nullptr);
+  if (!queued && *shared) (*shared)(FilePanelReply{});
 }
 
 void FltkDisplay::HideFilePanel(display_id id) {

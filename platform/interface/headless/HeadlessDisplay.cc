@@ -350,7 +350,7 @@ std::vector<FilePanelState> HeadlessDisplay::OpenFilePanels() const {
 }
 
 status_t HeadlessDisplay::SaveInFilePanel(display_id panel, const char* folder,
-                                          const char* name) {
+                                          const char* name, bool nameChanged) {
   struct stat info;
   if (folder == nullptr || name == nullptr || name[0] == '\0' || stat(folder, &info) != 0 ||
       !S_ISDIR(info.st_mode)) {
@@ -366,7 +366,7 @@ status_t HeadlessDisplay::SaveInFilePanel(display_id panel, const char* folder,
     if (it->state.hideWhenDone) fPanels.erase(it);
   }
   fChanged.notify_all();
-  answer(folder, name);
+  answer(FilePanelReply::Saved(folder, name, nameChanged));
   return B_OK;
 }
 
@@ -381,7 +381,7 @@ status_t HeadlessDisplay::CancelFilePanel(display_id panel) {
     fPanels.erase(it);
   }
   fChanged.notify_all();
-  answer(nullptr, nullptr);
+  answer(FilePanelReply{});
   return B_OK;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/interface/portal/DesktopSaveDialog.h"
 
 #include <poll.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -56,15 +55,9 @@ int AppendFilters(sd_bus_message* m, const std::vector<FilePanelFileType>& types
   return r;
 }
 
-// The name with the chosen type's ending, unless a file of that name is
-// there already (the dialog confirmed only the name as chosen).
-std::string NameForType(const std::string& folder, const std::string& name,
-                        const FilePanelFileType* type) {
-  if (type == nullptr) return name;
-  std::string typed = NameWithTypeEnding(name, *type);
-  struct stat facts;
-  if (typed != name && lstat((folder + "/" + typed).c_str(), &facts) == 0) return name;
-  return typed;
+// The name with the chosen type's ending (all files: as chosen).
+std::string NameForType(const std::string& name, const FilePanelFileType* type) {
+  return type == nullptr ? name : NameWithTypeEnding(name, *type);
 }
 
 }  // namespace
@@ -199,7 +192,7 @@ void DesktopSaveDialog::Close(display_id panel) {
 }
 
 void DesktopSaveDialog::Finish(display_id panel, const char* folder, const char* name,
-                               bool failed) {
+                               bool nameChanged, bool failed) {
   auto found = fOpen.find(panel);
   if (found == fOpen.end()) return;
   std::unique_ptr<Open> open = std::move(found->second);
@@ -207,7 +200,7 @@ void DesktopSaveDialog::Finish(display_id panel, const char* folder, const char*
   if (failed) {
     if (open->fallback) open->fallback();
   } else if (open->answer) {
-    open->answer(folder, name);
+    open->answer(folder, name, nameChanged);
   }
 }
 
@@ -218,7 +211,7 @@ int DesktopSaveDialog::OnReply(sd_bus_message* reply, void* data, sd_bus_error*)
   const char* portal = sd_bus_message_get_sender(reply);
   if (sd_bus_message_is_method_error(reply, nullptr) ||
       sd_bus_message_read(reply, "o", &handle) < 0 || portal == nullptr) {
-    self->Finish(open->panel, nullptr, nullptr, true);
+    self->Finish(open->panel, nullptr, nullptr, false, true);
     return 0;
   }
   open->handle = handle;
@@ -261,7 +254,7 @@ void DesktopSaveDialog::Respond(display_id panel, sd_bus_message* signal) {
   uint32_t response = 2;
   if (sd_bus_message_read(signal, "u", &response) < 0) response = 2;
   if (response != kChosen) {
-    Finish(panel, nullptr, nullptr, false);
+    Finish(panel, nullptr, nullptr, false, false);
     return;
   }
   const portal::ChooserResults results = portal::ReadChooserResults(signal);
@@ -270,11 +263,11 @@ void DesktopSaveDialog::Respond(display_id panel, sd_bus_message* signal) {
   std::string folder;
   std::string name;
   if (!SaveTargetFromUri(uri, &folder, &name)) {
-    Finish(panel, nullptr, nullptr, true);
+    Finish(panel, nullptr, nullptr, false, true);
     return;
   }
-  name = NameForType(folder, name, FileTypeLabelled(found->second->fileTypes, filter));
-  Finish(panel, folder.c_str(), name.c_str(), false);
+  const std::string typed = NameForType(name, FileTypeLabelled(found->second->fileTypes, filter));
+  Finish(panel, folder.c_str(), typed.c_str(), typed != name, false);
 }
 
 void DesktopSaveDialog::Pump() {
@@ -287,7 +280,7 @@ void DesktopSaveDialog::Pump() {
       Disconnect();
       std::vector<display_id> panels;
       for (const auto& [panel, open] : fOpen) panels.push_back(panel);
-      for (display_id panel : panels) Finish(panel, nullptr, nullptr, true);
+      for (display_id panel : panels) Finish(panel, nullptr, nullptr, false, true);
       return;
     }
     if (r == 0) break;

@@ -10,9 +10,10 @@
 // at once. When the user saves, answer gets the chosen folder and name;
 // when the dialog ends otherwise (Cancel, Escape, its close box), answer
 // gets two nulls. When the user chose one of the request's file types and
-// the name lacks its ending, the name gets it (FileTypeEnding.h), unless a
-// file of that name is there already (the dialog asked about the name as
-// chosen, not that one): then the name stays as chosen. When no dialog could be shown (no session bus, no portal
+// the name lacks its ending, the name gets it (FileTypeEnding.h) and answer
+// is told that it changed: the dialog asked about replacing the name as
+// chosen, not this one, and nothing here looks at the file system. When no
+// dialog could be shown (no session bus, no portal
 // service, the call refused, an answer that is no local file), fallback is
 // called instead, once, and the caller shows a dialog of its own. Only the
 // portal that took the call answers it: a Response from any other sender is
@@ -43,7 +44,7 @@ struct SaveDialogRequest {
 
 class DesktopSaveDialog {
  public:
-  using Answer = std::function<void(const char* folder, const char* name)>;
+  using Answer = std::function<void(const char* folder, const char* name, bool nameChanged)>;
 
   explicit DesktopSaveDialog(const BusLoopMaker& loop);
   ~DesktopSaveDialog();  // closes the open dialogs and the connection
@@ -66,7 +67,8 @@ class DesktopSaveDialog {
   void Pump();
   void Watch();
   // Takes the dialog out of the open ones, then answers (or falls back).
-  void Finish(display_id panel, const char* folder, const char* name, bool failed);
+  void Finish(display_id panel, const char* folder, const char* name, bool nameChanged,
+              bool failed);
   // Answers the dialog from a Response the portal sent; drops any other.
   void Respond(display_id panel, sd_bus_message* signal);
   static int OnReply(sd_bus_message* reply, void* open, sd_bus_error* error);
