@@ -46,11 +46,24 @@ void BFilePanel::Show() {
   TheDisplay().ShowFilePanel(fState, [shared, saving](const FilePanelReply& reply) {
     if (reply.cancelled) {
       shared->showing = false;
+      if (!saving) {
+        BMessage cancel(B_CANCEL);
+        cancel.AddInt32("old_what", static_cast<int32>(shared->message->what));
+        shared->target.SendMessage(&cancel);
+      }
       return;
     }
     if (shared->hideWhenDone) shared->showing = false;
-    if (saving) RememberSaveFolder(reply.folder);
     BMessage answer(*shared->message);
+    if (!saving) {
+      for (const std::string& path : reply.entries) {
+        const entry_ref ref(path.c_str());
+        answer.AddRef("refs", &ref);
+      }
+      shared->target.SendMessage(&answer);
+      return;
+    }
+    RememberSaveFolder(reply.folder);
     const entry_ref directory(reply.folder.c_str());
     answer.AddRef("directory", &directory);
     answer.AddString("name", reply.name.c_str());

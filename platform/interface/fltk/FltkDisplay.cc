@@ -17,6 +17,7 @@
 #include "platform/interface/fltk/FltkBusLoop.h"
 #include "platform/interface/fltk/Look.h"
 #include "platform/interface/fltk/ModalInput.h"
+#include "platform/interface/fltk/OpenPanelWindow.h"
 #include "platform/interface/fltk/SaveDialogRequestFor.h"
 #include "platform/interface/fltk/SavePanelWindow.h"
 #include "platform/interface/fltk/WindowNames.h"
@@ -244,19 +245,30 @@ void FltkDisplay::ShowOwnFilePanel(const FilePanelState& state, FilePanelAnswer 
       fPanels[id]->show();  // already open: bring it to the front
       return;
     }
-    auto* panel = new SavePanelWindow(
-        state, fFolderReader,
-        // Our panel asks about the name as it saves it, ending and all.
-        [shared](const char* folder, const char* name) {
-          if (*shared) (*shared)(folder == nullptr ? FilePanelReply{}
-                                                   : FilePanelReply::Saved(folder, name));
-        },
-        [this, id] {
-          auto found = fPanels.find(id);
-          if (found == fPanels.end()) return;
-          Fl::delete_widget(found->second);
-          fPanels.erase(found);
-        });
+    auto closed = [this, id] {
+      auto found = fPanels.find(id);
+      if (found == fPanels.end()) return;
+      Fl::delete_widget(found->second);
+      fPanels.erase(found);
+    };
+    FilePanelWindow* panel = nullptr;
+    if (state.mode == B_SAVE_PANEL) {
+      panel = new SavePanelWindow(
+          state, fFolderReader,
+          // Our panel asks about the name as it saves it, ending and all.
+          [shared](const char* folder, const char* name) {
+            if (*shared) (*shared)(folder == nullptr ? FilePanelReply{}
+                                                     : FilePanelReply::Saved(folder, name));
+          },
+          closed);
+    } else {
+      panel = new OpenPanelWindow(
+          state, fFolderReader,
+          [shared](const FilePanelReply& reply) {
+            if (*shared) (*shared)(reply);
+          },
+          closed);
+    }
     fPanels[id] = panel;
     dialog_hints::Show(panel, FindWindow(state.owner), false);
   });

@@ -130,7 +130,12 @@ class HeadlessDisplay : public DisplayBackend {
   // would not let the user save; it stays open).
   status_t SaveInFilePanel(display_id panel, const char* folder, const char* name,
                            bool nameChanged = false);
-  // The panel's cancel button: it hides and sends nothing.
+  // Opens in an open panel the entries at these paths (each must exist):
+  // its target gets the panel's message with them as "refs". B_BAD_VALUE
+  // when the panel is not open, is no open panel, or an entry is missing or
+  // none is given.
+  status_t OpenInFilePanel(display_id panel, const std::vector<std::string>& entries);
+  // The panel's cancel button: it hides; a save panel sends nothing.
   status_t CancelFilePanel(display_id panel);
 
   // -- DisplayBackend ------------------------------------------------------
