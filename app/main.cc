@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
   SetCommandLineTexts(kUsage, kVersion);
   SetSelectionOptions(
       {{"--contents", "contents"}, {"-r", "recursive"}, {"--recursive", "recursive"},
-       {"--full-paths", "full-paths"}, {"--choose-files", "choose-files"}});
-  SetChooserOption("choose-files", "Tabulant: Choose files");
+       {"--full-paths", "full-paths"}, {"--choose-files", kChooseFilesFlag}});
+  SetChooserOption(kChooseFilesFlag, kChooseFilesTitle);
   tbtApp = new mytbtApp();
   tbtApp->Run();
   delete tbtApp;

@@ -6,6 +6,7 @@
 #include "export/FormatTexts.h"
 #include "platform/app/BRoster.h"
 #include "platform/interface/BAlert.h"
+#include "platform/interface/BFilePanel.h"
 #include "ui/myWindow.h"
 
 namespace {
@@ -74,7 +75,10 @@ void mytbtApp::RefsReceived(BMessage* msg) {
     PostMessage(B_QUIT_REQUESTED);
     return;
   }
-  if (count == 0) {
+  bool choose = false;
+  if (count == 0 && msg->FindBool(kChooseFilesFlag, &choose) == B_OK && choose) {
+    ChooseFilesInPanel(*msg);
+  } else if (count == 0) {
     NoRefsAlert();
   } else if (!RunIsEnding()) {
     BuildGUI();
@@ -104,6 +108,27 @@ void mytbtApp::AboutRequested() {
 void mytbtApp::Help() {
   const char* args[] = {kHelpFile};
   be_roster->Launch(kBrowserSignature, 1, const_cast<char**>(args), nullptr);
+}
+
+void mytbtApp::ChooseFilesInPanel(const BMessage& launch) {
+  if (!chooserPanel) {
+    BMessenger self(this);
+    chooserPanel = std::make_unique<BFilePanel>(B_OPEN_PANEL, &self, nullptr,
+                                                B_FILE_NODE | B_DIRECTORY_NODE, true,
+                                                new BMessage(launch));
+    chooserPanel->SetTitle(kChooseFilesTitle);
+  }
+  chooserPanel->Show();
+}
+
+void mytbtApp::MessageReceived(BMessage* msg) {
+  int32 cancelled = 0;
+  if (msg->what == B_CANCEL && msg->FindInt32("old_what", &cancelled) == B_OK &&
+      static_cast<uint32>(cancelled) == B_REFS_RECEIVED) {
+    PostMessage(B_QUIT_REQUESTED);  // nothing chosen: the run ends, as the desktop's Cancel
+    return;
+  }
+  BApplication::MessageReceived(msg);
 }
 
 void mytbtApp::NoRefsAlert() {

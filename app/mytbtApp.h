@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@
 #include "platform/support/BLocker.h"
 #include "platform/support/BString.h"
 
+class BFilePanel;
+
+// The launch option that, given no files, asks for them (the desktop
+// entry's), and the title of what asks.
+inline constexpr const char* kChooseFilesFlag = "choose-files";
+inline constexpr const char* kChooseFilesTitle = "Tabulant: Choose files";
+
 class mytbtApp : public BApplication {
  public:
   mytbtApp();
@@ -35,10 +43,16 @@ class mytbtApp : public BApplication {
   bool QuitRequested() override;
   void RefsReceived(BMessage* msg) override;
   void AboutRequested() override;
+  void MessageReceived(BMessage* msg) override;
 
   void BuildGUI();
   void Help();
   void NoRefsAlert();
+  // Asked for the files with none given (kChooseFilesFlag) where the
+  // desktop's chooser could not ask: our own open panel, whose chosen files
+  // and folders come as a selection with the launch's options; its Cancel
+  // ends the run.
+  void ChooseFilesInPanel(const BMessage& launch);
   // The output formats SetFormat takes; any other code changes nothing.
   static constexpr int kSeparatedValues = 1;
   static constexpr int kHtmlTable = 2;
@@ -110,6 +124,9 @@ class mytbtApp : public BApplication {
   bool runEnding = false;
   // runEnding, read under sharedStateLock.
   bool RunIsEnding();
+
+ private:
+  std::unique_ptr<BFilePanel> chooserPanel;  // application thread only
 };
 
 // To a window: show the alert whose "text" lists the files whose contents

@@ -189,8 +189,11 @@ void myWindow::ChooseOutfile(BMessage* message) {
   tbtApp->outfileString.Append(name, static_cast<int32>(strlen(name)));
   tbtApp->outfilePath.SetTo(tbtApp->outfileString.String(), nullptr, false);
   outfileTxtCtrl->SetText(tbtApp->outfileString.String());
-  // The panel asked before it answered with a file that exists.
-  confirmedOutfile = tbtApp->outfileString;
+  // The panel asked before it answered with a file that exists, unless the
+  // name was changed after it asked: then Go! asks, as for a typed path.
+  bool nameChanged = false;
+  if (message->FindBool("name_changed", &nameChanged) != B_OK) nameChanged = false;
+  confirmedOutfile = nameChanged ? BString() : tbtApp->outfileString;
 }
 
 void myWindow::GoWhenConfirmed() {

@@ -43,17 +43,31 @@ void BFilePanel::Show() {
   fState.owner = BWindow::CallingWindowId();
   std::shared_ptr<Shared> shared = fShared;
   const bool saving = fState.mode == B_SAVE_PANEL;
-  TheDisplay().ShowFilePanel(fState, [shared, saving](const char* folder, const char* name) {
-    if (folder == nullptr || name == nullptr) {  // cancelled
+  TheDisplay().ShowFilePanel(fState, [shared, saving](const FilePanelReply& reply) {
+    if (reply.cancelled) {
       shared->showing = false;
+      if (!saving) {
+        BMessage cancel(B_CANCEL);
+        cancel.AddInt32("old_what", static_cast<int32>(shared->message->what));
+        shared->target.SendMessage(&cancel);
+      }
       return;
     }
     if (shared->hideWhenDone) shared->showing = false;
-    if (saving) RememberSaveFolder(folder);
     BMessage answer(*shared->message);
-    const entry_ref directory(folder);
+    if (!saving) {
+      for (const std::string& path : reply.entries) {
+        const entry_ref ref(path.c_str());
+        answer.AddRef("refs", &ref);
+      }
+      shared->target.SendMessage(&answer);
+      return;
+    }
+    RememberSaveFolder(reply.folder);
+    const entry_ref directory(reply.folder.c_str());
     answer.AddRef("directory", &directory);
-    answer.AddString("name", name);
+    answer.AddString("name", reply.name.c_str());
+    answer.AddBool("name_changed", reply.nameChanged);
     shared->target.SendMessage(&answer);
   });
 }

@@ -2,9 +2,15 @@
 //
 // Show() opens the panel through the display; the call returns at once.
 // When the user saves in a save panel, the panel sends its target a copy of
-// its message with an entry_ref "directory" (the chosen folder) and a string
-// "name" (the typed file name); with hideWhenDone it then closes, as it does
-// on cancel, and Show() opens it again. Several panels may be open at once.
+// its message with an entry_ref "directory" (the chosen folder), a string
+// "name" (the file name) and a bool "name_changed" (true when the name was
+// changed after the dialog had confirmed it, so that nobody asked about
+// replacing a file of that name); with hideWhenDone it then closes, as it does
+// on cancel, and Show() opens it again. When the user opens in an open
+// panel, the target gets a copy of the message with an entry_ref "refs" for
+// each chosen entry, as a file manager sends a selection; a cancel of an open
+// panel sends the target B_CANCEL, with the message's code as "old_what".
+// Several panels may be open at once.
 // The panel takes over the message it is given (null: a B_REFS_RECEIVED
 // message) and copies the target (null: be_app). Without a directory it
 // opens where the program's last save was made (SaveFolder.h). The reference
@@ -50,6 +56,8 @@ class BFilePanel {
   // The kinds of file a save panel offers (from the next Show() on); the
   // one the user chooses gives the saved name its ending (FileTypeEnding.h).
   void SetFileTypes(std::vector<FilePanelFileType> types) { fState.fileTypes = std::move(types); }
+  // The panel's title (from the next Show() on); without one, the display's.
+  void SetTitle(std::string title) { fState.title = std::move(title); }
 
  private:
   struct Shared;

@@ -17,6 +17,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/app/BMessenger.h"
@@ -25,10 +27,28 @@
 // Called once with the chosen button's index (or -1 when the alert was
 // dismissed without an answer); from any thread.
 using AlertAnswer = std::function<void(int32 index)>;
-// Called when the user saves in a file panel, with the chosen folder's host
-// path and the typed name, or with two nulls when the user cancels. From any
-// thread; it only sends a message.
-using FilePanelAnswer = std::function<void(const char* folder, const char* name)>;
+// What the user answered in a file panel. A save: the chosen folder's host
+// path and the name; nameChanged when the name was changed after the dialog
+// had confirmed it (the chosen type's ending was appended), so that nobody
+// asked about replacing a file of that name. An open: the host paths of the
+// chosen entries. Otherwise cancelled.
+struct FilePanelReply {
+  bool cancelled = true;
+  std::string folder;
+  std::string name;
+  bool nameChanged = false;
+  std::vector<std::string> entries;
+
+  static FilePanelReply Saved(std::string folder, std::string name, bool nameChanged = false) {
+    return {false, std::move(folder), std::move(name), nameChanged, {}};
+  }
+  static FilePanelReply Opened(std::vector<std::string> entries) {
+    return {false, "", "", false, std::move(entries)};
+  }
+};
+// Called when the user saves in a file panel, and when the user cancels.
+// From any thread; it only sends a message.
+using FilePanelAnswer = std::function<void(const FilePanelReply& reply)>;
 
 class DisplayBackend {
  public:
@@ -59,9 +79,10 @@ class DisplayBackend {
   // Takes a still-open alert down without an answer (the application quits).
   virtual void DismissAlert(display_id alert) = 0;
 
-  // Shows a non-modal file panel; answer is called on each save and on a
-  // cancel. A panel that hides when done closes after a save, and every panel
-  // closes on a cancel. A save panel asks before it replaces a file.
+  // Shows a non-modal file panel; answer is called on each save (or open)
+  // and on a cancel. A panel that hides when done closes after a save or an
+  // open, and every panel closes on a cancel. A save panel asks before it
+  // replaces a file.
   virtual void ShowFilePanel(const FilePanelState& panel, FilePanelAnswer answer) = 0;
   virtual void HideFilePanel(display_id panel) = 0;
 };

@@ -133,4 +133,6 @@ struct FilePanelState {
   // Offered beside "All files" (which leaves the name as typed); the one
   // chosen gives the saved name its ending.
   std::vector<FilePanelFileType> fileTypes;
+  // The panel's title; empty: the display's own ("PROGRAM: Save").
+  std::string title;
 };

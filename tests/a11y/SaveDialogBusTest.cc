@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/interface/fltk/portal/DesktopSaveDialog.h"
+#include "platform/interface/fltk/FltkBusLoop.h"
+#include "platform/interface/portal/DesktopSaveDialog.h"
 
 namespace {
 
@@ -50,13 +51,13 @@ TEST(SaveDialogBusTest, DialogsOnABusThatNeverAnswersAreTakenDownWithoutWaiting)
   setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
   int answers = 0;
   {
-    DesktopSaveDialog dialogs;
+    DesktopSaveDialog dialogs(&FltkBusLoop::Make);
     SaveDialogRequest request;
     request.title = "Probe: Save";
     request.folder = "/tmp";
     for (display_id panel : {1, 2}) {
       ASSERT_TRUE(dialogs.Ask(
-          panel, request, [&](const char*, const char*) { answers++; }, [&] { answers++; }));
+          panel, request, [&](const char*, const char*, bool) { answers++; }, [&] { answers++; }));
     }
     dialogs.Close(1);
   }  // the second is still waiting for the bus

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/interface/fltk/portal/DesktopSaveDialog.h"
+#include "platform/interface/portal/DesktopSaveDialog.h"
 
 namespace {
 

@@ -25,6 +25,9 @@ STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in_po
 BROWSE = (390, 429)
 GO = (210, 500)
 OUR_PANEL = "Tabulant: Save"
+OUR_CHOOSER = "Tabulant: Choose files"
+# Our chooser's Cancel button, at the middle of its frame in the content.
+CHOOSER_CANCEL = (297, 353)
 EXPORT = b"File\tTitle\na.txt\tHarbour"
 
 
@@ -124,8 +127,10 @@ class BrowseTest(BrowseCase):
         self.assertEqual(ds.read_file(self.default_out), EXPORT)
 
     # The dialog offers the file types after "All files" (chosen at first);
-    # the type chosen gives the name its ending unless it has it, and never
-    # gives the ending to the name of a file already there.
+    # the type chosen gives the name its ending unless it has it. The dialog
+    # asked only about the name as chosen: a file of the name with its ending
+    # is asked about at Go! (Cancel keeps it, Replace writes it); a new name
+    # is written without a question.
     def test_chosen_file_type_gives_the_name_its_ending(self):
         offered = [["All files", [[0, "*"]]],
                    ["Tab-separated text", [[0, "*.tsv"], [0, "*.txt"]]],
@@ -140,7 +145,7 @@ class BrowseTest(BrowseCase):
             ("Excel spreadsheet", "table.xlsx", "table.xlsx", b"PK"),
             ("HTML table", "table.xlsx", "table.xlsx.html", EXPORT),
             ("All files", "table", "table", EXPORT),
-            ("Excel spreadsheet", "kept", "kept", EXPORT),
+            ("Excel spreadsheet", "kept", "kept.xlsx", b"PK"),
         ]
         for number, (filter_label, typed, saved, start) in enumerate(cases):
             with self.subTest(filter=filter_label, typed=typed):
@@ -162,15 +167,33 @@ class BrowseTest(BrowseCase):
                     self.assertEqual(call["filters"], offered)
                     self.assertEqual(call["current_filter"], "All files")
                     self.wait_for_answers(1)
-                    self.go_and_wait(window)
+                    if typed == "kept":
+                        self.cancel_the_question_at_go(window)
+                        self.assertEqual(os.listdir(folder), ["kept.xlsx"])
+                        self.assertEqual(ds.read_file(os.path.join(folder, "kept.xlsx")),
+                                         b"keep me")
+                        self.desktop.click(window, *GO)
+                        question = self.desktop.wait_for_window("outfile_exists_alert")
+                        self.assertTrue(question, "Go! did not ask the second time")
+                        self.desktop.keys(question, "Return")
+                        self.assertTrue(self.desktop.wait_for_no_instance(),
+                                        "the program did not end after Replace")
+                    else:
+                        self.go_and_wait(window)
                 finally:
                     portal.terminate()
                     portal.wait()
-                self.assertEqual(sorted(os.listdir(folder)),
-                                 sorted({saved, "kept.xlsx"} if typed == "kept" else {saved}))
+                self.assertEqual(os.listdir(folder), [saved])
                 self.assertTrue(ds.read_file(os.path.join(folder, saved)).startswith(start))
-                if typed == "kept":
-                    self.assertEqual(ds.read_file(os.path.join(folder, "kept.xlsx")), b"keep me")
+
+    def cancel_the_question_at_go(self, window):
+        self.desktop.click(window, *GO)
+        question = self.desktop.wait_for_window("outfile_exists_alert")
+        self.assertTrue(question, "Go! did not ask about the file there")
+        self.desktop.keys(question, "Escape")
+        self.assertIsNotNone(
+            ds.wait_until(lambda: not self.desktop.windows("outfile_exists_alert")),
+            "the question stayed")
 
     def test_cancel_in_the_desktop_dialog_changes_nothing(self):
         self.check_nothing_changes("cancel")
@@ -249,23 +272,70 @@ class ChooserTest(BrowseCase):
                 self.desktop.close()
                 self.setUp()
 
-    # Where no chooser can be shown, and without the marker, the alert of a
-    # run without files.
+    # Without the marker, the alert of a run without files; nothing is
+    # asked of the portal. (Where the portal cannot ask, our own chooser
+    # does: OurChooserTest.)
     def test_the_alert_where_nothing_is_chosen(self):
-        cases = [
-            ("no portal on the bus", None, ["--choose-files"], True),
-            ("the portal refuses", ["error"], ["--choose-files"], True),
-            ("no marker", ["open", "SONG"], [], False),
-        ]
-        for label, portal, arguments, asked in cases:
+        self.start_stand_in("open", self.song)
+        self.assertEqual(self.desktop.launch(), 0, self.desktop.output())
+        self.assertTrue(self.desktop.wait_for_window("noarg_alert"), self.desktop.output())
+        self.assertEqual(self.opened(), [])
+
+
+class OurChooserTest(BrowseCase):
+    """Started with --choose-files and no file where the desktop's chooser
+    cannot ask (no portal on the bus, or one that refuses), our own panel
+    asks for the files, several at once, folders too."""
+
+    WHERE_NO_PORTAL_ASKS = [("no portal on the bus", None), ("the portal refuses", "error")]
+
+    def open_our_chooser(self, portal):
+        if portal is not None:
+            self.start_stand_in(portal)
+        self.assertEqual(self.desktop.launch("--choose-files"), 0, self.desktop.output())
+        chooser = self.desktop.wait_for_window(OUR_CHOOSER)
+        self.assertTrue(chooser, "our chooser did not open: " + self.desktop.output())
+        self.assertEqual(bool(self.records("call", "OpenFile")), portal is not None)
+        return chooser
+
+    def test_chosen_files_and_folder_are_the_selection(self):
+        for label, portal in self.WHERE_NO_PORTAL_ASKS:
             with self.subTest(label):
-                if portal is not None:
-                    self.start_stand_in(*[self.song if a == "SONG" else a for a in portal])
-                self.assertEqual(self.desktop.launch(*arguments), 0, self.desktop.output())
-                self.assertTrue(self.desktop.wait_for_window("noarg_alert"), self.desktop.output())
-                self.assertEqual(bool(self.opened()), asked and portal is not None)
+                # In the home folder, where the chooser opens: "../",
+                # "Desktop/", "sub/", "b.txt", "c.txt", "left out.txt".
+                os.makedirs(os.path.join(self.desktop.home, "sub"))
+                for name, title in (("sub/d.txt", "Dune"), ("b.txt", "Bay"), ("c.txt", "Cove"),
+                                    ("left out.txt", "Nobody")):
+                    self.desktop.make_file(os.path.join("home", name), "x",
+                                           typed=[("Title", "CSTR", title)])
+                chooser = self.open_our_chooser(portal)
+                # The folder alone, then the two files after it; Enter opens.
+                self.desktop.keys(chooser, "Down", "Down", "Down", "shift+Down", "shift+Down",
+                                  "Return")
+                window = self.desktop.wait_for_window("Tabulant")
+                self.assertTrue(window, self.desktop.output())
+                self.assertEqual(self.desktop.windows(OUR_CHOOSER), [])
+                self.go_and_wait(window)
+                # The folder's files one level deep, then the files, as a
+                # selection in the file manager gives them.
+                self.assertEqual(ds.read_file(self.default_out),
+                                 b"File\tTitle\nd.txt\tDune\nb.txt\tBay\nc.txt\tCove")
                 self.desktop.close()
                 self.setUp()
+
+    def test_cancel_ends_the_run_with_nothing_written(self):
+        answers = [("Escape", lambda chooser: self.desktop.keys(chooser, "Escape")),
+                   ("the Cancel button",
+                    lambda chooser: self.desktop.click(chooser, *CHOOSER_CANCEL))]
+        for label, portal in self.WHERE_NO_PORTAL_ASKS:
+            for answer, cancel in answers:
+                with self.subTest(where=label, answer=answer):
+                    cancel(self.open_our_chooser(portal))
+                    self.assertTrue(self.desktop.wait_for_no_instance(), "the run did not end")
+                    self.assertEqual(self.desktop.windows("Tabulant"), [])
+                    self.assertFalse(os.path.exists(self.default_out))
+                    self.desktop.close()
+                    self.setUp()
 
 
 class RealPortalTest(BrowseCase):
@@ -317,6 +387,13 @@ class NoSessionBusTest(BrowseCase):
     def test_browse_opens_our_panel(self):
         self.assertNotIn("DBUS_SESSION_BUS_ADDRESS", self.desktop.env)
         self.check_our_panel_opens(asked=False)
+
+    def test_choose_files_opens_our_chooser(self):
+        self.assertEqual(self.desktop.launch("--choose-files"), 0, self.desktop.output())
+        chooser = self.desktop.wait_for_window(OUR_CHOOSER)
+        self.assertTrue(chooser, "our chooser did not open: " + self.desktop.output())
+        self.desktop.keys(chooser, "Escape")
+        self.assertTrue(self.desktop.wait_for_no_instance(), "the run did not end")
 
 
 if __name__ == "__main__":

@@ -163,6 +163,45 @@ TEST_F(ApplicationTest, EscapeInTheNoSelectionAlertEndsTheRun) {
   EXPECT_TRUE(WaitForLoopEnd());
 }
 
+// Asked for the files with none given, where the desktop's chooser could
+// not ask: our open panel asks; what it opens is the selection, with the
+// launch's options, and its Cancel ends the run.
+TEST_F(ApplicationTest, WithNoFilesTheChooserFlagOpensOurPanel) {
+  const std::string song = folder.File("song", {{"Title", "t"}});
+  const size_t before = display().ShownWindows().size();
+  StartLoop();
+  BMessage launch(B_REFS_RECEIVED);
+  launch.AddBool(kChooseFilesFlag, true);
+  launch.AddBool("full-paths", true);
+  ASSERT_EQ(B_OK, app->PostMessage(&launch));
+  FilePanelState panel;
+  ASSERT_TRUE(display().WaitForFilePanel(&panel));
+  EXPECT_EQ(B_OPEN_PANEL, panel.mode);
+  EXPECT_EQ("Tabulant: Choose files", panel.title);
+  EXPECT_TRUE(panel.allowMultipleSelection);
+  EXPECT_NE(0u, panel.nodeFlavors & B_DIRECTORY_NODE);
+  EXPECT_TRUE(display().PendingAlerts().empty()) << "no alert beside the panel";
+  ASSERT_EQ(B_OK, display().OpenInFilePanel(panel.id, {song}));
+  WaitUntil([&] { return display().ShownWindows().size() > before; }, std::chrono::seconds(5),
+            std::chrono::milliseconds(5));
+  ASSERT_EQ(before + 1, display().ShownWindows().size());
+  BAutolock lock(app->sharedStateLock);
+  ASSERT_EQ(1, app->fileList->CountItems());
+  EXPECT_EQ(std::vector<std::string>{song}, app->shownNames) << "the launch's options hold";
+}
+
+TEST_F(ApplicationTest, CancelInOurChooserEndsTheRun) {
+  StartLoop();
+  BMessage launch(B_REFS_RECEIVED);
+  launch.AddBool(kChooseFilesFlag, true);
+  ASSERT_EQ(B_OK, app->PostMessage(&launch));
+  FilePanelState panel;
+  ASSERT_TRUE(display().WaitForFilePanel(&panel));
+  ASSERT_EQ(B_OK, display().CancelFilePanel(panel.id));
+  EXPECT_TRUE(WaitForLoopEnd());
+  EXPECT_TRUE(display().PendingAlerts().empty());
+}
+
 using OpenerTest = AppTest;
 
 TEST_F(OpenerTest, INeedHelpOpensTheHelpFileAndTheApplicationStays) {

@@ -61,21 +61,28 @@ TEST_F(RememberedSaveFolderTest, BrowseFirstOpensInTheHomeFolder) {
 // The panel's "Type:" choice (after the name field; All files first, then
 // Tab-separated text, Excel and OpenDocument spreadsheets, HTML table) gives
 // a name without the chosen type's ending that ending, and keeps one typed
-// in any case; the spreadsheet is written by that name.
+// in any case; the spreadsheet is written by that name. The panel asks
+// about replacing a file of the name with its ending, so Go! does not ask
+// again.
 TEST_F(RememberedSaveFolderTest, ChosenTypeGivesTheNameItsEnding) {
   struct Case {
     int downs;  // steps down the choice from "All files"
     std::string typed;
     std::string saved;
     std::string start;  // what the file begins with
+    bool there;         // a file of the saved name is there before
   };
   const Case cases[] = {
-      {2, "sheet", "sheet.xlsx", "PK"},
-      {3, "sheet", "sheet.ods", "PK"},
-      {1, "notes.TXT", "notes.TXT", "File\tTitle\n"},
+      {2, "sheet", "sheet.xlsx", "PK", false},
+      {3, "sheet", "sheet.ods", "PK", false},
+      {1, "notes.TXT", "notes.TXT", "File\tTitle\n", false},
+      {2, "kept", "kept.xlsx", "PK", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.saved);
+    if (c.there) {
+      ASSERT_TRUE(session_.MakeFile("tables/" + c.saved, "keep me"));
+    }
     WindowId window = Open({"a.txt"});
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(screen_.ClickIn(window, kBrowseX, kBrowseY));
@@ -89,6 +96,11 @@ TEST_F(RememberedSaveFolderTest, ChosenTypeGivesTheNameItsEnding) {
     keys.push_back("Return");
     ASSERT_TRUE(screen_.Keys(panel, keys));
     ASSERT_TRUE(screen_.Keys(panel, {"Return"}));
+    if (c.there) {
+      WindowId question = screen_.WaitForWindow("Tabulant: Replace");
+      ASSERT_NE(question, 0u) << "the panel did not ask about " << c.saved;
+      ASSERT_TRUE(screen_.Keys(question, {"Return"}));
+    }
     ASSERT_TRUE(screen_.WaitForNoWindow("Tabulant: Save")) << "the panel did not save";
     ASSERT_TRUE(screen_.ClickIn(window, kGoX, kGoY));
     ASSERT_TRUE(session_.WaitForNoInstance()) << "Go! did not end the instance";

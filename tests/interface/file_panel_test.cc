@@ -1,12 +1,15 @@
-// Save panels: a save sends the panel's message with "directory" and "name"
-// to its target; several panels may be open, and the last save wins.
+// File panels: a save sends the panel's message with "directory" and "name"
+// to its target; several panels may be open, and the last save wins. An open
+// sends it with the chosen entries as "refs".
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
+#include "platform/app/AppDefs.h"
 #include "platform/app/BMessenger.h"
 #include "platform/interface/BFilePanel.h"
 #include "platform/interface/SaveFolder.h"
@@ -141,6 +144,55 @@ TEST_F(FilePanelTest, APanelOpensInTheFolderOfTheLastSave) {
   std::filesystem::remove_all(second);
   panel = showNew(SavePanel(), &state);
   EXPECT_EQ(state.startFolder, home);
+}
+
+// An open panel sends the chosen entries as a selection, with what its
+// message held; its cancel tells the target so.
+TEST_F(FilePanelTest, AnOpenPanelSendsTheChosenEntriesAndTellsACancel) {
+  constexpr uint32 kOpened = 'open';
+  auto* message = new BMessage(kOpened);
+  message->AddBool("contents", true);
+  BMessenger target(window);
+  BFilePanel panel(B_OPEN_PANEL, &target, nullptr, B_FILE_NODE | B_DIRECTORY_NODE, true, message);
+  panel.SetTitle("Probe: Choose files");
+  panel.Show();
+  FilePanelState state;
+  ASSERT_TRUE(display().WaitForFilePanel(&state));
+  EXPECT_EQ(state.mode, B_OPEN_PANEL);
+  EXPECT_TRUE(state.allowMultipleSelection);
+  EXPECT_EQ(state.nodeFlavors, uint32(B_FILE_NODE | B_DIRECTORY_NODE));
+  EXPECT_EQ(state.title, "Probe: Choose files");
+  const std::string file = (root / "first").string() + "/a.txt";
+  std::FILE* made = std::fopen(file.c_str(), "w");
+  ASSERT_NE(made, nullptr);
+  std::fclose(made);
+  const std::string folderChosen = (root / "second").string();
+  EXPECT_EQ(display().OpenInFilePanel(state.id, {(root / "missing").string()}), B_BAD_VALUE);
+  ASSERT_EQ(display().OpenInFilePanel(state.id, {file, folderChosen}), B_OK);
+  EXPECT_FALSE(panel.IsShowing());
+
+  panel.Show();
+  ASSERT_TRUE(display().WaitForFilePanel(&state));
+  ASSERT_EQ(display().CancelFilePanel(state.id), B_OK);
+  EXPECT_FALSE(panel.IsShowing());
+  Sync();
+
+  const std::vector<BMessage> received = window->Received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].what, kOpened);
+  entry_ref ref;
+  ASSERT_EQ(received[0].FindRef("refs", 0, &ref), B_OK);
+  EXPECT_STREQ(ref.Path(), file.c_str());
+  ASSERT_EQ(received[0].FindRef("refs", 1, &ref), B_OK);
+  EXPECT_STREQ(ref.Path(), folderChosen.c_str());
+  EXPECT_NE(received[0].FindRef("refs", 2, &ref), B_OK);
+  bool contents = false;
+  EXPECT_EQ(received[0].FindBool("contents", &contents), B_OK);
+  EXPECT_TRUE(contents);
+  EXPECT_EQ(received[1].what, uint32(B_CANCEL));
+  int32 cancelled = 0;
+  ASSERT_EQ(received[1].FindInt32("old_what", &cancelled), B_OK);
+  EXPECT_EQ(static_cast<uint32>(cancelled), kOpened);
 }
 
 TEST_F(FilePanelTest, ASaveAfterTheTargetIsGoneIsDroppedSafely) {

@@ -391,13 +391,16 @@ std::string TypeOutput(display_id window, const std::string& path) {
   return path;
 }
 
-// Saves in the panel under the name in the folder; the saved path.
-std::string SaveInPanel(display_id window, const std::string& folder, const char* name) {
+// Saves in the panel under the name in the folder; the saved path. With
+// nameChanged, the panel's type gave the name its ending after the panel
+// had asked about the name.
+std::string SaveInPanel(display_id window, const std::string& folder, const char* name,
+                        bool nameChanged = false) {
   HeadlessDisplay& display = HeadlessDisplay::Get();
   EXPECT_EQ(B_OK, display.Click(window, "browseButton"));
   FilePanelState panel;
   EXPECT_TRUE(display.WaitForFilePanel(&panel));
-  EXPECT_EQ(B_OK, display.SaveInFilePanel(panel.id, folder.c_str(), name));
+  EXPECT_EQ(B_OK, display.SaveInFilePanel(panel.id, folder.c_str(), name, nameChanged));
   EXPECT_EQ(B_OK, display.Sync(window));
   return folder + "/" + name;
 }
@@ -432,6 +435,17 @@ INSTANTIATE_TEST_SUITE_P(
                      [](AppFolder& f, display_id w) {
                        f.MakeFile("chosen.txt", "old");
                        return SaveInPanel(w, f.Path(), "chosen.txt");
+                     },
+                     false},
+        OutputChoice{"EndingAppendedAfterThePanelAskedOnAnExistingFile",
+                     [](AppFolder& f, display_id w) {
+                       f.MakeFile("kept.txt", "old");
+                       return SaveInPanel(w, f.Path(), "kept.txt", true);
+                     },
+                     true},
+        OutputChoice{"EndingAppendedAfterThePanelAskedOnANewName",
+                     [](AppFolder& f, display_id w) {
+                       return SaveInPanel(w, f.Path(), "new.txt", true);
                      },
                      false},
         OutputChoice{"TypedAgainAfterTheSavePanel",

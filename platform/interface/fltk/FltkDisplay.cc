@@ -14,14 +14,18 @@
 #include "platform/support/ProgramIdentity.h"
 #include "platform/interface/fltk/AlertWindow.h"
 #include "platform/interface/fltk/DialogHints.h"
+#include "platform/interface/fltk/FltkBusLoop.h"
 #include "platform/interface/fltk/Look.h"
 #include "platform/interface/fltk/ModalInput.h"
+#include "platform/interface/fltk/OpenPanelWindow.h"
+#include "platform/interface/fltk/SaveDialogRequestFor.h"
 #include "platform/interface/fltk/SavePanelWindow.h"
 #include "platform/interface/fltk/WindowNames.h"
 #include "platform/interface/fltk/WindowWidget.h"
 #include "platform/interface/fltk/accessibility/DisplayAccessibility.h"
 #include "platform/interface/fltk/notification/DesktopNotification.h"
-#include "platform/interface/fltk/portal/DesktopSaveDialog.h"
+#include "platform/interface/portal/DesktopFileChooser.h"
+#include "platform/interface/portal/DesktopSaveDialog.h"
 
 namespace {
 
@@ -89,7 +93,7 @@ void FltkDisplay::StartDesktopServices() {
   if (fServicesStarted) return;
   fServicesStarted = true;
   fAccess = DisplayAccessibility::Start(ProgramName());
-  fDesktopDialogs = std::make_unique<DesktopSaveDialog>();
+  fDesktopDialogs = std::make_unique<DesktopSaveDialog>(&FltkBusLoop::Make);
 }
 
 WindowWidget* FltkDisplay::FindWindow(display_id id) const {
@@ -209,13 +213,16 @@ void FltkDisplay::ShowFilePanel(const FilePanelState& state, FilePanelAnswer ans
     bool asked = fDesktopDialogs &&
                  fDesktopDialogs->Ask(
                      state.id, SaveDialogRequestFor(state, DialogParent(state.owner)),
-                     [shared](const char* folder, const char* name) {
-                       if (*shared) (*shared)(folder, name);
+                     [shared](const char* folder, const char* name, bool nameChanged) {
+                       if (!*shared) return;
+                       (*shared)(folder == nullptr ? FilePanelReply{}
+                                                   : FilePanelReply::Saved(folder, name,
+                                                                           nameChanged));
                      },
                      [this, state, shared] { ShowOwnFilePanel(state, *shared); });
     if (!asked) ShowOwnFilePanel(state, *shared);
   });
-  if (!queued && *shared) (*shared)(nullptr, nullptr);
+  if (!queued && *shared) (*shared)(FilePanelReply{});
 }
 
 // The window that showed the dialog. A dialog that no window showed (the
@@ -238,18 +245,34 @@ void FltkDisplay::ShowOwnFilePanel(const FilePanelState& state, FilePanelAnswer 
       fPanels[id]->show();  // already open: bring it to the front
       return;
     }
-    auto* panel = new SavePanelWindow(
-        state, fFolderReader, [shared](const char* folder, const char* name) { if (*shared) (*shared)(folder, name); },
-        [this, id] {
-          auto found = fPanels.find(id);
-          if (found == fPanels.end()) return;
-          Fl::delete_widget(found->second);
-          fPanels.erase(found);
-        });
+    auto closed = [this, id] {
+      auto found = fPanels.find(id);
+      if (found == fPanels.end()) return;
+      Fl::delete_widget(found->second);
+      fPanels.erase(found);
+    };
+    FilePanelWindow* panel = nullptr;
+    if (state.mode == B_SAVE_PANEL) {
+      panel = new SavePanelWindow(
+          state, fFolderReader,
+          // Our panel asks about the name as it saves it, ending and all.
+          [shared](const char* folder, const char* name) {
+            if (*shared) (*shared)(folder == nullptr ? FilePanelReply{}
+                                                     : FilePanelReply::Saved(folder, name));
+          },
+          closed);
+    } else {
+      panel = new OpenPanelWindow(
+          state, fFolderReader,
+          [shared](const FilePanelReply& reply) {
+            if (*shared) (*shared)(reply);
+          },
+          closed);
+    }
     fPanels[id] = panel;
     dialog_hints::Show(panel, FindWindow(state.owner), false);
   });
-  if (!queued && *shared) (*shared)(nullptr, nullptr);
+  if (!queued && *shared) (*shared)(FilePanelReply{});
 }
 
 void FltkDisplay::HideFilePanel(display_id id) {
@@ -284,8 +307,9 @@ void NotifyNoDisplay() {
 }
 
 // Linked into the program, this file makes the display part of its start
-// and of its end.
+// and of its end, and the desktop's chooser the way to ask for files.
 const bool kRegistered = [] {
+  SetFileChooser(ChooseFilesOnDesktop);
   AddStartupHook([] {
     auto* display = dynamic_cast<FltkDisplay*>(&TheDisplay());
     if (display == nullptr || display->Open() != B_OK) {

@@ -28,7 +28,7 @@ class AlertWindow;
 class DesktopSaveDialog;
 class DisplayAccessibility;
 class Fl_Window;
-class SavePanelWindow;
+class FilePanelWindow;
 class WindowWidget;
 
 class FltkDisplay : public DisplayBackend {
@@ -69,7 +69,8 @@ class FltkDisplay : public DisplayBackend {
   void DropWindow(display_id id);
   void TearDown();
   void StartDesktopServices();
-  // Our own save panel (FLTK), where the desktop's dialog is not asked.
+  // Our own file panel (FLTK): every open panel, and a save panel where
+  // the desktop's dialog is not asked.
   void ShowOwnFilePanel(const FilePanelState& state, FilePanelAnswer answer);
   // The parent window of a dialog that owner showed (0: none).
   Fl_Window* DialogParent(display_id owner) const;
@@ -83,7 +84,7 @@ class FltkDisplay : public DisplayBackend {
   // Display thread only.
   std::map<display_id, WindowWidget*> fWindows;
   std::map<display_id, OpenAlert> fAlerts;
-  std::map<display_id, SavePanelWindow*> fPanels;
+  std::map<display_id, FilePanelWindow*> fPanels;
   bool fServicesStarted = false;
   bool fScaleFitted = false;  // the first window has settled the scale
   std::unique_ptr<DisplayAccessibility> fAccess;  // null without an accessibility bus

@@ -1,13 +1,9 @@
 #include "platform/interface/fltk/SavePanelWindow.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Box.H>
-#include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Input.H>
-#include <FL/Fl_Return_Button.H>
 
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -20,49 +16,14 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-// In units; the panel multiplies them by the display's scale.
-constexpr int kWidth = 440;
-constexpr int kHeight = 380;
-constexpr int kMargin = 10;
-constexpr int kLabelWidth = 60;
-constexpr int kRow = 24;
-constexpr const char* kParentEntry = "../";
-
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  return home != nullptr && *home != '\0' ? std::string(home) : std::string("/");
-}
-
-// Each panel opened while others are up sits a little lower and to the right.
-int gOpenPanels = 0;
-}  // namespace
-
 SavePanelWindow::SavePanelWindow(const FilePanelState& state, FolderReader& reader,
                                  Answer answer, std::function<void()> closed)
-    : Fl_Double_Window(look::Px(kWidth), look::Px(kHeight)),
-      fState(state),
-      fReader(reader),
-      fAnswer(std::move(answer)),
-      fClosed(std::move(closed)) {
-  copy_label(window_names::DialogTitle("Save").c_str());
-  window_names::ApplyClass(this);
-  color(look::ToFlColor(look::kPanel));
+    : FilePanelWindow(state, reader, "Save", std::move(closed)), fAnswer(std::move(answer)) {
   // Laid out in units, placed in pixels.
   auto px = [](int units) { return look::Px(units); };
   int y = kMargin;
-  fFolderField = new Fl_Input(px(kMargin + kLabelWidth), px(y),
-                              px(kWidth - 2 * kMargin - kLabelWidth), px(kRow), "Folder:");
-  fFolderField->when(FL_WHEN_ENTER_KEY_ALWAYS);
-  fFolderField->callback(&SavePanelWindow::FolderEntered, this);
-  y += kRow + kMargin;
   const bool typed = !fState.fileTypes.empty();
-  int listHeight = kHeight - y - (typed ? 4 : 3) * kRow - (typed ? 5 : 4) * kMargin;
-  fEntries = new EntryList(px(kMargin), px(y), px(kWidth - 2 * kMargin), px(listHeight));
-  fEntries->color(look::ToFlColor(look::kDocument));
-  fEntries->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
-  fEntries->callback(&SavePanelWindow::EntryPicked, this);
-  y += listHeight + kMargin;
+  AddFolderAndEntries(&y, typed ? 2 : 1, false, &SavePanelWindow::EntryPicked);
   fNameField = new Fl_Input(px(kMargin + kLabelWidth), px(y),
                             px(kWidth - 2 * kMargin - kLabelWidth), px(kRow), "Save as:");
   fNameField->when(FL_WHEN_ENTER_KEY_ALWAYS);
@@ -80,74 +41,22 @@ SavePanelWindow::SavePanelWindow(const FilePanelState& state, FolderReader& read
     fTypeChoice->value(0);
   }
   y += kRow + kMargin / 2;
-  fStatus = new Fl_Box(px(kMargin), px(y), px(kWidth - 2 * kMargin), px(kRow));
-  fStatus->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
-  fStatus->labelcolor(fl_rgb_color(176, 0, 0));
-  y += kRow + kMargin / 2;
-  fCancel = new Fl_Button(px(kWidth - 2 * kMargin - 160), px(y), px(75), px(kRow), "Cancel");
-  fCancel->callback(&SavePanelWindow::CancelPressed, this);
-  fSave = new Fl_Return_Button(px(kWidth - kMargin - 85), px(y), px(85), px(kRow), "Save");
-  fSave->callback(&SavePanelWindow::SavePressed, this);
-  end();
-  callback(&SavePanelWindow::CancelPressed, this);
-  size_range(w(), h(), w(), h());
-  int shift = 24 * (gOpenPanels++ % 8);
-  position(px(120 + shift), px(80 + shift));
-
-  std::string start = fState.startFolder.empty() ? HomeFolder() : fState.startFolder;
-  // Names typed before the listing comes are saved in the start folder.
-  fFolder = fs::path(start).lexically_normal().string();
-  fFolderField->value(fFolder.c_str());
-  Enter(start, [this] { Enter(HomeFolder()); });
+  AddStatusAndButtons(y, "Save", &SavePanelWindow::SavePressed, &SavePanelWindow::CancelPressed);
+  Start();
   fNameField->take_focus();
 }
 
 SavePanelWindow::~SavePanelWindow() {
-  *fAlive = false;
   if (fQuestion != nullptr) {
     fQuestion->Withdraw();
     Fl::delete_widget(fQuestion);
   }
-  --gOpenPanels;
 }
 
-void SavePanelWindow::Enter(const std::string& folder, std::function<void()> missing) {
-  const int asked = ++fListings;
-  fListing = true;
-  Say("Reading \"" + folder + "\" ...");
-  std::shared_ptr<bool> alive = fAlive;
-  fReader.List(folder, [this, alive, asked, folder, missing](const FolderListing& listing) {
-    if (!*alive || asked != fListings) return;
-    fListing = false;
-    if (!listing.isFolder) {
-      Say("There is no folder \"" + folder + "\".");
-      if (missing) missing();
-    } else {
-      ShowListing(listing);
-    }
-    if (fSaveWaits && !fListing) {
-      fSaveWaits = false;
-      TrySave();
-    }
-  });
-}
-
-void SavePanelWindow::ShowListing(const FolderListing& listing) {
-  fFolder = listing.folder;
-  fFolderField->value(fFolder.c_str());
-  fEntries->ShowLines(fFolder != "/" ? kParentEntry : nullptr, listing.entries);
-  Say("");
-}
-
-void SavePanelWindow::Say(const std::string& message) {
-  fStatusText = message;
-  fStatus->label(fStatusText.c_str());
-  fStatus->redraw();
-}
-
-void SavePanelWindow::FolderEntered(Fl_Widget*, void* self) {
-  auto* panel = static_cast<SavePanelWindow*>(self);
-  panel->Enter(panel->fFolderField->value());
+void SavePanelWindow::Listed() {
+  if (!fSaveWaits) return;
+  fSaveWaits = false;
+  TrySave();
 }
 
 void SavePanelWindow::EntryPicked(Fl_Widget*, void* self) {
@@ -155,16 +64,13 @@ void SavePanelWindow::EntryPicked(Fl_Widget*, void* self) {
   int line = panel->fEntries->value();
   if (line <= 0) return;
   std::string entry = panel->fEntries->text(line);
-  bool isFolder = !entry.empty() && entry.back() == '/';
-  if (!isFolder) {
+  if (!IsFolderLine(entry)) {
     panel->fNameField->value(entry.c_str());
     return;
   }
   if (Fl::event_clicks() == 0) return;  // a folder is entered by a double-click
   Fl::event_clicks(0);
-  fs::path target = entry == kParentEntry ? fs::path(panel->fFolder).parent_path()
-                                          : fs::path(panel->fFolder) / entry.substr(0, entry.size() - 1);
-  panel->Enter(target.string());
+  panel->Enter(panel->FolderOfLine(entry));
 }
 
 void SavePanelWindow::SavePressed(Fl_Widget*, void* self) { static_cast<SavePanelWindow*>(self)->TrySave(); }
@@ -260,20 +166,9 @@ void SavePanelWindow::CancelPressed(Fl_Widget*, void* self) {
   panel->Close();
 }
 
-void SavePanelWindow::Close() {
-  hide();
-  if (fQuestion != nullptr) {
-    fQuestion->Withdraw();
-    Fl::delete_widget(fQuestion);
-    fQuestion = nullptr;
-  }
-  if (!fClosedOnce) {
-    fClosedOnce = true;
-    if (fClosed) fClosed();
-  }
-}
-
-void SavePanelWindow::Withdraw() {
-  fClosedOnce = true;  // the owner asked: it knows
-  Close();
+void SavePanelWindow::Hiding() {
+  if (fQuestion == nullptr) return;
+  fQuestion->Withdraw();
+  Fl::delete_widget(fQuestion);
+  fQuestion = nullptr;
 }

@@ -1,8 +1,6 @@
-// Whether the user's session has a message bus to reach desktop services
-// through (the accessibility registry, the desktop portal): the address in
-// DBUS_SESSION_BUS_ADDRESS, or the bus socket in XDG_RUNTIME_DIR. Asked
-// before any bus library connects, because without a bus some would start
-// one of their own on the X display. Thread-safe.
+// The session bus check lives beside the interface kit now
+// (platform/interface/SessionBus.h); this name stays for the accessibility
+// code that still includes it.
 #pragma once
 
-bool HaveSessionBus();
+#include "platform/interface/SessionBus.h"

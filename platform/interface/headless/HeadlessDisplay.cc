@@ -355,7 +355,7 @@ std::vector<FilePanelState> HeadlessDisplay::OpenFilePanels() const {
 }
 
 status_t HeadlessDisplay::SaveInFilePanel(display_id panel, const char* folder,
-                                          const char* name) {
+                                          const char* name, bool nameChanged) {
   struct stat info;
   if (folder == nullptr || name == nullptr || name[0] == '\0' || stat(folder, &info) != 0 ||
       !S_ISDIR(info.st_mode)) {
@@ -371,7 +371,28 @@ status_t HeadlessDisplay::SaveInFilePanel(display_id panel, const char* folder,
     if (it->state.hideWhenDone) fPanels.erase(it);
   }
   fChanged.notify_all();
-  answer(folder, name);
+  answer(FilePanelReply::Saved(folder, name, nameChanged));
+  return B_OK;
+}
+
+status_t HeadlessDisplay::OpenInFilePanel(display_id panel,
+                                          const std::vector<std::string>& entries) {
+  struct stat info;
+  if (entries.empty()) return B_BAD_VALUE;
+  for (const std::string& entry : entries) {
+    if (lstat(entry.c_str(), &info) != 0) return B_BAD_VALUE;
+  }
+  FilePanelAnswer answer;
+  {
+    std::lock_guard<std::mutex> hold(fLock);
+    const auto it = FindOpen(fPanels, panel);
+    if (it == fPanels.end() || it->state.mode != B_OPEN_PANEL) return B_BAD_VALUE;
+    if (!fAlerts.empty()) return B_NOT_ALLOWED;
+    answer = it->answer;
+    if (it->state.hideWhenDone) fPanels.erase(it);
+  }
+  fChanged.notify_all();
+  answer(FilePanelReply::Opened(entries));
   return B_OK;
 }
 
@@ -386,7 +407,7 @@ status_t HeadlessDisplay::CancelFilePanel(display_id panel) {
     fPanels.erase(it);
   }
   fChanged.notify_all();
-  answer(nullptr, nullptr);
+  answer(FilePanelReply{});
   return B_OK;
 }
 

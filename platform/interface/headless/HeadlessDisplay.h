@@ -123,11 +123,19 @@ class HeadlessDisplay : public DisplayBackend {
   bool WaitForFilePanel(FilePanelState* panel, bigtime_t timeout = kDefaultTimeout);
   std::vector<FilePanelState> OpenFilePanels() const;
   // Saves in the panel under name in folder (a path): its target gets the
-  // panel's message with "directory" and "name". B_BAD_VALUE when the panel
-  // is not open, when folder is no existing folder or name is empty (a real
-  // panel would not let the user save; it stays open).
-  status_t SaveInFilePanel(display_id panel, const char* folder, const char* name);
-  // The panel's cancel button: it hides and sends nothing.
+  // panel's message with "directory" and "name", and nameChanged as
+  // "name_changed" (a desktop dialog whose chosen type appended an ending
+  // after it had confirmed the name). B_BAD_VALUE when the panel is not
+  // open, when folder is no existing folder or name is empty (a real panel
+  // would not let the user save; it stays open).
+  status_t SaveInFilePanel(display_id panel, const char* folder, const char* name,
+                           bool nameChanged = false);
+  // Opens in an open panel the entries at these paths (each must exist):
+  // its target gets the panel's message with them as "refs". B_BAD_VALUE
+  // when the panel is not open, is no open panel, or an entry is missing or
+  // none is given.
+  status_t OpenInFilePanel(display_id panel, const std::vector<std::string>& entries);
+  // The panel's cancel button: it hides; a save panel sends nothing.
   status_t CancelFilePanel(display_id panel);
 
   // -- DisplayBackend ------------------------------------------------------

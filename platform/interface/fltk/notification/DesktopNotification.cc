@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/interface/fltk/SessionBus.h"
+#include "platform/interface/SessionBus.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/app/ChildReaper.h"
 #include "platform/app/ImageSignature.h"
 #include "platform/app/ProgramName.h"
-#include "platform/interface/fltk/SessionBus.h"
+#include "platform/interface/SessionBus.h"
 #include "platform/interface/fltk/notification/DesktopNotification.h"
 #include "platform/storage/FileUri.h"
 #include "platform/support/ProgramIdentity.h"

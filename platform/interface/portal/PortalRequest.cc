@@ -1,4 +1,4 @@
-#include "platform/interface/fltk/portal/PortalRequest.h"
+#include "platform/interface/portal/PortalRequest.h"
 
 #include <cstdlib>
 

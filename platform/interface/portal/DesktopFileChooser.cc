@@ -1,11 +1,11 @@
-#include "platform/interface/fltk/portal/DesktopFileChooser.h"
+#include "platform/interface/portal/DesktopFileChooser.h"
 
 #include <unistd.h>
 
 #include <cstdint>
 
-#include "platform/interface/fltk/SessionBus.h"
-#include "platform/interface/fltk/portal/PortalRequest.h"
+#include "platform/interface/SessionBus.h"
+#include "platform/interface/portal/PortalRequest.h"
 
 namespace {
 
@@ -77,12 +77,9 @@ int Call(sd_bus* bus, const std::string& title, Waiting* waiting) {
   return r;
 }
 
-const bool kRegistered = (SetFileChooser(ChooseFilesOnDesktop), true);
-
 }  // namespace
 
 FileChoice ChooseFilesOnDesktop(const std::string& title) {
-  (void)kRegistered;
   if (!HaveSessionBus()) return {};
   sd_bus* bus = nullptr;
   if (sd_bus_open_user(&bus) < 0) return {};

@@ -1,4 +1,4 @@
-#include "platform/interface/fltk/SessionBus.h"
+#include "platform/interface/SessionBus.h"
 
 #include <sys/stat.h>
 

@@ -8,8 +8,8 @@
 // connection of its own that it closes before returning. Only the portal
 // that took the call answers it (PortalRequest.h). kUnavailable when no
 // dialog could be shown: no session bus, no portal service, the call
-// refused, or the portal gone before it answered. Registered as the
-// application kit's file chooser (AppHooks.h) as the image loads. Any one
+// refused, or the portal gone before it answered. The display backend
+// registers it as the application kit's file chooser (AppHooks.h). Any one
 // thread at a time.
 #pragma once
 

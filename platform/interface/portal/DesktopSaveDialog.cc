@@ -1,20 +1,15 @@
-#include "platform/interface/fltk/portal/DesktopSaveDialog.h"
+#include "platform/interface/portal/DesktopSaveDialog.h"
 
-#include <FL/Fl.H>
-#include <FL/Fl_Window.H>
-#include <FL/x.H>
 #include <poll.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/interface/FileTypeEnding.h"
-#include "platform/interface/fltk/SessionBus.h"
-#include "platform/interface/fltk/portal/PortalRequest.h"
+#include "platform/interface/SessionBus.h"
+#include "platform/interface/portal/PortalRequest.h"
 #include "platform/storage/FileUri.h"
 
 namespace {
@@ -60,15 +55,9 @@ int AppendFilters(sd_bus_message* m, const std::vector<FilePanelFileType>& types
   return r;
 }
 
-// The name with the chosen type's ending, unless a file of that name is
-// there already (the dialog confirmed only the name as chosen).
-std::string NameForType(const std::string& folder, const std::string& name,
-                        const FilePanelFileType* type) {
-  if (type == nullptr) return name;
-  std::string typed = NameWithTypeEnding(name, *type);
-  struct stat facts;
-  if (typed != name && lstat((folder + "/" + typed).c_str(), &facts) == 0) return name;
-  return typed;
+// The name with the chosen type's ending (all files: as chosen).
+std::string NameForType(const std::string& name, const FilePanelFileType* type) {
+  return type == nullptr ? name : NameWithTypeEnding(name, *type);
 }
 
 }  // namespace
@@ -104,7 +93,7 @@ bool SaveTargetFromUri(const std::string& uri, std::string* folder, std::string*
   return true;
 }
 
-DesktopSaveDialog::DesktopSaveDialog() = default;
+DesktopSaveDialog::DesktopSaveDialog(const BusLoopMaker& loop) : fLoop(loop([this] { Pump(); })) {}
 
 DesktopSaveDialog::~DesktopSaveDialog() {
   // Nothing is answered any more: the dialogs are only taken down.
@@ -143,10 +132,7 @@ bool DesktopSaveDialog::Connect() {
 }
 
 void DesktopSaveDialog::Disconnect() {
-  Fl::remove_timeout(&DesktopSaveDialog::TimeoutReached, this);
-  if (fWatchedFd >= 0) Fl::remove_fd(fWatchedFd);
-  fWatchedFd = -1;
-  fWatchedEvents = 0;
+  fLoop->Stop();
   fResponses = sd_bus_slot_unref(fResponses);
   for (auto& [panel, open] : fOpen) open->call = sd_bus_slot_unref(open->call);
   if (fBus != nullptr) fBus = sd_bus_close_unref(fBus);
@@ -206,7 +192,7 @@ void DesktopSaveDialog::Close(display_id panel) {
 }
 
 void DesktopSaveDialog::Finish(display_id panel, const char* folder, const char* name,
-                               bool failed) {
+                               bool nameChanged, bool failed) {
   auto found = fOpen.find(panel);
   if (found == fOpen.end()) return;
   std::unique_ptr<Open> open = std::move(found->second);
@@ -214,7 +200,7 @@ void DesktopSaveDialog::Finish(display_id panel, const char* folder, const char*
   if (failed) {
     if (open->fallback) open->fallback();
   } else if (open->answer) {
-    open->answer(folder, name);
+    open->answer(folder, name, nameChanged);
   }
 }
 
@@ -225,7 +211,7 @@ int DesktopSaveDialog::OnReply(sd_bus_message* reply, void* data, sd_bus_error*)
   const char* portal = sd_bus_message_get_sender(reply);
   if (sd_bus_message_is_method_error(reply, nullptr) ||
       sd_bus_message_read(reply, "o", &handle) < 0 || portal == nullptr) {
-    self->Finish(open->panel, nullptr, nullptr, true);
+    self->Finish(open->panel, nullptr, nullptr, false, true);
     return 0;
   }
   open->handle = handle;
@@ -268,7 +254,7 @@ void DesktopSaveDialog::Respond(display_id panel, sd_bus_message* signal) {
   uint32_t response = 2;
   if (sd_bus_message_read(signal, "u", &response) < 0) response = 2;
   if (response != kChosen) {
-    Finish(panel, nullptr, nullptr, false);
+    Finish(panel, nullptr, nullptr, false, false);
     return;
   }
   const portal::ChooserResults results = portal::ReadChooserResults(signal);
@@ -277,19 +263,11 @@ void DesktopSaveDialog::Respond(display_id panel, sd_bus_message* signal) {
   std::string folder;
   std::string name;
   if (!SaveTargetFromUri(uri, &folder, &name)) {
-    Finish(panel, nullptr, nullptr, true);
+    Finish(panel, nullptr, nullptr, false, true);
     return;
   }
-  name = NameForType(folder, name, FileTypeLabelled(found->second->fileTypes, filter));
-  Finish(panel, folder.c_str(), name.c_str(), false);
-}
-
-void DesktopSaveDialog::DescriptorReady(int, void* self) {
-  static_cast<DesktopSaveDialog*>(self)->Pump();
-}
-
-void DesktopSaveDialog::TimeoutReached(void* self) {
-  static_cast<DesktopSaveDialog*>(self)->Pump();
+  const std::string typed = NameForType(name, FileTypeLabelled(found->second->fileTypes, filter));
+  Finish(panel, folder.c_str(), typed.c_str(), typed != name, false);
 }
 
 void DesktopSaveDialog::Pump() {
@@ -302,7 +280,7 @@ void DesktopSaveDialog::Pump() {
       Disconnect();
       std::vector<display_id> panels;
       for (const auto& [panel, open] : fOpen) panels.push_back(panel);
-      for (display_id panel : panels) Finish(panel, nullptr, nullptr, true);
+      for (display_id panel : panels) Finish(panel, nullptr, nullptr, false, true);
       return;
     }
     if (r == 0) break;
@@ -311,36 +289,12 @@ void DesktopSaveDialog::Pump() {
 }
 
 void DesktopSaveDialog::Watch() {
-  int fd = sd_bus_get_fd(fBus);
   int events = sd_bus_get_events(fBus);
-  int when = FL_READ | ((events > 0 && (events & POLLOUT)) ? FL_WRITE : 0);
-  if (fd != fWatchedFd || when != fWatchedEvents) {
-    if (fWatchedFd >= 0) Fl::remove_fd(fWatchedFd);
-    fWatchedFd = fd;
-    fWatchedEvents = when;
-    if (fd >= 0) Fl::add_fd(fd, when, &DesktopSaveDialog::DescriptorReady, this);
-  }
-  Fl::remove_timeout(&DesktopSaveDialog::TimeoutReached, this);
+  double seconds = -1;
   uint64_t until = 0;
   if (sd_bus_get_timeout(fBus, &until) >= 0 && until != UINT64_MAX) {
     uint64_t now = MonotonicMicroseconds();
-    double delay = until > now ? static_cast<double>(until - now) / 1e6 : 0.0;
-    Fl::add_timeout(delay, &DesktopSaveDialog::TimeoutReached, this);
+    seconds = until > now ? static_cast<double>(until - now) / 1e6 : 0.0;
   }
-}
-
-SaveDialogRequest SaveDialogRequestFor(const FilePanelState& state, Fl_Window* parent) {
-  SaveDialogRequest request;
-  request.title = "Save";
-  if (parent != nullptr && parent->shown()) {
-    char id[32];
-    std::snprintf(id, sizeof id, "x11:%lx", static_cast<unsigned long>(fl_xid(parent)));
-    request.parentWindow = id;
-    if (parent->label() != nullptr && parent->label()[0] != '\0') {
-      request.title = std::string(parent->label()) + ": Save";
-    }
-  }
-  request.folder = state.startFolder;
-  request.fileTypes = state.fileTypes;
-  return request;
+  fLoop->Watch(sd_bus_get_fd(fBus), events > 0 && (events & POLLOUT), seconds);
 }
