@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "platform/interface/fltk/SessionBus.h"
+#include "platform/interface/SessionBus.h"
 #include "platform/interface/fltk/WindowWidget.h"
 #include "platform/interface/fltk/accessibility/AccessibleNode.h"
 #include "platform/interface/fltk/accessibility/BridgeHookup.h"
