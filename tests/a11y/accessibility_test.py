@@ -9,8 +9,10 @@ import importlib.util
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import threading
 import unittest
 
@@ -451,12 +453,27 @@ class ReadingWindowTest(AccessibilityCase):
     file_count = 100000
 
     def before_launch(self):
-        self.folder = os.path.join(self.desktop.root, "many")
+        self.folder = os.path.join(self.memory_folder(), "many")
         os.mkdir(self.folder)
         for i in range(self.file_count):
             path = os.path.join(self.folder, "f%06d.txt" % i)
             ds.write_file(path, "line %d\n" % i)
             os.setxattr(path, "user.Test:Number", b"%d" % i)
+
+    def memory_folder(self):
+        """A folder in memory when /dev/shm keeps user xattrs, else one on
+        the desktop's disk. On a busy disk, making and removing a hundred
+        thousand files takes minutes; in memory, seconds."""
+        try:
+            base = tempfile.mkdtemp(prefix="tbt-reading-", dir="/dev/shm")
+        except OSError:
+            return self.desktop.root
+        self.addCleanup(shutil.rmtree, base, ignore_errors=True)
+        try:
+            os.setxattr(base, "user.Test:Probe", b"1")
+        except OSError:
+            return self.desktop.root
+        return base
 
     def launch_arguments(self):
         return ["--contents", self.folder]
