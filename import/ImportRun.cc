@@ -80,6 +80,7 @@ FileReport ImportOne(const ImportTarget& target, const ContentReader& reader,
       if (earlier && earlier->Wrote(attribute.name, stored->type, stored->bytes)) {
         record.digests[attribute.name] = ValueDigest(attribute.type, attribute.bytes);
       }
+      report.same.push_back(attribute);
       report.kept.push_back(std::move(attribute));
       continue;
     }
