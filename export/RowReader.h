@@ -28,6 +28,8 @@ class RowReader {
   bool Read(const BEntry* entry, Cell&& cell, const FileExtras* extras = nullptr) {
     BNode node;
     if (entry != nullptr) node.SetTo(entry);
+    // A row asks for every column's name; a file often has few of them.
+    node.ListAfterMiss();
     const bool open = node.InitCheck() == B_OK;
     fProblem = B_OK;
     for (size_t t = 0; t < fNames.size(); t++) {

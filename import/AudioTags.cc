@@ -11,6 +11,7 @@
 #include <taglib/mpegheader.h>
 #include <taglib/popularimeterframe.h>
 #include <taglib/tag.h>
+#include <taglib/tbytevectorstream.h>
 #include <taglib/tdebuglistener.h>
 #include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
@@ -198,13 +199,35 @@ int ConstantMpegBitrate(TagLib::File* file) {
   return rate;
 }
 
+// Files up to this size are read whole, in one call: TagLib then seeks and
+// reads in memory instead of in dozens of small reads.
+constexpr long kWholeFileBytes = 1 << 20;
+
+// A file's bytes in memory, under the file's name (TagLib tells the format
+// by the name's extension first, as for the file itself).
+class NamedByteStream : public TagLib::ByteVectorStream {
+ public:
+  NamedByteStream(const TagLib::ByteVector& bytes, std::string name)
+      : TagLib::ByteVectorStream(bytes), fName(std::move(name)) {}
+  TagLib::FileName name() const override { return fName.c_str(); }
+
+ private:
+  std::string fName;
+};
+
 }  // namespace
 
 ReadOutcome ReadAudioTags(const std::string& path) {
   SilenceTagLib();
   TagLib::FileStream stream(path.c_str(), true);
   if (!stream.isOpen()) return ReadOutcome::Failure("cannot open the file for reading");
-  TagLib::FileRef file(&stream, true, TagLib::AudioProperties::Average);
+  std::optional<NamedByteStream> inMemory;
+  if (const long length = stream.length(); length >= 0 && length <= kWholeFileBytes) {
+    const TagLib::ByteVector bytes = stream.readBlock(static_cast<size_t>(length));
+    if (static_cast<long>(bytes.size()) == length) inMemory.emplace(bytes, path);
+  }
+  TagLib::IOStream* source = inMemory ? static_cast<TagLib::IOStream*>(&*inMemory) : &stream;
+  TagLib::FileRef file(source, true, TagLib::AudioProperties::Average);
   if (file.isNull() || !file.file()->isValid()) {
     return ReadOutcome::Failure("not an audio file TagLib can read (damaged or unknown format)");
   }

@@ -67,6 +67,8 @@ FileReport ImportOne(const ImportTarget& target, const ContentReader& reader,
     report.error = WriteFailureReason(node.InitCheck());
     return report;
   }
+  // Each name read is looked up; a file often has few of them stored.
+  node.ListAfterMiss();
   ImportRecord record = state.value_or(ImportRecord());
   std::unordered_set<std::string> found;
   for (TypedAttribute& attribute : outcome.attributes) {
@@ -78,6 +80,7 @@ FileReport ImportOne(const ImportTarget& target, const ContentReader& reader,
       if (earlier && earlier->Wrote(attribute.name, stored->type, stored->bytes)) {
         record.digests[attribute.name] = ValueDigest(attribute.type, attribute.bytes);
       }
+      report.same.push_back(attribute);
       report.kept.push_back(std::move(attribute));
       continue;
     }
@@ -152,17 +155,22 @@ ImportSummary RunImport(const std::vector<ImportTarget>& targets, const ContentR
   std::mutex lock;
   std::condition_variable finished;
   size_t finishedCount = 0;
+  size_t awaited = 0;  // the file the reporting thread waits for
   std::atomic<size_t> next{0};
 
   auto work = [&] {
     for (size_t i = next.fetch_add(1); i < total; i = next.fetch_add(1)) {
       FileReport result = ImportOne(targets[i], reader, options);
+      bool wanted;
       {
         std::lock_guard<std::mutex> hold(lock);
         done[i] = std::move(result);
         finishedCount++;
+        wanted = i == awaited;
       }
-      finished.notify_one();
+      // Only the awaited file wakes the reporting thread: the files after
+      // it are reported with it, and progress is shown on its own time.
+      if (wanted) finished.notify_one();
     }
   };
   const size_t threadCount = std::clamp<size_t>(options.threads, 1, std::max<size_t>(total, 1));
@@ -174,6 +182,7 @@ ImportSummary RunImport(const std::vector<ImportTarget>& targets, const ContentR
     FileReport current;
     {
       std::unique_lock<std::mutex> hold(lock);
+      awaited = shown;
       while (!done[shown]) {
         if (progress) {
           const size_t count = finishedCount;

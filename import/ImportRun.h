@@ -42,6 +42,7 @@ struct FileReport {
   std::string error;        // empty when every attribute was written
   TypedAttributes written;  // written, or to be written in a dry run
   TypedAttributes kept;     // already on the file, left as they were
+  TypedAttributes same;     // those of kept the file holds with the value read
   std::vector<std::string> removed;  // import's values for tags now gone
   bool unchanged = false;   // not read: unchanged since its record
 };

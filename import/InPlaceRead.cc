@@ -28,6 +28,10 @@ std::vector<InPlaceResult> ReadInPlace(
         result.error = report.error;
         if (report.error.empty()) {
           result.extras.values = report.written;
+          // A stored value that is what the file holds shows the same
+          // either way; taken from here, the row need not read it again.
+          result.extras.values.insert(result.extras.values.end(), report.same.begin(),
+                                      report.same.end());
           result.extras.hidden = report.removed;
         }
       },

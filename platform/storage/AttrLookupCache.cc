@@ -29,6 +29,7 @@ const std::vector<std::string>* AttrLookupCache::KnownXattrs(xattr_calls::NodeHa
 
 void AttrLookupCache::Forget() {
   TakeValue("");
+  fMissed = false;
   fKnownTaken = false;
   fKnownValid = false;
   fKnownXattrs.clear();

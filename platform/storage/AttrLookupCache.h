@@ -5,8 +5,9 @@
 //     takes it (TakeValue) instead of reading again; any TakeValue uses it
 //     up, and the next KeepValue replaces it;
 //   the node's xattr names (KnownXattrs): listed at the first lookup that
-//     needs them and read by the later ones.
-// Forget drops both: the node calls it whenever what it stands for may have
+//     needs them and read by the later ones;
+//   whether a lookup found its name missing (NoteMiss, HasMissed).
+// Forget drops them all: the node calls it whenever what it stands for may have
 // changed (another node, a rewind, a write or a removal). Not thread-safe.
 #pragma once
 
@@ -32,12 +33,15 @@ class AttrLookupCache {
   // The node's xattr names; null when they cannot be listed (lookups then
   // try each xattr in turn).
   const std::vector<std::string>* KnownXattrs(xattr_calls::NodeHandle node);
+  void NoteMiss() { fMissed = true; }
+  bool HasMissed() const { return fMissed; }
   void Forget();
 
  private:
   bool fHasValue = false;
   std::string fValueName;
   AttrValue fValue;
+  bool fMissed = false;
   bool fKnownTaken = false;
   bool fKnownValid = false;
   std::vector<std::string> fKnownXattrs;

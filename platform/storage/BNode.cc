@@ -86,7 +86,10 @@ void BNode::Unset() {
   fAttrNames.clear();
   fNextAttr = 0;
   fLookups.Forget();
+  fListAfterMiss = false;
 }
+
+void BNode::ListAfterMiss() { fListAfterMiss = true; }
 
 void BNode::AdoptDescriptor(int fd, std::string path) {
   Unset();
@@ -175,8 +178,10 @@ status_t BNode::FetchAttr(const char* name, Value* value) const {
   if (name[0] == '\0') return B_BAD_VALUE;
   const std::string xattrName = attr_layout::XattrNameFor(name);
   // A name with an xattr namespace is a typed attribute or a plain xattr;
-  // the node's xattr names tell which, instead of a read that fails.
-  const std::vector<std::string>* known = HasXattrNamespace(name) ? fLookups.KnownXattrs({fFd, fHostPath.c_str()}) : nullptr;
+  // the node's xattr names tell which, instead of a read that fails. Once a
+  // name was missing they answer for every name, when the caller asked so.
+  const bool useListing = HasXattrNamespace(name) || (fListAfterMiss && fLookups.HasMissed());
+  const std::vector<std::string>* known = useListing ? fLookups.KnownXattrs({fFd, fHostPath.c_str()}) : nullptr;
   const auto isKnown = [known](std::string_view xattr) {
     return known == nullptr || std::find(known->begin(), known->end(), xattr) != known->end();
   };
@@ -190,7 +195,9 @@ status_t BNode::FetchAttr(const char* name, Value* value) const {
         return B_OK;
       }
       // Too short for a type code: a plain xattr under its full name.
-    } else if (status != B_ENTRY_NOT_FOUND && status != B_NOT_SUPPORTED) {
+    } else if (status == B_ENTRY_NOT_FOUND || status == B_NOT_SUPPORTED) {
+      fLookups.NoteMiss();
+    } else {
       return status;
     }
   }

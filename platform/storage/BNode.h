@@ -28,7 +28,8 @@
 //     other "user." xattr to learn whether it may read them); kept until
 //     SetTo, Unset or RewindAttrs, so writes show only after RewindAttrs.
 //   fLookups (AttrLookupCache.h): the node's xattr names, listed at the
-//     first GetAttrInfo or ReadAttr of a name with an xattr namespace, and
+//     first GetAttrInfo or ReadAttr of a name with an xattr namespace (or,
+//     after ListAfterMiss, of any name once one was missing), and
 //     the value GetAttrInfo read, used up by a ReadAttr of the same name
 //     right after it, so the pair costs one getxattr; both dropped by SetTo,
 //     Unset, RewindAttrs, WriteAttr and RemoveAttr.
@@ -82,6 +83,13 @@ class BNode {
   // Removes the typed attribute of that name, or else the plain xattr that
   // GetAttrInfo would find under it.
   status_t RemoveAttr(const char* name);
+  // For a caller about to look up many names the node may lack (a row of
+  // an export, what an import compares): once one lookup finds its name
+  // missing, the later ones answer from one listing of the node's xattrs,
+  // so an absent name costs no system call. Until SetTo, Unset, RewindAttrs,
+  // WriteAttr or RemoveAttr, an xattr another program adds meanwhile does
+  // not show. Ends with SetTo or Unset.
+  void ListAfterMiss();
 
   // Flushes written data to the device; the error of a failed write shows
   // here. B_OK for a node reached by path (its attributes are written at once).
@@ -116,5 +124,6 @@ class BNode {
   status_t fListStatus = B_OK;
   std::vector<std::string> fAttrNames;  // the names GetNextAttrName yields
   size_t fNextAttr = 0;
+  bool fListAfterMiss = false;
   mutable AttrLookupCache fLookups;
 };

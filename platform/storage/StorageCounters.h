@@ -16,6 +16,9 @@
 //                                    that has other "user." xattrs: 1 read)
 //   GetAttrInfo then ReadAttr        1 read (a name with an xattr namespace
 //                                    that is not typed: 2)
+//   lookups after ListAfterMiss      as above until a name is missing (1
+//                                    read); then 1 listing, and none for
+//                                    each later name the node lacks
 //   WriteAttr / RemoveAttr           1 write (at an offset, or to remove: 1 read first)
 //   BDirectory SetTo                 1 stat; reading it: 1 open, batches, 1 close
 //   BFile SetTo                      1 stat, 1 open, 1 stat of the open file

@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
-# file_manager_test.sh BUILD SOURCE MANAGER: Tabulant on the right-click menu
-# of a real file manager (thunar, nemo, nautilus or dolphin). The build is installed for a
+# file_manager_test.sh BUILD SOURCE MANAGER ITEM: Tabulant on the right-click
+# menu of a real file manager (thunar, nemo, nautilus or dolphin), one of its
+# two items:
+#   plain      "Tabulant" on two of three plain files: the window opens on
+#              exactly those two
+#   with_tags  "Tabulant (with file tags)" on a folder (a tagged song two
+#              levels down) and a tagged song: the window opens on both
+#              songs, with the tags read from inside them, and nothing is
+#              written to any file (contents, attributes, change times)
+# The build is installed for a
 # private home (PREFIX ~/.local) and its action put in place as the README
 # says; the manager opens a folder on a virtual X server with a private
 # session bus; two of its three files are selected with the keyboard, the
@@ -8,12 +16,16 @@
 # where the accessibility bus places it; in Nautilus, whose menus report no
 # positions, the keys that walk to Scripts > Tabulant, read back from the
 # bus; in Dolphin, which is not on that bus at all, the keys that reach the
-# item, second from the bottom where service menus stand); Tabulant's window
-# must open on exactly those two files. Skips (exit 77) when the manager or the tools to
+# item, second (third) from the bottom where service menus stand). Skips (exit 77) when the manager or the tools to
 # drive it are not installed, or when the manager does not come up within
 # its bound on a machine that busy.
 set -euo pipefail
-build=$(readlink -f "$1") source_dir=$(readlink -f "$2") manager=$3
+build=$(readlink -f "$1") source_dir=$(readlink -f "$2") manager=$3 item=$4
+case "$item" in
+  plain) label=Tabulant ;;
+  with_tags) label="Tabulant (with file tags)" ;;
+  *) echo "FAIL: unknown item $item" >&2; exit 1 ;;
+esac
 
 skip() {
   echo "SKIP: $*"
@@ -97,23 +109,47 @@ case "$manager" in
       fail "the install put no executable service menu under ~/.local/share/kio/servicemenus"
     ;;
   nautilus)
-    # Scripts are per user: the installed one linked in, as the README says.
+    # Scripts are per user: the installed ones linked in, as the README says.
     mkdir -p "$HOME/.local/share/nautilus/scripts"
-    ln -s "$local_prefix/share/tabulant/nautilus/Tabulant" "$HOME/.local/share/nautilus/scripts/Tabulant"
+    for script in Tabulant "Tabulant (with file tags)"; do
+      ln -s "$local_prefix/share/tabulant/nautilus/$script" "$HOME/.local/share/nautilus/scripts/$script"
+    done
     ;;
   *) fail "unknown manager $manager" ;;
 esac
 
-# Three files, named so that every manager sorts them this way; the first
-# two are picked. The names hold what a command line must not split or
-# expand.
+# Three entries, named so that every manager sorts them this way (folders
+# first); the first two are picked. The names hold what a command line must
+# not split or expand. ROWS is what the window's file column must hold.
 dir="$TEST_TMP/pick"
 mkdir -p "$dir"
-names=("a one's song.ogg" 'b [odd] *name* $HOME & co.txt' "c not picked.txt")
-for name in "${names[@]}"; do
-  printf 'x\n' > "$dir/$name"
-  "$local_prefix/bin/tbt-attr" set "$dir/$name" Test:Name CSTR "$name" || fail "tbt-attr set failed"
-done
+case "$item" in
+  plain)
+    names=("a one's song.ogg" 'b [odd] *name* $HOME & co.txt' "c not picked.txt")
+    for name in "${names[@]}"; do
+      printf 'x\n' > "$dir/$name"
+      "$local_prefix/bin/tbt-attr" set "$dir/$name" Test:Name CSTR "$name" || fail "tbt-attr set failed"
+    done
+    rows=("${names[0]}" "${names[1]}")
+    ;;
+  with_tags)
+    source "$source_dir/scripts/media-lib.sh"
+    album='a [live] album $HOME & co'
+    mkdir -p "$dir/$album/disc 1"
+    make_song "$dir/$album/disc 1/deep.flac" 1 artist="The Quiet Tides" title="Deep Down" date=2001
+    make_song "$dir/b harbour's lights.ogg" 1 artist="The Quiet Tides" title="Harbour Lights" date=1998
+    printf 'x\n' > "$dir/c not picked.txt"
+    "$local_prefix/bin/tbt-attr" set "$dir/b harbour's lights.ogg" Test:Name CSTR "mine" ||
+      fail "tbt-attr set failed"
+    rows=("b harbour's lights.ogg" "disc 1/deep.flac")
+    ;;
+esac
+# What every file holds and when it last changed, attributes and all.
+state_of_files() {
+  find "$dir" -type f -print0 | sort -z | xargs -0 sh -c \
+    'for f; do sha256sum "$f"; stat -c "%Z %Y" "$f"; getfattr -d -m - --absolute-names "$f"; done' sh
+}
+before=$(state_of_files)
 
 case "$manager" in
   thunar) "$manager" "$dir" > "$TEST_TMP/manager.log" 2>&1 & ;;
@@ -145,20 +181,21 @@ open_context_menu() {
           sleep 0.3 key shift+F10
 }
 menu_item=""
-find_tabulant_item() { menu_item=$(/usr/bin/python3 "$here/menu_item.py" where Tabulant); }
+find_tabulant_item() { menu_item=$(/usr/bin/python3 "$here/menu_item.py" where "$label"); }
 # The manager may still be reading the folder: retry until the menu holds
 # the item, within three times the usual wait.
 deadline=$((SECONDS + 3 * WAIT_SECONDS))
 case "$manager" in
   nautilus)
-    /usr/bin/python3 "$here/nautilus_menu.py" "$WAIT_SECONDS" "$MANAGER_PID" Scripts Tabulant \
+    /usr/bin/python3 "$here/nautilus_menu.py" "$WAIT_SECONDS" "$MANAGER_PID" Scripts "$label" \
       2> "$TEST_TMP/walk.log" || fail "nautilus's menu: $(tail -3 "$TEST_TMP/walk.log")"
     ;;
   dolphin)
     # Its icon view selects by typing a name's first letter; the menu key
     # opens the selection's menu with no item chosen, so Up picks the last
-    # (Properties) and Up again the service menu above it. The export below
-    # shows whether that was Tabulant on those files.
+    # (Properties) and Up again the service menu above it, "Tabulant"; the
+    # menu lists "Tabulant (with file tags)" just above. The export below
+    # shows whether that was the item asked for on those files.
     # Dolphin is not on the accessibility bus, so what shows that the keys
     # took is the menu's own window (a second window of the process).
     dolphin_windows() { xdotool search --onlyvisible --pid "$MANAGER_PID" 2> /dev/null | wc -l; }
@@ -170,11 +207,11 @@ case "$manager" in
           wait_until $((3 * PACE)) menu_is_open; do
       [ "$SECONDS" -lt "$deadline" ] || fail "dolphin's context menu did not open"
     done
-    xdotool key Up Up Return
+    if [ "$item" = plain ]; then xdotool key Up Up Return; else xdotool key Up Up Up Return; fi
     ;;
   *)
     until open_context_menu && wait_until $((3 * PACE)) find_tabulant_item; do
-      [ "$SECONDS" -lt "$deadline" ] || fail "$manager's context menu shows no Tabulant item"
+      [ "$SECONDS" -lt "$deadline" ] || fail "$manager's context menu shows no item $label"
     done
     read -r x y <<< "$menu_item"
     xdotool mousemove --sync "$x" "$y" click 1
@@ -187,8 +224,23 @@ out="$TEST_TMP/export.tsv"
 # Tabulant's window as a window manager would.
 xdotool windowfocus --sync "$(wait_for_window Tabulant)"
 run_export_in_window "$out"
-expected=$(printf '%s\n' "${names[0]}" "${names[1]}")
+expected=$(printf '%s\n' "${rows[@]}")
 actual=$(filename_column "$out")
+[ "$item" = plain ] || actual=$(sort <<< "$actual")
 [ "$actual" = "$expected" ] ||
-  fail "$manager opened Tabulant on other files:"$'\n'"expected:"$'\n'"$expected"$'\n'"actual:"$'\n'"$actual"
-echo "PASS: $manager"
+  fail "$manager's $label opened Tabulant on other files:"$'\n'"expected:"$'\n'"$expected"$'\n'"actual:"$'\n'"$actual"
+if [ "$item" = with_tags ]; then
+  # The tags, read in place: columns of the catalogue, each song's own values.
+  header=$(head -1 "$out" | tr '\t' '\n')
+  for name in Test:Name Audio:Artist Audio:Title Audio:Year; do
+    grep -qxF "$name" <<< "$header" || fail "$manager's $label: the export has no column $name: $(head -1 "$out")"
+  done
+  for song in "b harbour's lights.ogg	Harbour Lights	1998" "disc 1/deep.flac	Deep Down	2001"; do
+    IFS=$'\t' read -r file title year <<< "$song"
+    row=$(awk -F'\t' -v f="$file" '$1 == f' "$out")
+    grep -qF "$title" <<< "$row" && grep -qF "$year" <<< "$row" ||
+      fail "$manager's $label: the row of $file lacks $title or $year: $row"
+  done
+  [ "$(state_of_files)" = "$before" ] || fail "$manager's $label wrote to the selection"
+fi
+echo "PASS: $manager $item"

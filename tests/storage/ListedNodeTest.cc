@@ -161,6 +161,67 @@ TEST_F(ListedNodeTest, FileReadThroughItsDescriptorShowsWhatItsPathShows) {
   EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
 }
 
+// A node told that it will be asked for many names it may lack (an
+// export's columns, what an import compares) lists its xattrs once, after
+// the first miss, instead of a failing read per name; the names it has
+// still show their values, and what the node itself writes or removes shows
+// at once. Without being told, each lookup reads what is there now.
+TEST_F(ListedNodeTest, LookupsAfterAMissCostOneListing) {
+  BEntry entry = ListedEntry(fFolder, "file");
+  StorageCounters& counters = TheStorageCounters();
+  for (const bool listed : {true, false}) {
+    SCOPED_TRACE(listed ? "a listed file" : "a path");
+    BNode byPath(fFile.c_str());
+    BNode fromEntry(&entry);
+    BNode& node = listed ? fromEntry : byPath;
+    ASSERT_EQ(node.InitCheck(), B_OK);
+    node.ListAfterMiss();
+    counters.Reset();
+    attr_info info;
+    EXPECT_EQ(node.GetAttrInfo("Absent:First", &info), B_ENTRY_NOT_FOUND);
+    for (int i = 0; i < 10; i++) {
+      const std::string name = "Absent:" + std::to_string(i);
+      EXPECT_EQ(node.GetAttrInfo(name.c_str(), &info), B_ENTRY_NOT_FOUND) << name;
+    }
+    EXPECT_EQ(counters.reads, 1u);
+    EXPECT_EQ(counters.listings, 1u);
+
+    const struct {
+      const char* name;
+      Attr shown;
+    } present[] = {
+        {"Track", {"Track", B_INT32_TYPE, std::string("\7\0\0\0", 4)}},
+        {"Title", {"Title", B_STRING_TYPE, std::string("t\0", 2)}},
+        {"user.xdg.comment", {"user.xdg.comment", B_XATTR_TYPE, "plain"}},
+        {"user.haiku.short", {"user.haiku.short", B_XATTR_TYPE, "ab"}},
+    };
+    for (const auto& p : present) {
+      SCOPED_TRACE(p.name);
+      ASSERT_EQ(node.GetAttrInfo(p.name, &info), B_OK);
+      Attr attr{p.name, info.type, std::string(static_cast<size_t>(info.size), '\0')};
+      EXPECT_EQ(node.ReadAttr(p.name, 0, 0, attr.bytes.data(), attr.bytes.size()), info.size);
+      EXPECT_EQ(attr, p.shown);
+    }
+    // "short" is too short for a typed value: no typed attribute of that name.
+    EXPECT_EQ(node.GetAttrInfo("short", &info), B_ENTRY_NOT_FOUND);
+
+    ASSERT_EQ(node.WriteAttr("Absent:3", B_INT32_TYPE, 0, "\3\0\0\0", 4), 4);
+    ASSERT_EQ(node.GetAttrInfo("Absent:First", &info), B_ENTRY_NOT_FOUND);
+    EXPECT_EQ(node.GetAttrInfo("Absent:3", &info), B_OK);
+    ASSERT_EQ(node.RemoveAttr("Track"), B_OK);
+    EXPECT_EQ(node.GetAttrInfo("Track", &info), B_ENTRY_NOT_FOUND);
+    ASSERT_EQ(node.RemoveAttr("Absent:3"), B_OK);
+    ASSERT_EQ(node.WriteAttr("Track", B_INT32_TYPE, 0, "\7\0\0\0", 4), 4);
+  }
+
+  // Untold, a node sees what another program wrote after its first miss.
+  BNode node(fFile.c_str());
+  attr_info info;
+  EXPECT_EQ(node.GetAttrInfo("Later", &info), B_ENTRY_NOT_FOUND);
+  SetRawXattr(fFile, attr_layout::XattrNameFor("Later"), Typed(B_INT32_TYPE, std::string("\1\0\0\0", 4)));
+  EXPECT_EQ(node.GetAttrInfo("Later", &info), B_OK);
+}
+
 // Special files and links are listed and read by path, never opened.
 TEST_F(ListedNodeTest, SpecialFilesAndLinksAreNeverOpened) {
   const bool root = geteuid() == 0;
