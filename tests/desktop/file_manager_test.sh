@@ -130,7 +130,8 @@ case "$item" in
       printf 'x\n' > "$dir/$name"
       "$local_prefix/bin/tbt-attr" set "$dir/$name" Test:Name CSTR "$name" || fail "tbt-attr set failed"
     done
-    rows=("${names[0]}" "${names[1]}")
+    picked=("${names[0]}" "${names[1]}")
+    rows=("${picked[@]}")
     ;;
   with_tags)
     source "$source_dir/scripts/media-lib.sh"
@@ -141,6 +142,7 @@ case "$item" in
     printf 'x\n' > "$dir/c not picked.txt"
     "$local_prefix/bin/tbt-attr" set "$dir/b harbour's lights.ogg" Test:Name CSTR "mine" ||
       fail "tbt-attr set failed"
+    picked=("$album" "b harbour's lights.ogg")
     rows=("b harbour's lights.ogg" "disc 1/deep.flac")
     ;;
 esac
@@ -176,9 +178,12 @@ fi
 # Select the first two files with the keyboard, then open the context menu
 # of the selection. The view may still be filling: retry until the item shows.
 here=$(dirname "$0")
+# A busy manager may take the keys before its view has the focus: the menu
+# opens only once the view shows both entries selected.
+picked_both() { /usr/bin/python3 "$here/menu_item.py" selected "${picked[@]}"; }
 open_context_menu() {
-  xdotool key Escape mousemove --sync 500 400 click 1 sleep 0.3 key Home shift+Right \
-          sleep 0.3 key shift+F10
+  xdotool key Escape mousemove --sync 500 400 click 1 sleep 0.3 key Home shift+Right &&
+    wait_until $((3 * PACE)) picked_both && xdotool key shift+F10
 }
 menu_item=""
 find_tabulant_item() { menu_item=$(/usr/bin/python3 "$here/menu_item.py" where "$label"); }
