@@ -32,7 +32,7 @@
 // What the kept values of a selection may take, about 160 bytes a file of
 // ten short values: a million such files fit.
 inline constexpr size_t kKeptValuesBound = size_t{200} << 20;
-inline constexpr size_t kMostKeptValueBytes = 4096;
+inline constexpr size_t kMostKeptValueBytes = 2048;
 
 // The values of a run of consecutive files, as one worker reads them.
 class KeptBlock {
