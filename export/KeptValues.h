@@ -29,9 +29,10 @@
 #include "platform/storage/NodeStamp.h"
 #include "platform/support/SupportDefs.h"
 
-// What the kept values of a selection may take, about 160 bytes a file of
-// ten short values: a million such files fit.
-inline constexpr size_t kKeptValuesBound = size_t{200} << 20;
+// What the kept values of a selection may take: a million files of ten
+// short values (about 160 bytes a file) fit, and with the rest of the
+// window's memory for them (about 110 MiB) the process stays below 300 MiB.
+inline constexpr size_t kKeptValuesBound = size_t{176} << 20;
 inline constexpr size_t kMostKeptValueBytes = 2048;
 
 // The values of a run of consecutive files, as one worker reads them.
