@@ -166,6 +166,7 @@ void mytbtApp::StreamTableToOutfile(const std::function<void(size_t done, size_t
   options.progress = progress;
   if (!shownNames.empty()) options.shownNames = &shownNames;
   if (!fileExtras.empty()) options.extras = &fileExtras;
+  if (keptValuesOf == &files) options.kept = keptValues.get();
 
   // The new file is made first and the rows follow; it takes the output's
   // place only once complete, so the rows never see it.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_set>
 
@@ -105,6 +106,8 @@ int32 mytbtApp::CreateFileList(entry_ref /*dir_ref*/, BMessage* msg, ReadingProg
   shownNames = std::move(shown);
   fileExtras.clear();
   unreadFiles.clear();
+  keptValues.reset();
+  keptValuesOf = nullptr;
   readContents = FlagOf(msg, "contents");
   return count;
 }
@@ -176,6 +179,9 @@ void mytbtApp::CreateAllTypesList(ReadingProgress* progress) {
     contentsRead = readContents;
   }
   AttributeCatalogue found;
+  // The values are read with the names and kept for "Go!".
+  auto kept = std::make_unique<KeptValues>();
+  found.KeepValuesIn(kept.get());
   const auto count = static_cast<size_t>(files->CountItems());
   for (size_t begin = 0; begin < count; begin += kCatalogueBatch) {
     const size_t end = std::min(count, begin + kCatalogueBatch);
@@ -195,6 +201,10 @@ void mytbtApp::CreateAllTypesList(ReadingProgress* progress) {
   for (const std::string& name : found.Names()) {
     if (known.insert(name).second) allTypesList->AddItem(new BString(name.c_str()));
   }
+  BAutolock lock(sharedStateLock);
+  if (files != fileList) return;
+  keptValues = std::move(kept);
+  keptValuesOf = files;
 }
 
 bool mytbtApp::IsTypeInList(char* name, BList* list) {

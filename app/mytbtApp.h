@@ -18,6 +18,7 @@
 
 #include "app/ReadingWindow.h"
 #include "export/FileExtras.h"
+#include "export/KeptValues.h"
 #include "import/ContentReader.h"
 
 #include "platform/app/BApplication.h"
@@ -101,6 +102,11 @@ class mytbtApp : public BApplication {
   std::vector<FileExtras> fileExtras;
   std::vector<std::string> unreadFiles;
   bool readContents = false;  // the newest selection asked for its contents
+  // The stored values the catalogue read, kept for "Go!" (KeptValues.h):
+  // made by CreateAllTypesList for keptValuesOf, the fileList of then; null
+  // until then and once the list is replaced.
+  std::unique_ptr<const KeptValues> keptValues;
+  const BList* keptValuesOf = nullptr;
   // Reads what files hold in this process instead of the helper (a test's
   // application sets it); must be thread-safe. Null by default.
   const ContentReader* contentReader = nullptr;

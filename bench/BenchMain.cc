@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -92,6 +93,11 @@ int main(int argc, char** argv) {
     }
   }
   if (folder.empty()) return Usage();
+
+  // The export of an earlier run would stop this one at the question
+  // whether to replace it.
+  std::error_code ignored;
+  std::filesystem::remove(outfile, ignored);
 
   HeadlessRun run;
   Phase collection;

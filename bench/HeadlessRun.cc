@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <thread>
 
 #include "app/TabulantIdentity.h"
 #include "platform/app/LaunchRole.h"
@@ -61,8 +62,22 @@ status_t HeadlessRun::OpenWindow(const std::vector<std::string>& selection,
   }
   status_t status = fApp->PostMessage(&refs);
   if (status != B_OK) return status;
-  fWindow = Display().WaitForWindow(kWindowTitle, timeout);
-  return fWindow != 0 ? B_OK : B_TIMED_OUT;
+  // A long collection shows the reading window first, under the same
+  // title: the main window is the one with the attribute lists.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(timeout);
+  for (;;) {
+    for (display_id window : Display().ShownWindows()) {
+      WindowState state;
+      ViewState list;
+      if (Display().GetWindow(window, &state) && state.title == kWindowTitle &&
+          Display().GetView(window, kActiveList, &list)) {
+        fWindow = window;
+        return B_OK;
+      }
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return B_TIMED_OUT;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 std::vector<std::string> HeadlessRun::ActiveNames() const {

@@ -8,7 +8,9 @@
 // a file's content names follow its stored ones. The program's own
 // bookkeeping names (HiddenNames.h) are left out. A file whose names could
 // not be listed (no permission, a disk error) is told to problem, when given,
-// by its index in files, in file order, on the calling thread. Not thread-safe.
+// by its index in files, in file order, on the calling thread. With a store
+// to keep values in (KeptValues.h), each file's values are read with its
+// names and kept there for the files' indices in files. Not thread-safe.
 #pragma once
 
 #include <functional>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "export/FileExtras.h"
+#include "export/KeptValues.h"
 #include "platform/support/BList.h"
 #include "platform/support/SupportDefs.h"
 
@@ -32,8 +35,12 @@ class AttributeCatalogue {
   void AddFilesOf(const BList& files, size_t begin, size_t end,
                   const std::vector<FileExtras>* extras, const ListingProblem& problem = nullptr);
   const std::vector<std::string>& Names() const { return fNames; }
+  // Where the later AddFilesOf keep the values they read (null: nowhere);
+  // not owned.
+  void KeepValuesIn(KeptValues* kept) { fKept = kept; }
 
  private:
   std::vector<std::string> fNames;
   std::unordered_set<std::string> fKnown;
+  KeptValues* fKept = nullptr;
 };

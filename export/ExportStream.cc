@@ -1,6 +1,7 @@
 #include "export/ExportStream.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "export/RowReader.h"
 #include "platform/storage/StorageDefs.h"
@@ -32,13 +33,16 @@ std::vector<const char*> NameTexts(const std::vector<std::string>& names) {
 // workers; extrasAt(f), null or what a read of the file's contents adds,
 // too. Sets vanished[f] for each file whose entry no longer exists, and
 // problems[f] to the reason a file's values could not be read (else B_OK).
+// With kept (and keptColumns, its columns for names), a file whose kept
+// values still hold is not read.
 template <typename EntryAt, typename NameAt, typename ExtrasAt>
 void AppendBatchRows(size_t count, size_t firstIndex, EntryAt entryAt, NameAt nameAt,
                      ExtrasAt extrasAt,
                      const std::vector<std::string>& names,
                      const std::vector<const char*>& nameTexts, const RowFormat& format,
                      OutfileBuffer& out, std::vector<uint8>& vanished,
-                     std::vector<status_t>& problems) {
+                     std::vector<status_t>& problems, const KeptValues* kept = nullptr,
+                     const KeptValues::Columns* keptColumns = nullptr) {
   const size_t blockFiles = BlockFilesFor(names.size());
   std::vector<std::string> blockTexts((count + blockFiles - 1) / blockFiles);
   vanished.assign(count, 0);
@@ -46,6 +50,8 @@ void AppendBatchRows(size_t count, size_t firstIndex, EntryAt entryAt, NameAt na
   ForEachBlock(count, blockFiles, [&](size_t begin, size_t end) {
     std::string& text = blockTexts[begin / blockFiles];
     RowReader row(nameTexts, format.ReadsWholeValues());
+    std::optional<KeptValues::Reader> keptReader;
+    if (kept != nullptr && keptColumns != nullptr) keptReader.emplace(*kept, *keptColumns);
     char leaf[B_FILE_NAME_LENGTH];
     for (size_t f = begin; f < end; f++) {
       format.AppendRowStart(text, firstIndex + f, nameAt(f, leaf));
@@ -56,7 +62,8 @@ void AppendBatchRows(size_t count, size_t firstIndex, EntryAt entryAt, NameAt na
                                    [&](size_t t, const ValueReader* value) {
                                      format.AppendValue(text, t, names[t], value);
                                    },
-                                   extrasAt(f));
+                                   extrasAt(f), keptReader ? &*keptReader : nullptr,
+                                   firstIndex + f);
       format.AppendRowEnd(text);
       if (!exists) vanished[f] = 1;
       if (!nameTexts.empty()) problems[f] = row.Problem();
@@ -124,6 +131,8 @@ size_t StreamFileList(const BList& files, const std::vector<std::string>& names,
   size_t vanishedCount = 0;
   std::vector<uint8> vanished;
   std::vector<status_t> problems;  // the window shows such values as missing
+  std::optional<KeptValues::Columns> keptColumns;
+  if (options.kept != nullptr) keptColumns.emplace(*options.kept, names);
   // A list of more than one batch is told it has begun.
   if (options.progress && fileCount > batchFiles) options.progress(0, fileCount);
   for (size_t first = 0; first < fileCount; first += batchFiles) {
@@ -145,7 +154,8 @@ size_t StreamFileList(const BList& files, const std::vector<std::string>& names,
                      ? &(*options.extras)[index]
                      : nullptr;
         },
-        names, nameTexts, format, out, vanished, problems);
+        names, nameTexts, format, out, vanished, problems, options.kept,
+        keptColumns ? &*keptColumns : nullptr);
     for (size_t f = 0; f < count; f++) {
       if (vanished[f] != 0 || (options.gone && options.gone(first + f))) {
         vanishedCount++;

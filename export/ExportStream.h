@@ -15,7 +15,8 @@
 // each row showing its entry's leaf name (or the shown name given for it),
 // and returns the number of entries that no longer exist. With extras (what
 // a read of each file's contents adds, see RowReader.h) rows show those
-// values too. Not thread-safe.
+// values too, and with kept values (KeptValues.h, made for this list) the
+// files unchanged since are not read again. Not thread-safe.
 #pragma once
 
 #include <functional>
@@ -24,6 +25,7 @@
 
 #include "export/FileExtras.h"
 #include "export/InputWalk.h"
+#include "export/KeptValues.h"
 #include "export/OutfileBuffer.h"
 #include "export/RowFormat.h"
 #include "platform/support/BList.h"
@@ -67,6 +69,8 @@ struct FileListOptions {
   // contents adds.
   const std::vector<std::string>* shownNames = nullptr;
   const std::vector<FileExtras>* extras = nullptr;
+  // The values the collection of this list kept, or null.
+  const KeptValues* kept = nullptr;
   size_t batchFiles = kStreamBatchFiles;
 };
 

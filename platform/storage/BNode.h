@@ -27,6 +27,10 @@
 //     with none of those, not held open for reading, queries its first
 //     other "user." xattr to learn whether it may read them); kept until
 //     SetTo, Unset or RewindAttrs, so writes show only after RewindAttrs.
+//   fKept, when KeepListedValues was called before the enumeration began:
+//     the node's stamp and the value of every name the enumeration yields,
+//     read by the listing in place of its size queries; kept until SetTo,
+//     Unset or RewindAttrs.
 //   fLookups (AttrLookupCache.h): the node's xattr names, listed at the
 //     first GetAttrInfo or ReadAttr of a name with an xattr namespace (or,
 //     after ListAfterMiss, of any name once one was missing), and
@@ -42,6 +46,7 @@
 #include "platform/storage/AttrLookupCache.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/EntryRef.h"
+#include "platform/storage/NodeStamp.h"
 #include "platform/storage/StorageDefs.h"
 
 class BNode {
@@ -67,6 +72,19 @@ class BNode {
   // system without xattrs has no attributes.
   status_t GetNextAttrName(char* buffer);
   status_t RewindAttrs();
+
+  // Beyond the Be API, for a caller that keeps what it listed: called before
+  // the enumeration begins, the listing stamps the node first (NodeStamp.h)
+  // and reads every value, at the cost of the size queries it makes anyway
+  // plus one read per plain xattr. Once the enumeration has ended,
+  // GetListedValues gives the stamp, the names it yielded and, for each in
+  // turn, the value ReadAttr would have read then (type and whole bytes); false
+  // when they cannot stand for the node while its stamp stays the same (a
+  // value could not be read, or a later change might keep the stamp:
+  // ChangeTimeIsExact). The values stay the node's.
+  void KeepListedValues();
+  bool GetListedValues(NodeStamp* stamp, const std::vector<std::string>** names,
+                       const std::vector<AttrValue>** values) const;
 
   // B_ENTRY_NOT_FOUND when the node has no attribute of that name.
   status_t GetAttrInfo(const char* name, attr_info* info) const;
@@ -110,9 +128,18 @@ class BNode {
   // Opens the file at path for its attributes; false (and nothing held)
   // when it cannot be opened.
   bool OpenListedFile(const std::string& path);
+  // What a listing keeps beside the names, when asked to.
+  struct KeptListing {
+    bool wanted = false;
+    bool holds = false;  // the values stand for the node while the stamp stays
+    NodeStamp stamp;
+    std::vector<AttrValue> values;  // one per name, in order
+  };
   // The names GetNextAttrName yields, in order; an error when the node's
-  // attributes cannot be listed or read.
-  status_t ListAttrNames(std::vector<std::string>* names) const;
+  // attributes cannot be listed or read. With kept->wanted, their values too.
+  status_t ListAttrNames(std::vector<std::string>* names, KeptListing* kept) const;
+  // Stamps the node for kept; false when its values may not be kept.
+  bool StampForKeeping(NodeStamp* stamp) const;
   status_t FetchAttr(const char* name, Value* value) const;
   status_t FetchPlainAttr(const char* name, Value* value) const;
 
@@ -125,5 +152,6 @@ class BNode {
   std::vector<std::string> fAttrNames;  // the names GetNextAttrName yields
   size_t fNextAttr = 0;
   bool fListAfterMiss = false;
+  KeptListing fKept;
   mutable AttrLookupCache fLookups;
 };

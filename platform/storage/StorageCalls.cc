@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -39,6 +40,9 @@ class SystemCalls : public StorageCalls {
     return Outcome(followLink ? stat(path, info) : lstat(path, info));
   }
   int StatOpen(int fd, struct stat* info) override { return Outcome(fstat(fd, info)); }
+  int StatFileSystem(StorageNode node, struct statfs* info) override {
+    return Outcome(node.fd >= 0 ? fstatfs(node.fd, info) : statfs(node.path, info));
+  }
   ssize_t ReadLink(const char* path, char* buffer, size_t size) override {
     return Outcome(readlink(path, buffer, size));
   }
@@ -71,6 +75,10 @@ class SystemCalls : public StorageCalls {
 std::atomic<StorageCalls*> gInstalled{nullptr};
 
 }  // namespace
+
+int StorageCalls::StatFileSystem(StorageNode node, struct statfs* info) {
+  return RealStorageCalls().StatFileSystem(node, info);
+}
 
 StorageCalls& RealStorageCalls() {
   static SystemCalls* calls = new SystemCalls();

@@ -20,6 +20,8 @@
 
 #include <cstddef>
 
+struct statfs;
+
 struct StorageNode {
   int fd;            // used when >= 0
   const char* path;  // used otherwise
@@ -39,6 +41,9 @@ class StorageCalls {
   // stat when followLink, else lstat.
   virtual int Stat(const char* path, bool followLink, struct stat* info) = 0;
   virtual int StatOpen(int fd, struct stat* info) = 0;
+  // fstatfs, or statfs of the path; by default the system's own call, for
+  // calls that fault elsewhere.
+  virtual int StatFileSystem(StorageNode node, struct statfs* info);
   virtual ssize_t ReadLink(const char* path, char* buffer, size_t size) = 0;
   // getdents64: a batch of the open folder's entries.
   virtual ssize_t ReadFolder(int fd, void* buffer, size_t size) = 0;

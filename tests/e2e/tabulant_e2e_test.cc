@@ -12,7 +12,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "tests/e2e/TabulantSession.h"
+#include "tests/support/ChangeTimes.h"
 #include "tests/support/XServer.h"
 
 namespace {
@@ -283,6 +289,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExportTest, ::testing::ValuesIn(kExportCases),
                          [](const ::testing::TestParamInfo<ExportCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// Files changed after the window opened show what they hold at Go!: a value
+// changed, a file replaced by another of the same name, a value removed and
+// a file removed (its line for each column printed), although the window
+// read every value before.
+TEST_F(EndToEnd, FilesChangedAfterTheWindowOpenedShowTheirValuesAtGo) {
+  WaitPastChangeTimes(Paths(kFixtureFiles));
+  WindowId window = Open();
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(session_.SetTypedAttribute("a.txt", "Title", "CSTR", "Fish & Peas"));
+  ASSERT_TRUE(session_.MakeFile("other.txt", "another\n"));
+  ASSERT_TRUE(session_.SetTypedAttribute("other.txt", "Title", "CSTR", "Other"));
+  ASSERT_EQ(0, std::rename(session_.PathOf("other.txt").c_str(), session_.PathOf("b.txt").c_str()));
+  ASSERT_EQ(0, removexattr(session_.PathOf("c.txt").c_str(), "user.xdg.comment"));
+  ASSERT_EQ(0, unlink(session_.PathOf("d.txt").c_str()));
+
+  ASSERT_NO_FATAL_FAILURE(Do(window, TypeOutputPath()));
+  ASSERT_NO_FATAL_FAILURE(PressGo(window));
+  EXPECT_EQ(ReadWholeFile(OutPath()),
+            "File\tTitle\tYear\tuser.xdg.comment\tRead\n"
+            "a.txt\tFish & Peas\t \t \t \n"
+            "b.txt\tOther\t \t \t \n"
+            "c.txt\t \t-7\t \t \n"
+            "d.txt\t \t \t \t ");
+  const std::string output = session_.Output();
+  size_t lines = 0;
+  for (size_t at = output.find("Entry does not exist."); at != std::string::npos;
+       at = output.find("Entry does not exist.", at + 1)) {
+    lines++;
+  }
+  EXPECT_EQ(lines, 4u) << output;
+}
 
 // Inside the lists, clear of their borders: where a row's text shows.
 constexpr int kRowInkInset = 4;

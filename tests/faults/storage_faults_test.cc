@@ -205,10 +205,10 @@ TEST_F(StorageFaultExportTest, LargeAndChangingValuesAreReadWhole) {
       {attr_layout::XattrNameFor("BigText"), {typed(B_STRING_TYPE, full)}},
       {attr_layout::XattrNameFor("BigMime"), {typed(B_MIME_TYPE, full)}},
       {"user.big-plain", {std::string(64 * 1024, 'y')}},
-      // The listing's size query, then the read finds it grown twice.
+      // Grown at each size query of the listing's read, then read whole.
       {attr_layout::XattrNameFor("Changing"),
-       {typed(B_STRING_TYPE, "old"), typed(B_STRING_TYPE, std::string(5000, 'a')),
-        typed(B_STRING_TYPE, std::string(9000, 'b'))}},
+       {typed(B_STRING_TYPE, std::string(5000, 'a')), typed(B_STRING_TYPE, std::string(9000, 'b')),
+        typed(B_STRING_TYPE, std::string(12000, 'c'))}},
   };
   for (const Served& s : served) {
     SetXattr(file, s.xattr, s.values.front().substr(0, 8));  // for the listing to name it
@@ -219,7 +219,7 @@ TEST_F(StorageFaultExportTest, LargeAndChangingValuesAreReadWhole) {
   ExpectWriterAlert(Export(Path("out")), nullptr);
   EXPECT_EQ(SeparatedTable({{"File", "BigText", "BigMime", "user.big-plain", "Changing"},
                             {"file", std::string(255, 'x'), std::string(1024, 'x'),
-                             std::string(255, 'y'), std::string(255, 'b')}}),
+                             std::string(255, 'y'), std::string(255, 'c')}}),
             ReadWholeFile(Path("out")));
 }
 

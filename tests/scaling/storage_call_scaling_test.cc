@@ -1,11 +1,11 @@
 // How the storage calls of collection and export grow with the number of
 // files: a whole run through the application's loop and the window (refs
 // message, five of nine attributes left active, "Go!"), counted by the
-// storage layer, at two folder sizes. Per file, collection may list the
-// file once and look at each of its attributes once; export may reach the
-// file once and read each chosen attribute once. A listing per chosen
-// attribute, or a read per attribute the file holds rather than per chosen
-// one, breaks these bounds at once.
+// storage layer, at two folder sizes. Per file, collection may open, stamp
+// and list the file once and read each of its attributes once, keeping the
+// values; export may stamp the unchanged file once and reads none of its
+// values again. A listing per chosen attribute, a second read of a value,
+// or an export that opens the files, breaks these bounds at once.
 #include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -23,6 +23,7 @@
 
 #include "bench/HeadlessRun.h"
 #include "bench/StorageCallCount.h"
+#include "tests/support/ChangeTimes.h"
 #include "tests/support/RawXattr.h"
 #include "tests/support/TempFolder.h"
 
@@ -39,7 +40,7 @@ const std::vector<std::string> kDeactivated = {"Scale:Year", "Scale:Liked", "BEO
                                                "user.xdg.comment"};
 constexpr uint64_t kActive = kXattrsPerFile - 4;  // A
 // Calls a run makes whatever the number of files: the folder itself, the
-// output file and its type.
+// output file and its type, a file-system query per reading thread.
 constexpr uint64_t kFixedCalls = 16;
 
 // A typed attribute in the file system's layout: its type code in host
@@ -73,8 +74,10 @@ class ScaleFolder {
     fRoot = fTemp.Path();
     fFolder = fRoot + "/files";
     fs::create_directory(fFolder);
+    std::vector<std::string> paths;
     for (int i = 0; i < files; i++) {
       std::string path = fFolder + "/song-" + std::to_string(i);
+      paths.push_back(path);
       std::ofstream(path) << "x";
       SetText(path, "Scale:Title", "CSTR", "Title " + std::to_string(i));
       SetTyped(path, "Scale:Track", "LONG", int32_t(i + 1));
@@ -86,6 +89,7 @@ class ScaleFolder {
       SetText(path, "BEOS:TYPE", "MIME", "audio/x-vorbis");
       SetRawXattr(path, "user.xdg.comment", "plain " + std::to_string(i));
     }
+    WaitPastChangeTimes(paths);
   }
   const std::string& Folder() const { return fFolder; }
   std::string Outfile() const { return fRoot + "/table.txt"; }
@@ -167,25 +171,31 @@ TEST(StorageCallScalingTest, RunsExportEveryFileWithTheChosenColumns) {
   }
 }
 
-TEST(StorageCallScalingTest, CollectionListsEachFileOnce) {
+// Open, stamp, list: the calls of a file beside the reads of its values.
+constexpr uint64_t kCollectionCallsPerFile = 3;
+
+TEST(StorageCallScalingTest, CollectionListsEachFileOnceAndReadsEachValueOnce) {
   for (const RunCalls& run : Runs()) {
     SCOPED_TRACE(run.files);
     const uint64_t n = run.files;
     EXPECT_LE(run.collection.listings, n);
-    EXPECT_LE(run.collection.reads, n * kTypedPerFile);
+    EXPECT_LE(run.collection.reads, n * kXattrsPerFile);
     EXPECT_EQ(0u, run.collection.writes);
-    EXPECT_LE(run.collection.Total(), n * (1 + kXattrsPerFile) + kFixedCalls);
+    EXPECT_LE(run.collection.Total(),
+              n * (kCollectionCallsPerFile + kXattrsPerFile) + kFixedCalls);
   }
 }
 
-TEST(StorageCallScalingTest, ExportReadsEachChosenAttributeOnceAndListsNothingPerAttribute) {
+TEST(StorageCallScalingTest, ExportOfUnchangedFilesStampsEachAndReadsNothingAgain) {
   for (const RunCalls& run : Runs()) {
     SCOPED_TRACE(run.files);
     const uint64_t n = run.files;
-    EXPECT_LE(run.exporting.listings, n);
-    EXPECT_LE(run.exporting.reads, n * kActive + kFixedCalls);
-    EXPECT_LE(run.exporting.opens, n + kFixedCalls);
-    EXPECT_LE(run.exporting.Total(), n * (1 + kActive) + kFixedCalls);
+    EXPECT_EQ(0u, run.exporting.listings);
+    EXPECT_LE(run.exporting.reads, kFixedCalls);
+    EXPECT_LE(run.exporting.opens, kFixedCalls);
+    EXPECT_LE(run.exporting.Total(), n + kFixedCalls);
+    // One read per value in the whole run.
+    EXPECT_LE(run.collection.reads + run.exporting.reads, n * kXattrsPerFile + kFixedCalls);
   }
 }
 
@@ -195,11 +205,10 @@ TEST(StorageCallScalingTest, CallsGrowLinearlyWithTheFiles) {
   const RunCalls& large = Runs()[1];
   const uint64_t extra = large.files - small.files;
   EXPECT_LE(Grown(small.collection.Total(), large.collection.Total()),
-            static_cast<int64_t>(extra * (1 + kXattrsPerFile)));
+            static_cast<int64_t>(extra * (kCollectionCallsPerFile + kXattrsPerFile)));
   EXPECT_LE(Grown(small.exporting.Total(), large.exporting.Total()),
-            static_cast<int64_t>(extra * (1 + kActive)));
-  EXPECT_LE(Grown(small.exporting.listings, large.exporting.listings),
             static_cast<int64_t>(extra));
+  EXPECT_EQ(Grown(small.exporting.reads, large.exporting.reads), 0);
 }
 
 }  // namespace

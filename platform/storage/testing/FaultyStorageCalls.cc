@@ -89,12 +89,26 @@ int FaultyStorageCalls::MakeBlocking(int fd) { return fReal.MakeBlocking(fd); }
 
 int FaultyStorageCalls::Stat(const char* path, bool followLink, struct stat* info) {
   if (int fault = FaultFor(Call::kStat, path)) return fault;
-  return fReal.Stat(path, followLink, info);
+  const int result = fReal.Stat(path, followLink, info);
+  if (result == 0) ShowRewrites(path, info);
+  return result;
 }
 
 int FaultyStorageCalls::StatOpen(int fd, struct stat* info) {
-  if (int fault = FaultFor(Call::kStat, PathOf(fd))) return fault;
-  return fReal.StatOpen(fd, info);
+  const std::string path = PathOf(fd);
+  if (int fault = FaultFor(Call::kStat, path)) return fault;
+  const int result = fReal.StatOpen(fd, info);
+  if (result == 0) ShowRewrites(path, info);
+  return result;
+}
+
+void FaultyStorageCalls::ShowRewrites(const std::string& path, struct stat* info) {
+  std::lock_guard<std::mutex> hold(fLock);
+  for (const auto& [key, value] : fChangingValues) {
+    if (key.first != path) continue;
+    info->st_ctim.tv_sec += static_cast<time_t>(++fStatsOfRewritten);
+    return;
+  }
 }
 
 ssize_t FaultyStorageCalls::ReadLink(const char* path, char* buffer, size_t size) {

@@ -19,12 +19,15 @@
 // between the calls: each size query answers the size of the value at hand
 // and then moves on to the next value given (staying at the last); every
 // read sees the value at hand. Listings still come from the file system, so
-// the xattr itself must exist for them to name it.
+// the xattr itself must exist for them to name it. A node with a changing
+// value shows a later change time at each stat, as a node being rewritten
+// does.
 //
 // Thread-safe.
 #pragma once
 
 #include <cerrno>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -109,12 +112,15 @@ class FaultyStorageCalls : public StorageCalls {
   int FaultFor(Call call, const std::string& path, const char* name = nullptr);
   std::string PathOf(int fd) const;
   std::string PathOf(StorageNode node) const;
+  // Moves the change time of a node with a changing value.
+  void ShowRewrites(const std::string& path, struct stat* info);
 
   StorageCalls& fReal;
   StorageCalls* fReplaced;
   mutable std::mutex fLock;
   std::vector<ArmedFault> fFaults;
   std::map<int, std::string> fOpenPaths;
+  uint64_t fStatsOfRewritten = 0;
   std::map<std::pair<std::string, std::string>, ChangingValue> fChangingValues;
   int fFailures = 0;
 };
