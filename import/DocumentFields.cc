@@ -32,6 +32,7 @@ TypedAttributes AttributesOf(const DocumentFields& fields) {
   AddText(&out, "Document:Identifier", fields.identifier);
   AddText(&out, "Document:ISBN", fields.isbn);
   AddText(&out, "Document:Creator", fields.creator);
+  AddText(&out, "Document:Producer", fields.producer);
   AddText(&out, "Document:Created", fields.created);
   AddText(&out, "Document:Modified", fields.modified);
   AddCount(&out, "Document:Pages", fields.pages);

@@ -4,7 +4,8 @@
 // gives: Document:Title, Document:Author, Document:Subject,
 // Document:Keywords, Document:Description, Document:Language,
 // Document:Publisher, Document:Date, Document:Identifier, Document:ISBN,
-// Document:Creator (the program that wrote it), Document:Created,
+// Document:Creator (the program that made it), Document:Producer (the one
+// that wrote the PDF), Document:Created,
 // Document:Modified (CSTR) and Document:Pages, Document:Words (LONG). Empty
 // texts and absent counts are left out. Plain values, thread-safe.
 #pragma once
@@ -18,6 +19,7 @@ struct DocumentFields {
   std::string title, author, subject, keywords, description, language;
   std::string publisher, date, identifier, isbn;
   std::string creator;            // the generating program
+  std::string producer;           // the program that wrote a PDF
   std::string created, modified;  // ISO 8601
   std::optional<long long> pages, words;
 };

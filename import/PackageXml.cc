@@ -243,3 +243,114 @@ bool ReadEpubPackage(std::string_view xml, DocumentFields* fields) {
     if (fields->keywords.empty()) fields->keywords = JoinedValues(subjects);
   });
 }
+
+namespace {
+
+constexpr const char* kDcNamespace = "http://purl.org/dc/elements/1.1/";
+constexpr const char* kXmpNamespace = "http://ns.adobe.com/xap/1.0/";
+constexpr const char* kPdfNamespace = "http://ns.adobe.com/pdf/1.3/";
+constexpr const char* kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+
+bool InNamespace(const xmlNs* ns, const char* href) {
+  return ns && ns->href && std::strcmp(reinterpret_cast<const char*>(ns->href), href) == 0;
+}
+
+bool NamedIn(const xmlNode* node, const char* href, const char* localName) {
+  return Named(node, localName) && InNamespace(node->ns, href);
+}
+
+// An XMP property's values: the items of its rdf:Alt (the x-default one
+// first), rdf:Seq or rdf:Bag, else its own text.
+std::vector<std::string> XmpValues(const xmlNode* property) {
+  std::vector<std::string> values;
+  for (const xmlNode* array = property->children; array; array = array->next) {
+    if (!NamedIn(array, kRdfNamespace, "Alt") && !NamedIn(array, kRdfNamespace, "Seq") &&
+        !NamedIn(array, kRdfNamespace, "Bag")) {
+      continue;
+    }
+    const bool alternatives = Named(array, "Alt");
+    for (const xmlNode* item = array->children; item; item = item->next) {
+      if (!NamedIn(item, kRdfNamespace, "li")) continue;
+      if (alternatives && AttributeOf(item, "lang") == "x-default") {
+        values.insert(values.begin(), TextOf(item));
+      } else {
+        values.push_back(TextOf(item));
+      }
+    }
+    return values;
+  }
+  values.push_back(TextOf(property));
+  return values;
+}
+
+// The XMP properties read, each by its namespace and local name.
+struct XmpProperties {
+  std::vector<std::string> title, creators, description, subjects;
+  std::string keywords, creatorTool, producer, created, modified;
+
+  void Take(const xmlNs* ns, const char* localName, const std::function<std::vector<std::string>()>& values) {
+    const auto first = [&values] {
+      const std::vector<std::string> all = values();
+      return all.empty() ? std::string() : all.front();
+    };
+    const auto is = [localName](const char* name) { return std::strcmp(localName, name) == 0; };
+    if (InNamespace(ns, kDcNamespace)) {
+      if (is("title") && title.empty()) title = values();
+      else if (is("creator") && creators.empty()) creators = values();
+      else if (is("description") && description.empty()) description = values();
+      else if (is("subject") && subjects.empty()) subjects = values();
+    } else if (InNamespace(ns, kXmpNamespace)) {
+      if (is("CreatorTool")) SetOnce(&creatorTool, first());
+      else if (is("CreateDate")) SetOnce(&created, XmlDate(first()));
+      else if (is("ModifyDate")) SetOnce(&modified, XmlDate(first()));
+    } else if (InNamespace(ns, kPdfNamespace)) {
+      if (is("Keywords")) SetOnce(&keywords, first());
+      else if (is("Producer")) SetOnce(&producer, first());
+    }
+  }
+};
+
+std::string FirstOf(const std::vector<std::string>& values) {
+  for (const std::string& value : values) {
+    if (!value.empty()) return value;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool ReadXmpPacket(std::string_view xml, DocumentFields* fields) {
+  return ReadPart(xml, [fields](const xmlNode* root) {
+    XmpProperties found;
+    const auto visit = [&found](const xmlNode* node) {
+      if (!NamedIn(node, kRdfNamespace, "Description")) return;
+      // Simple properties may be written as the description's attributes.
+      for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
+        found.Take(attribute->ns, reinterpret_cast<const char*>(attribute->name), [attribute] {
+          std::string text;
+          for (const xmlNode* child = attribute->children; child; child = child->next) {
+            if (child->type == XML_TEXT_NODE && child->content) {
+              text.append(reinterpret_cast<const char*>(child->content));
+            }
+          }
+          return std::vector<std::string>{CleanText(text)};
+        });
+      }
+      for (const xmlNode* property = node->children; property; property = property->next) {
+        if (property->type != XML_ELEMENT_NODE) continue;
+        found.Take(property->ns, reinterpret_cast<const char*>(property->name),
+                   [property] { return XmpValues(property); });
+      }
+    };
+    visit(root);
+    ForEachElement(root, visit);
+    SetOnce(&fields->title, FirstOf(found.title));
+    if (fields->author.empty()) fields->author = JoinedValues(found.creators);
+    SetOnce(&fields->subject, FirstOf(found.description));
+    SetOnce(&fields->keywords, found.keywords.empty() ? JoinedValues(found.subjects) : found.keywords);
+    SetOnce(&fields->creator, found.creatorTool);
+    SetOnce(&fields->producer, found.producer);
+    SetOnce(&fields->created, found.created);
+    SetOnce(&fields->modified, found.modified);
+  });
+}

@@ -1,9 +1,10 @@
 // PackageXml: the metadata parts of office packages and e-books, read with
 // libxml2 from their bytes: ODF's meta.xml, OOXML's docProps/core.xml and
 // docProps/app.xml, EPUB's META-INF/container.xml and its package document
-// (the OPF). Each Read* fills in the fields its part holds (leaving the
-// others as they are) and returns false when the bytes are no well-formed
-// XML. Elements are matched by their local names (any namespace prefix);
+// (the OPF), and a PDF's XMP packet. Each Read* fills in the fields its
+// part holds (leaving the others as they are) and returns false when the
+// bytes are no well-formed XML. Elements of the packages are matched by
+// their local names (any namespace prefix), XMP's by their namespaces;
 // entity references are not expanded, no DTD or other file is ever
 // fetched, and libxml2 prints nothing (its error handlers are muted on the
 // calling thread while it parses). Any input is taken. Safe on several
@@ -40,3 +41,13 @@ std::optional<std::string> PackageDocumentPath(std::string_view xml);
 // modified), dcterms:modified, the identifier the package names as its
 // unique one (else the first) and an ISBN among the identifiers.
 bool ReadEpubPackage(std::string_view xml, DocumentFields* fields);
+
+// An XMP packet (the RDF a PDF carries as its metadata): title (dc:title,
+// its x-default alternative, else the first), author (every dc:creator,
+// joined with "; "), subject (dc:description as the title), keywords
+// (pdf:Keywords, else every dc:subject joined with "; "), the creating
+// program (xmp:CreatorTool), producer (pdf:Producer), created
+// (xmp:CreateDate) and modified (xmp:ModifyDate). Properties are matched by
+// their namespaces, written as elements or as attributes of an
+// rdf:Description. Fills only the fields that are still empty.
+bool ReadXmpPacket(std::string_view xml, DocumentFields* fields);

@@ -1,8 +1,8 @@
 # Makes real media files with real tools, for the sample folder, the tests
 # and the benchmark: songs (a tone from sox, tagged with mutagen through
 # tag-audio), photos (ImageMagick, EXIF data set with the exiv2 tool) and
-# PDF documents (PostScript through ghostscript's ps2pdf). Sourced; every
-# function fails loudly with what went wrong.
+# PDF documents (PostScript through ghostscript's ps2pdf, and bare ones
+# written here). Sourced; every function fails loudly with what went wrong.
 
 MEDIA_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -124,6 +124,51 @@ make_document() {
   } > "$ps"
   ps2pdf "$ps" "$file" || { rm -f -- "$ps"; media_fail "ps2pdf could not make $file"; return 1; }
   rm -f -- "$ps"
+}
+
+# make_xmp_document FILE XMP-FILE [KEY=VALUE...]: a one-page PDF (ps2pdf)
+# whose catalog carries the bytes of XMP-FILE as its metadata stream; the
+# document information holds only the entries given (Title=, Author=, ...)
+# and what ghostscript writes itself (Producer, CreationDate, ModDate).
+make_xmp_document() {
+  local file=$1 xmp=$2 pair info="" ps
+  shift 2
+  for pair in "$@"; do info+=" /${pair%%=*} $(ps_text "${pair#*=}")"; done
+  ps=$(mktemp "${TMPDIR:-/tmp}/media-XXXXXX.ps")
+  {
+    echo '%!PS'
+    echo '[ /_objdef {xmp} /type /stream /OBJ pdfmark'
+    echo "[ {xmp} $(ps_text "$(cat "$xmp")") /PUT pdfmark"
+    echo '[ {xmp} << /Type /Metadata /Subtype /XML >> /PUT pdfmark'
+    echo '[ {Catalog} << /Metadata {xmp} >> /PUT pdfmark'
+    [ -z "$info" ] || echo "[$info /DOCINFO pdfmark"
+    echo '/Helvetica findfont 24 scalefont setfont 72 700 moveto (XMP) show showpage'
+  } > "$ps"
+  ps2pdf "$ps" "$file" || { rm -f -- "$ps"; media_fail "ps2pdf could not make $file"; return 1; }
+  rm -f -- "$ps"
+}
+
+# make_bare_document FILE XMP-FILE: a one-page PDF written byte by byte,
+# without any document information, whose catalog carries the bytes of
+# XMP-FILE as its (uncompressed) metadata stream.
+make_bare_document() {
+  /usr/bin/python3 - "$1" "$2" <<'PY' || media_fail "could not write $1"
+import sys
+xmp = open(sys.argv[2], "rb").read()
+objects = [b"<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>",
+           b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+           b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+           b"<< /Type /Metadata /Subtype /XML /Length %d >>\nstream\n" % len(xmp) + xmp + b"\nendstream"]
+out, offsets = bytearray(b"%PDF-1.7\n"), []
+for number, body in enumerate(objects, 1):
+    offsets.append(len(out))
+    out += b"%d 0 obj\n" % number + body + b"\nendobj\n"
+xref = len(out)
+out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+out += b"".join(b"%010d 00000 n \n" % offset for offset in offsets)
+out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+open(sys.argv[1], "wb").write(out)
+PY
 }
 
 # encrypt_document IN OUT USER-PASSWORD OWNER-PASSWORD: IN rewritten by

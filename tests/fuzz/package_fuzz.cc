@@ -1,8 +1,8 @@
 // The office-document and e-book glue, for any bytes: the first byte
 // chooses one metadata part's reader (ODF meta.xml, OOXML core.xml or
-// app.xml, EPUB container.xml or package document) for the rest, or the
-// whole reader of an office document or a book on the rest written to a
-// file. Beyond not crashing: every text is a cleaned one within its limit,
+// app.xml, EPUB container.xml or package document, a PDF's XMP packet) for
+// the rest, or the whole reader of an office document or a book on the
+// rest written to a file. Beyond not crashing: every text is a cleaned one within its limit,
 // every date ISO 8601, an ISBN ten or thirteen characters, a count
 // positive, a package path without a leading "/", and a failed read gives
 // no attributes.
@@ -28,7 +28,7 @@ bool IsIsoDate(const std::string& text) { return IsoFromXmlDate(text) == text; }
 void CheckFields(const DocumentFields& fields) {
   for (const std::string* text :
        {&fields.title, &fields.author, &fields.subject, &fields.keywords, &fields.description,
-        &fields.language, &fields.publisher, &fields.identifier, &fields.creator}) {
+        &fields.language, &fields.publisher, &fields.identifier, &fields.creator, &fields.producer}) {
     Check(text->size() <= kMaxImportedTextLength, "a field stays within the text limit");
     Check(text->find('\0') == std::string::npos, "a field holds no NUL");
   }
@@ -63,7 +63,7 @@ void CheckOutcome(const ReadOutcome& outcome) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string folder = ScratchFolder("/tmp", "tbt-package-fuzz");
   FuzzInput input(data, size);
-  const size_t choice = input.Below(6);
+  const size_t choice = input.Below(7);
   const std::string_view rest = input.Rest();
   DocumentFields fields;
   switch (choice) {
@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(!path->empty() && path->front() != '/', "a package path is relative and not empty");
       }
       break;
+    case 7: ReadXmpPacket(rest, &fields); break;
     default: {
       const std::string path = folder + (choice == 5 ? "/input.odt" : "/input.epub");
       std::ofstream(path, std::ios::binary | std::ios::trunc).write(rest.data(), static_cast<std::streamsize>(rest.size()));

@@ -1,5 +1,5 @@
-// The metadata parts of office packages and e-books as PackageXml reads
-// them: which element gives which field, what comes first, and XML that
+// The metadata parts of office packages and e-books, and PDFs' XMP
+// packets, as PackageXml reads them: which element gives which field, what comes first, and XML that
 // must not be trusted (malformed, entities, external references).
 #include "import/PackageXml.h"
 
@@ -140,6 +140,75 @@ TEST(EpubPackageTest, FallsBackToTheFirstIdentifierAndKeepsAnOddDate) {
   EXPECT_EQ(fields.identifier, "0306406152");
   EXPECT_EQ(fields.isbn, "0306406152");  // from the urn, not the UUID-scheme number
   EXPECT_EQ(fields.date, "Spring 2024");
+}
+
+std::string Xmp(const std::string& attributes, const std::string& inner) {
+  return "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+         "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+         "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+         "xmlns:dc='http://purl.org/dc/elements/1.1/' xmlns:xmp='http://ns.adobe.com/xap/1.0/' "
+         "xmlns:pdf='http://ns.adobe.com/pdf/1.3/' xmlns:other='urn:other' " + attributes + ">" + inner +
+         "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+}
+
+// Each packet, the field it gives and what that field holds.
+TEST(XmpPacketTest, ReadsEachPropertyInEveryForm) {
+  struct Case {
+    const char* what;
+    std::string packet;
+    std::string DocumentFields::*field;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"the x-default title", Xmp("", "<dc:title><rdf:Alt><rdf:li xml:lang='de'>Bericht</rdf:li>"
+                                      "<rdf:li xml:lang='x-default'>Report</rdf:li></rdf:Alt></dc:title>"),
+       &DocumentFields::title, "Report"},
+      {"the first title without x-default",
+       Xmp("", "<dc:title><rdf:Alt><rdf:li xml:lang='de'>Bericht</rdf:li></rdf:Alt></dc:title>"),
+       &DocumentFields::title, "Bericht"},
+      {"a title of another namespace", Xmp("", "<other:title>No</other:title>"), &DocumentFields::title, ""},
+      {"creators in order", Xmp("", "<dc:creator><rdf:Seq><rdf:li>Ann</rdf:li><rdf:li>Bo</rdf:li>"
+                                    "</rdf:Seq></dc:creator>"),
+       &DocumentFields::author, "Ann; Bo"},
+      {"the description as the subject",
+       Xmp("", "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>About</rdf:li></rdf:Alt>"
+               "</dc:description>"),
+       &DocumentFields::subject, "About"},
+      {"pdf:Keywords before the subjects",
+       Xmp("pdf:Keywords='a, b'", "<dc:subject><rdf:Bag><rdf:li>c</rdf:li></rdf:Bag></dc:subject>"),
+       &DocumentFields::keywords, "a, b"},
+      {"the subjects joined", Xmp("", "<dc:subject><rdf:Bag><rdf:li>sea</rdf:li><rdf:li>sky</rdf:li>"
+                                      "</rdf:Bag></dc:subject>"),
+       &DocumentFields::keywords, "sea; sky"},
+      {"the creator tool as an attribute", Xmp("xmp:CreatorTool='Writer'", ""), &DocumentFields::creator,
+       "Writer"},
+      {"the producer as an element", Xmp("", "<pdf:Producer>Maker 2</pdf:Producer>"),
+       &DocumentFields::producer, "Maker 2"},
+      {"a producer of another namespace", Xmp("other:Producer='No'", ""), &DocumentFields::producer, ""},
+      {"the creation date", Xmp("", "<xmp:CreateDate>2024-03-01T12:00:00.5+01:00</xmp:CreateDate>"),
+       &DocumentFields::created, "2024-03-01T12:00:00+01:00"},
+      {"the modification date", Xmp("xmp:ModifyDate='2024-06-01T10:00Z'", ""), &DocumentFields::modified,
+       "2024-06-01T10:00:00Z"},
+      {"an impossible date", Xmp("xmp:ModifyDate='2024-13-01'", ""), &DocumentFields::modified, ""},
+  };
+  for (const Case& c : cases) {
+    DocumentFields fields;
+    EXPECT_TRUE(ReadXmpPacket(c.packet, &fields)) << c.what;
+    EXPECT_EQ(fields.*c.field, c.expected) << c.what;
+  }
+}
+
+TEST(XmpPacketTest, FillsOnlyWhatIsEmptyAndRefusesMalformedPackets) {
+  DocumentFields fields;
+  fields.title = "Kept";
+  ASSERT_TRUE(ReadXmpPacket(Xmp("pdf:Producer='P'", "<dc:title><rdf:Alt><rdf:li>Lost</rdf:li></rdf:Alt>"
+                                                    "</dc:title>"),
+                            &fields));
+  EXPECT_EQ(fields.title, "Kept");
+  EXPECT_EQ(fields.producer, "P");
+  DocumentFields untouched;
+  EXPECT_FALSE(ReadXmpPacket("<x:xmpmeta><rdf:RDF><dc:title>", &untouched));
+  EXPECT_TRUE(untouched.title.empty());
 }
 
 // Parts no library should trust: each is read or refused, never expanded

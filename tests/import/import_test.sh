@@ -13,6 +13,9 @@
 #              XMP, HEIC and AVIF images
 #   documents  a PDF's every entry, each date form PDFs use, and encrypted
 #              PDFs with and without a password to open them
+#   documents-xmp  PDFs whose metadata is XMP: without any document
+#              information, with some (it wins), with a malformed packet;
+#              in the listing and in an export
 #   video      clips in each container ffmpeg writes: size, duration, frame
 #              rate, codecs; damaged ones reported, the rest imported; the
 #              containers' title, artist, date, album, genre and track, read
@@ -184,7 +187,8 @@ case "$case_name" in
                   "D:20210304050607+01'00'"
     printf 'just text\n' > "$work/notes.txt"
     run_import 0 "$work"
-    expect_summary "imported 11 files, 97 attributes; 0 failed"
+    # The PDF's creator comes from ghostscript's XMP packet.
+    expect_summary "imported 11 files, 98 attributes; 0 failed"
     [ ! -s "$TEST_TMP/err" ] || fail "a clean import wrote to standard error: $(cat "$TEST_TMP/err")"
 
     expect "$work/song.ogg" BEOS:TYPE MIMS audio/x-vorbis+ogg
@@ -246,6 +250,7 @@ case "$case_name" in
     expect "$file" Document:Subject CSTR Numbers
     expect "$file" Document:Pages LONG 3
     expect "$file" Document:Created CSTR 2021-03-04T05:06:07+01:00
+    expect "$file" Document:Creator CSTR UnknownApplication
 
     expect "$work/notes.txt" BEOS:TYPE MIMS text/plain
     [ "$("$tool" list "$work/notes.txt" | wc -l)" -eq 1 ] || fail "a text file got more than its type"
@@ -478,6 +483,59 @@ EOF
     expect "$work/restricted.pdf" Document:Encrypted BOOL true
     expect "$work/restricted.pdf" Document:Pages LONG 2
     expect "$work/restricted.pdf" Document:Title CSTR "Quarterly (Report)"
+    ;;
+
+  documents-xmp)
+    # xmp_packet FILE PROPERTIES: an XMP packet with one rdf:Description,
+    # its attributes the text before "|" and its elements the text after.
+    xmp_packet() {
+      local attributes=${2%%|*} inner=${2#*|}
+      printf '%s' '<?xpacket begin="'$'\xEF\xBB\xBF''" id="W5M0MpCehiHzreSzNTczkc9d"?>' \
+        '<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">' \
+        '<rdf:Description rdf:about="" xmlns:dc="http://purl.org/dc/elements/1.1/"' \
+        ' xmlns:xmp="http://ns.adobe.com/xap/1.0/" xmlns:pdf="http://ns.adobe.com/pdf/1.3/"' \
+        " $attributes>$inner</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>" > "$1"
+    }
+    # Every field, the title's x-default alternative not written first,
+    # two creators in order, the keywords as a bag.
+    xmp_packet "$TEST_TMP/full.xmp" 'pdf:Producer="XMP Producer 1.0"|<dc:title><rdf:Alt><rdf:li xml:lang="de">Hafenbericht</rdf:li><rdf:li xml:lang="x-default">Harbour Report</rdf:li></rdf:Alt></dc:title><dc:creator><rdf:Seq><rdf:li>Zoë Öberg</rdf:li><rdf:li>Bo Lind</rdf:li></rdf:Seq></dc:creator><dc:description><rdf:Alt><rdf:li xml:lang="x-default">Harbours &amp; lights</rdf:li></rdf:Alt></dc:description><dc:subject><rdf:Bag><rdf:li>sea</rdf:li><rdf:li>lights</rdf:li></rdf:Bag></dc:subject><xmp:CreatorTool>Writer ✓ 7</xmp:CreatorTool><xmp:CreateDate>2024-03-01T12:00:00+01:00</xmp:CreateDate><xmp:ModifyDate>2024-06-01T10:00:00.25Z</xmp:ModifyDate>'
+    make_bare_document "$work/xmp-only.pdf" "$TEST_TMP/full.xmp"
+    # Written by ghostscript (its stream compressed): the document
+    # information's title, subject, producer and dates win; pdf:Keywords
+    # comes before the bag of subjects.
+    xmp_packet "$TEST_TMP/second.xmp" 'xmp:CreatorTool="Attribute Tool" pdf:Keywords="budget, 2026"|<dc:title><rdf:Alt><rdf:li xml:lang="x-default">Lost Title</rdf:li></rdf:Alt></dc:title><dc:creator><rdf:Seq><rdf:li>Ann Author</rdf:li></rdf:Seq></dc:creator><dc:description><rdf:Alt><rdf:li xml:lang="x-default">Lost Subject</rdf:li></rdf:Alt></dc:description><dc:subject><rdf:Bag><rdf:li>unused</rdf:li></rdf:Bag></dc:subject><pdf:Producer>Lost Producer</pdf:Producer><xmp:CreateDate>1999-01-01T00:00:00Z</xmp:CreateDate>'
+    make_xmp_document "$work/both.pdf" "$TEST_TMP/second.xmp" "Title=Info Title" "Subject=Info Subject" \
+      "CreationDate=D:20261225155554Z'"
+    # A packet that does not parse: the document information stays.
+    printf '<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF><dc:title>' > "$TEST_TMP/broken.xmp"
+    make_xmp_document "$work/malformed.pdf" "$TEST_TMP/broken.xmp" "Title=Still Read" "Author=Ada Lindqvist"
+    run_import 0 --dry-run "$work"
+    while IFS=$'\t' read -r file name type value; do
+      expect_listed "$work/$file" "$name" "$type" "$value"
+    done <<EOF
+xmp-only.pdf	BEOS:TYPE	MIMS	application/pdf
+xmp-only.pdf	Document:Title	CSTR	Harbour Report
+xmp-only.pdf	Document:Author	CSTR	Zoë Öberg; Bo Lind
+xmp-only.pdf	Document:Subject	CSTR	Harbours & lights
+xmp-only.pdf	Document:Keywords	CSTR	sea; lights
+xmp-only.pdf	Document:Creator	CSTR	Writer ✓ 7
+xmp-only.pdf	Document:Producer	CSTR	XMP Producer 1.0
+xmp-only.pdf	Document:Pages	LONG	1
+xmp-only.pdf	Document:Created	CSTR	2024-03-01T12:00:00+01:00
+xmp-only.pdf	Document:Modified	CSTR	2024-06-01T10:00:00Z
+both.pdf	Document:Title	CSTR	Info Title
+both.pdf	Document:Author	CSTR	Ann Author
+both.pdf	Document:Subject	CSTR	Info Subject
+both.pdf	Document:Keywords	CSTR	budget, 2026
+both.pdf	Document:Creator	CSTR	Attribute Tool
+both.pdf	Document:Producer	CSTR	GPL Ghostscript $(gs --version)
+both.pdf	Document:Created	CSTR	2026-12-25T15:55:54Z
+malformed.pdf	BEOS:TYPE	MIMS	application/pdf
+malformed.pdf	Document:Title	CSTR	Still Read
+malformed.pdf	Document:Author	CSTR	Ada Lindqvist
+malformed.pdf	Document:Pages	LONG	1
+EOF
+    expect_export_matches_listing "$work"
     ;;
 
   video)
@@ -783,7 +841,8 @@ zipfile.ZipFile(sys.argv[1], "w").writestr(zipfile.ZipInfo("mimetype"), "applica
     make_garbage "$work/junk.mp3"
     printf 'not a picture at all\n' > "$work/text.jpg"
     run_import 1 "$work"
-    expect_summary "imported 4 files, 51 attributes; 10 failed"
+    # doc.pdf's creator comes from ghostscript's XMP packet.
+    expect_summary "imported 4 files, 52 attributes; 10 failed"
     [ "$(wc -l < "$TEST_TMP/err")" -eq 10 ] || fail "not one line per failed file:"$'\n'"$(cat "$TEST_TMP/err")"
     for file in cut-song.ogg cut-song.flac cut-photo.jpg cut-doc.pdf junk-song.ogg junk-song.flac \
                 junk-photo.jpg junk-doc.pdf junk.mp3 text.jpg; do
