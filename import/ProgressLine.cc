@@ -11,14 +11,23 @@ ProgressLine::ProgressLine(std::FILE* out, bool enabled, std::function<Clock::ti
     : fOut(out), fEnabled(enabled), fNow(now ? std::move(now) : [] { return Clock::now(); }),
       fStart(fNow()) {}
 
-void ProgressLine::Show(size_t done, size_t total) {
-  if (!fEnabled) return;
+bool ProgressLine::Due() const {
+  if (!fEnabled) return false;
   const Clock::time_point now = fNow();
-  if (now - fStart < kQuietTime || (fShown && now - fLastDrawn < kRedrawTime)) return;
-  fLastDrawn = now;
-  std::fprintf(fOut, "\rtbt-attr import: %zu / %zu files\033[K", done, total);
+  return now - fStart >= kQuietTime && !(fShown && now - fLastDrawn < kRedrawTime);
+}
+
+void ProgressLine::Show(const std::string& text) {
+  if (!Due()) return;
+  fLastDrawn = fNow();
+  std::fprintf(fOut, "\r%s\033[K", text.c_str());
   std::fflush(fOut);
   fShown = true;
+}
+
+void ProgressLine::Show(size_t done, size_t total) {
+  if (!Due()) return;
+  Show("tbt-attr import: " + std::to_string(done) + " / " + std::to_string(total) + " files");
 }
 
 void ProgressLine::Clear() {

@@ -30,6 +30,7 @@
 #include "import/ForkedReader.h"
 #include "import/InPlaceRead.h"
 #include "import/LibraryReader.h"
+#include "import/ProgressLine.h"
 #include "export/SheetOutput.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/HostPath.h"
@@ -306,6 +307,25 @@ class UnfinishedOutputGuard {
   struct sigaction fPrevious[kSignalCount];
 };
 
+// While it lives, the calling thread holds SIGINT, SIGTERM and SIGHUP back
+// (they stay pending and arrive when it ends): between the making of the new
+// file and its guard, one of them would end the run and leave the file.
+class InterruptionsHeld {
+ public:
+  InterruptionsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &fPrevious);
+  }
+  ~InterruptionsHeld() { pthread_sigmask(SIG_SETMASK, &fPrevious, nullptr); }
+  InterruptionsHeld(const InterruptionsHeld&) = delete;
+  InterruptionsHeld& operator=(const InterruptionsHeld&) = delete;
+
+ private:
+  sigset_t fPrevious;
+};
+
 class StandardOutput : public ByteSink {
  public:
   ssize_t Write(const void* bytes, size_t size) override {
@@ -327,44 +347,18 @@ bool TableOnTheProgressTerminal() {
   return out.st_rdev == err.st_rdev;
 }
 
-// A line on standard error saying how far the run is, shown once it has
-// taken a second and only on a terminal that the table does not go to;
-// cleared at the end and before every problem line.
-class ProgressLine {
- public:
-  explicit ProgressLine(bool tableToStandardOutput)
-      : fTerminal(isatty(STDERR_FILENO) == 1 &&
-                  !(tableToStandardOutput && TableOnTheProgressTerminal())),
-        fStart(Clock::now()) {}
-  ~ProgressLine() { Clear(); }
+// The export's progress line: on standard error when it is a terminal that
+// the table does not go to.
+bool ProgressOnStandardError(bool tableToStandardOutput) {
+  return isatty(STDERR_FILENO) == 1 && !(tableToStandardOutput && TableOnTheProgressTerminal());
+}
 
-  void Show(const char* what, size_t files) {
-    if (!fTerminal) return;
-    const auto now = Clock::now();
-    if (now - fStart < std::chrono::seconds(1) || now - fLast < std::chrono::milliseconds(100)) {
-      return;
-    }
-    fLast = now;
-    fShown = true;
-    std::fprintf(stderr, "\r\033[Ktbt-attr export: %s%s", what,
-                 CountText(files, "file", "files").c_str());
-    std::fflush(stderr);
+// Shows "tbt-attr export: WHAT N files" when the line is due.
+void ShowExportProgress(ProgressLine& progress, const char* what, size_t files) {
+  if (progress.Due()) {
+    progress.Show(std::string("tbt-attr export: ") + what + CountText(files, "file", "files"));
   }
-
-  void Clear() {
-    if (!fShown) return;
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
-    fShown = false;
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  bool fTerminal;
-  bool fShown = false;
-  Clock::time_point fStart;
-  Clock::time_point fLast{};
-};
+}
 
 // Whether a path names something, and the system's reason when it does not.
 std::optional<std::string> MissingReason(const std::string& path) {
@@ -399,7 +393,7 @@ class ContentsOfBatches {
     }
     std::vector<InPlaceResult> results =
         ReadInPlace(paths, fReader, kThreads,
-                    [&](size_t done, size_t) { fProgress.Show("reading contents, ", first + done); });
+                    [&](size_t done, size_t) { ShowExportProgress(fProgress, "reading contents, ", first + done); });
     for (size_t f = 0; f < batch.Count(); f++) {
       if (paths[f].empty()) continue;
       if (!results[f].error.empty()) {
@@ -433,7 +427,7 @@ int RunExportCommand(int argc, char** argv) {
   Options options;
   if (std::optional<int> status = ParseOptions(argc, argv, &options)) return *status;
 
-  ProgressLine progress(ToStandardOutput(options.output));
+  ProgressLine progress(stderr, ProgressOnStandardError(ToStandardOutput(options.output)));
   bool problems = false;
   auto complain = [&](const std::string& subject, const std::string& reason) {
     progress.Clear();
@@ -481,14 +475,15 @@ int RunExportCommand(int argc, char** argv) {
   const std::string outputName =
       ToStandardOutput(options.output) ? "standard output" : *options.output;
   if (!ToStandardOutput(options.output)) {
+    const InterruptionsHeld held;
     file = std::make_unique<OutputFile>(options.output->c_str());
     if (!file->Created()) {
       complain(*options.output, "cannot be created: " + StatusReason(file->CreateStatus()));
       return kExitFailure;
     }
     sink = file.get();
+    guard.emplace(file->UnfinishedPath());
   }
-  if (file) guard.emplace(file->UnfinishedPath());
 
   // A file whose attributes cannot be read is told once, whichever pass
   // meets it first.
@@ -521,7 +516,7 @@ int RunExportCommand(int argc, char** argv) {
         });
       }
       listed += batch.Count();
-      progress.Show("listing names, ", listed);
+      ShowExportProgress(progress, "listing names, ", listed);
     }
     names = catalogue.Names();
   }
@@ -545,7 +540,7 @@ int RunExportCommand(int argc, char** argv) {
   OutfileBuffer out(sheet ? sheet.get() : sink);
   if (options.bom) out.Append("\xEF\xBB\xBF");
   StreamOptions stream;
-  stream.progress = [&](size_t done) { progress.Show("", done); };
+  stream.progress = [&](size_t done) { ShowExportProgress(progress, "", done); };
   stream.vanished = [&](const std::string& name) { complain(name, "vanished while read"); };
   stream.unreadable = complainUnreadable;
   size_t streamed = 0;
