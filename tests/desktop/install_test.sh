@@ -47,6 +47,7 @@ expected=(
   "x share/kservices5/ServiceMenus/tabulant.desktop"
   "x bin/tabulant-setup"
   "- share/metainfo/org.tabulant.Tabulant.metainfo.xml"
+  "- share/icons/hicolor/scalable/apps/tabulant.svg"
   "- share/bash-completion/completions/tabulant"
   "- share/bash-completion/completions/tbt-attr"
   "- share/man/man1/tabulant.1"

@@ -8,6 +8,15 @@
 # machine where neither the package nor any of its files is installed yet;
 # skips (77) otherwise. The other tests run the build tree's programs, so
 # the package's programs in /usr meet none of them.
+#
+# The package is installed system-wide, so two runs at once (two checkouts
+# tested on one machine) would install and purge under each other: each run
+# takes the machine's lock first and waits for the other to end. flock holds
+# it and runs the test as its child (-o: the programs the test starts in the
+# background do not inherit it).
+if [ -z "${TABULANT_DEB_TEST_LOCKED:-}" ] && command -v flock > /dev/null; then
+  TABULANT_DEB_TEST_LOCKED=1 exec flock -o /tmp/tabulant-deb-test.lock bash "$0" "$@"
+fi
 source "$(dirname "$0")/../desktop/lib.sh"
 source_dir=$(readlink -f "$1")
 skip() { echo "SKIP: $*"; exit 77; }
@@ -31,6 +40,7 @@ expected=(
   /usr/bin/tabulant-setup
   /usr/share/applications/tabulant.desktop
   /usr/share/metainfo/org.tabulant.Tabulant.metainfo.xml
+  /usr/share/icons/hicolor/scalable/apps/tabulant.svg
   /usr/share/bash-completion/completions/tabulant /usr/share/bash-completion/completions/tbt-attr
   /usr/share/doc/tabulant/Tabulant.html /usr/share/doc/tabulant/README.md.gz
   /usr/share/doc/tabulant/changelog.gz /usr/share/doc/tabulant/copyright
