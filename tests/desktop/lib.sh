@@ -46,16 +46,19 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/pace.sh"
 # wait_until SECONDS COMMAND...: runs COMMAND every tenth of a second until it
 # succeeds; false once SECONDS have passed, on a busy machine SECONDS times
 # its pace (measured when SECONDS have passed; 1 on a quiet machine). A test
-# that measured PACE itself has scaled its bounds already.
+# that measured PACE itself has scaled its bounds already. The bound is of
+# time, not of tries: a COMMAND that itself takes seconds on a busy machine
+# (a walk of the accessibility tree) does not stretch it. (The clock is bash's
+# own, in microseconds; EPOCHREALTIME's separator is the locale's.)
 wait_until() {
-  local seconds=$1 tries=$(($1 * 10)) paced=${PACE:-}
+  local seconds=$1 paced=${PACE:-} deadline
   shift
+  deadline=$((${EPOCHREALTIME//[!0-9]/} + seconds * 1000000))
   while ! "$@" 2>/dev/null; do
-    tries=$((tries - 1))
-    if [ "$tries" -le 0 ]; then
+    if [ "${EPOCHREALTIME//[!0-9]/}" -ge "$deadline" ]; then
       [ -z "$paced" ] || return 1
       paced=$(machine_pace)
-      tries=$((seconds * 10 * (paced - 1) + 1))
+      deadline=$((deadline + seconds * (paced - 1) * 1000000))
     fi
     sleep 0.1
   done

@@ -8,26 +8,14 @@
 # machine where neither the package nor any of its files is installed yet;
 # skips (77) otherwise. The other tests run the build tree's programs, so
 # the package's programs in /usr meet none of them.
-#
-# The package is installed system-wide, so two runs at once (two checkouts
-# tested on one machine) would install and purge under each other: each run
-# takes the machine's lock first and waits for the other to end. flock holds
-# it and runs the test as its child (-o: the programs the test starts in the
-# background do not inherit it).
-if [ -z "${TABULANT_DEB_TEST_LOCKED:-}" ] && command -v flock > /dev/null; then
-  TABULANT_DEB_TEST_LOCKED=1 exec flock -o /tmp/tabulant-deb-test.lock bash "$0" "$@"
-fi
 source "$(dirname "$0")/../desktop/lib.sh"
 source_dir=$(readlink -f "$1")
 skip() { echo "SKIP: $*"; exit 77; }
 
 [ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
-for tool in apt-get dpkg-buildpackage dh lintian Xvfb xdotool; do
+for tool in apt-get dpkg-buildpackage dh lintian Xvfb xdotool flock; do
   command -v "$tool" > /dev/null || skip "$tool is not installed"
 done
-if dpkg-query -W -f='${Status}' tabulant 2>/dev/null | grep -q 'installed'; then
-  skip "the tabulant package is installed already; this test leaves it alone"
-fi
 
 JOBS=4 bash "$source_dir/scripts/make-deb" "$source_dir" "$TEST_TMP/out" > "$TEST_TMP/make-deb.log" 2>&1 ||
   fail "make-deb failed:"$'\n'"$(cat "$TEST_TMP/make-deb.log")"
@@ -57,6 +45,17 @@ contents=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -n 's|^\./|/|; /[^/]$/p
 want=$(printf '%s\n' "${expected[@]}" | sort)
 [ "$contents" = "$want" ] ||
   fail "the package's files differ from the list:"$'\n'"$(diff <(echo "$want") <(echo "$contents"))"
+
+# The build above is this run's own. Installing, running and purging use the
+# machine's one package database and /usr: two runs at once (two checkouts
+# tested on one machine) take turns there, each holding the machine's lock,
+# and wait at most half an hour for the other. The lock is let go explicitly,
+# as the programs started below inherit it.
+exec 9> /tmp/tabulant-deb-test.lock
+flock -w 1800 9 || fail "another run's package test held /tmp/tabulant-deb-test.lock for half an hour"
+if dpkg-query -W -f='${Status}' tabulant 2>/dev/null | grep -q 'installed'; then
+  skip "the tabulant package is installed already; this test leaves it alone"
+fi
 for file in "${expected[@]}"; do
   [ ! -e "$file" ] || skip "$file is on this machine already (make install to /usr?); left alone"
 done
@@ -66,7 +65,7 @@ purge() {
   apt-get -o DPkg::Lock::Timeout=900 purge -y -qq tabulant > "$TEST_TMP/purge.log" 2>&1
 }
 # On a failure the package goes too; the test's status stays what it was.
-trap 'status=$?; if [ "$installed" = yes ]; then purge || true; fi; (exit $status); cleanup' EXIT
+trap 'status=$?; if [ "$installed" = yes ]; then purge || true; fi; flock -u 9; (exit $status); cleanup' EXIT
 export DEBIAN_FRONTEND=noninteractive
 installed=yes
 apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "$deb" > "$TEST_TMP/apt.log" 2>&1 ||
