@@ -5,6 +5,7 @@ on a private session bus, the real image on a virtual X server.
 Usage: accessibility_test.py IMAGE ATTR_TOOL [unittest test names]
 """
 
+import fcntl
 import importlib.util
 import json
 import os
@@ -655,8 +656,26 @@ class OrcaTest(AccessibilityCase):
     """What the Orca screen reader says, from its debug log (no speech
     service is needed: Orca logs every line it would speak)."""
 
+    # Orca allows one of itself per user on the whole machine: started with
+    # --replace it kills the others (a user's own screen reader among them),
+    # without it it refuses to start. So this test takes its turn with the
+    # Orca tests of other checkouts (a machine-wide lock, not inherited by
+    # the programs it starts) and leaves any other Orca alone.
+    LOCK = "/tmp/tabulant-orca-test.lock"
+
     def before_launch(self):
-        ds.need_tools(ORCA)
+        ds.need_tools(ORCA, "pgrep")
+        lock = open(self.LOCK, "a")
+        self.addCleanup(lock.close)
+        # Let go only once this desktop, its Orca with it, has ended.
+        self.addCleanup(self.desktop.close)
+        took = ds.wait_until(lambda: self.try_lock(lock), timeout=600)
+        self.assertTrue(took, "another run's Orca test held %s for ten minutes" % self.LOCK)
+        others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", ORCA],
+                                stdout=subprocess.PIPE, check=False).stdout.split()
+        if others:
+            self.skipTest("an Orca of this user runs already (%s); it is left alone" %
+                          b" ".join(others).decode())
         # Orca writes its log line by line only to a terminal: it gets one.
         master, terminal = os.openpty()
         self.addCleanup(os.close, terminal)
@@ -679,7 +698,7 @@ class OrcaTest(AccessibilityCase):
         env = dict(self.desktop.env, GSETTINGS_BACKEND="memory")
         errors_path = os.path.join(self.desktop.root, "orca.err")
         with open(errors_path, "wb") as errors:
-            orca = self.desktop.start([ORCA, "--replace", "--debug-file=" + os.ttyname(terminal)],
+            orca = self.desktop.start([ORCA, "--debug-file=" + os.ttyname(terminal)],
                                       env=env, stderr=errors)
         # A large program: it starts in a few seconds on a quiet machine,
         # in many times that on a busy one.
@@ -691,6 +710,14 @@ class OrcaTest(AccessibilityCase):
                             "it ended with %d" % orca.returncode, self.log_tail(),
                             (ds.read_file(errors_path) or b"")[-2000:].decode(errors="replace")))
         self.heard = len(self.spoken())
+
+    @staticmethod
+    def try_lock(lock):
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return True
+        except BlockingIOError:
+            return False
 
     def log_tail(self, lines=15):
         with self.log_lock:
