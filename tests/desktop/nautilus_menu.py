@@ -124,14 +124,27 @@ class Walk:
                     return False
         return self.focused == label
 
+    def enter_submenu(self, parent):
+        """Right into the submenu of the focused item parent; True once the
+        focus has moved (to the submenu's first item: its way back, which
+        GTK 4 labels like parent). A busy Nautilus may drop the key while
+        the submenu is being built, so it is pressed again until the walk's
+        deadline."""
+        while time.monotonic() < self.deadline:
+            moves = self.moves
+            self.keys("Right")
+            if self.wait_for(lambda: self.moves > moves):
+                return True
+            print("the submenu of %s did not open yet" % parent, file=sys.stderr)
+        return False
+
     def run(self):
         if not self.select_and_open():
             return "the context menu did not open"
         for index, label in enumerate(self.labels):
-            if index > 0:
-                moves = self.moves
-                self.keys("Right")
-                self.wait_for(lambda: self.moves > moves)
+            if index > 0 and not self.enter_submenu(self.labels[index - 1]):
+                return "the submenu of %s did not open (the focus is on %r)" % (
+                    self.labels[index - 1], self.focused)
             if not self.walk_to(label):
                 return "no menu item %s (the focus is on %r)" % (label, self.focused)
         self.keys("Return")
